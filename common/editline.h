@@ -1,0 +1,70 @@
+// The field editor through which all typed input goes, and the command
+// prompt built on it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/runtime.h"
+
+namespace orbit {
+
+// Exit codes of EditLine.
+enum EditExit : int {
+  kExitFull = 1,
+  kExitAltChar = 2,
+  kExitUp = 3,
+  kExitDown = 4,
+  kExitF1 = 5,
+  kExitF2 = 6,
+  kExitF3 = 7,
+  kExitBackOut = 8,
+  kExitEnd = 9,
+  kExitF6 = 10,
+  kExitF4 = 11,
+  kExitRight = 12,
+  kExitF5 = 14,
+  kExitHome = 16,
+  kExitPgUp = 19,
+  kExitEnter = 20,
+  kExitPgDn = 27,
+  kExitF7 = 40,
+  kExitF10 = 43,
+  kExitAltF4 = 53,
+};
+
+struct EditState {
+  int row = 1;          // cursor row when called (the field's row)
+  int col = 1;          // column where editing starts
+  int field_start = 1;  // first and last screen column of the field
+  int field_end = 1;
+  std::string text;     // one character per column; "_" marks empty
+  bool hidden = false;  // typed characters drawn black on black
+  bool keyword_mode = false;
+  bool name_only = false;
+  int cursor = 0;       // column of the cursor on exit
+};
+
+// Edits the field and returns the exit code. `text` is padded with "_" to
+// the field's width first.
+int EditLine(Runtime& rt, EditState& st);
+
+std::string UppercaseText(const CommonBlock& cb, std::string_view text);
+
+// Writes "ENTER =>__" and the keywords in use of the given KeywordTable
+// rows. Mode -1, 0 or 1.
+void CommandPrompt(Runtime& rt, int mode, const std::vector<int>& rows);
+
+struct CommandAnswer {
+  int exit_code = 0;
+  std::string text;
+  int match = 0;  // position in `rows` of the keyword matched, 0 when none
+};
+// Input column: the column of the first underscore of the prompt.
+CommandAnswer CommandInput(Runtime& rt, int mode, const std::vector<int>& rows,
+                           bool three_digits = false);
+
+// Field text helpers: trailing blanks and underscores removed.
+std::string TrimField(std::string_view text);
+
+}  // namespace orbit

@@ -1,0 +1,64 @@
+// What a running program of the family sees: the common block, the
+// console, the drives and channels, the clock and printers, and the means
+// to chain the next program or end the session.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/common_block.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/printers.h"
+#include "platform/settings.h"
+
+namespace orbit {
+
+// Unwinds the running program when it chains another one (the chain never
+// returns) or ends the session; caught only by the program host.
+struct ChainTransfer {
+  std::string program;  // upper-case program name
+};
+struct SessionEnd {
+  int status = 0;
+};
+
+struct Runtime {
+  Runtime(Console& c, Drives& d, Files& f, Clock& k, Printers& p, Settings& s)
+      : con(c), drives(d), files(f), clock(k), printers(p), settings(s) {}
+
+  CommonBlock cb;
+  Console& con;
+  Drives& drives;
+  Files& files;
+  Clock& clock;
+  Printers& printers;
+  Settings& settings;
+  std::string program;  // name of the running program, e.g. "ORBIT1"
+  int command_column = 0;  // input column of the last command prompt
+  std::string exit_message;  // told to the user after the session, if any
+
+  // Chains the program named by a file name such as "A:DESIGN" or
+  // "A:ORBIT\DESIGN". On success it does not return. It fails, returning
+  // the error number, when the program cannot be reached: its drive is not
+  // ready (71), the name is bad (64) or no such program exists (53).
+  int Chain(std::string_view file_name);
+  // Exits to the operating system.
+  [[noreturn]] void EndSession(int status = 0);
+};
+
+using ProgramEntry = std::function<void(Runtime&)>;
+
+// The program family: every program registers itself by name.
+void RegisterProgram(const std::string& name, ProgramEntry entry);
+const ProgramEntry* FindProgram(const std::string& name);
+void RegisterAllPrograms();
+
+// Runs programs from `first` on, following chains, until the session ends
+// or (headless) the keys run out. Returns the exit status.
+int RunFamily(Runtime& rt, const std::string& first);
+
+}  // namespace orbit

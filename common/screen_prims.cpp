@@ -1,0 +1,142 @@
+#include "common/screen_prims.h"
+
+namespace orbit {
+
+bool IsMonochrome(const CommonBlock& cb) {
+  return cb.ParmString.size() >= 49 && cb.ParmString.compare(45, 4, "MONO") == 0;
+}
+
+void PrintAt(Runtime& rt, int row, int col, std::string_view text) {
+  rt.con.Locate(row, col);
+  rt.con.Print(text);
+}
+
+namespace {
+uint8_t FrameChar(const std::string& s) {
+  return s.empty() ? ' ' : static_cast<uint8_t>(s[0]);
+}
+}  // namespace
+
+void ClearScreenWithFrameMode(Runtime& rt, int mode) {
+  CommonBlock& cb = rt.cb;
+  Console& con = rt.con;
+  int width = cb.ScreenWidth;
+  con.Color(7, 0);
+  con.Cls();
+  con.Color(0, 7);
+  PrintAt(rt, cb.KeyLineRow, width, " ");
+  con.Color(7, 0);
+  con.Locate(cb.KeyLineRow - 1, 2);
+  con.PrintRepeat(' ', width - 2);
+  con.Color(0, 7);
+  con.Locate(cb.KeyLineRow, 1);
+  con.PrintRepeat(' ', width - 1);
+  int start_row = 2;
+  if (mode == 2) {
+    start_row = cb.MessageRow;
+  } else {
+    con.Locate(1, 1);
+    con.PrintChar(FrameChar(cb.FrameTopLeft));
+    con.PrintRepeat(FrameChar(cb.FrameHorizontal), width - 2);
+    con.PrintChar(FrameChar(cb.FrameTopRight));
+  }
+  for (int col : {1, width}) {
+    for (int row = start_row; row <= cb.ScreenRows; ++row) {
+      if (row == cb.ScreenRows && cb.ScreenRows >= 24 && !(col == 1 && cb.ChainCode == 2))
+        continue;
+      con.Locate(row, col);
+      con.PrintChar(row >= cb.MessageRow ? ' ' : FrameChar(cb.FrameVertical));
+    }
+  }
+  con.Locate(cb.MessageRow - 1, 1);
+  con.PrintChar(FrameChar(cb.FrameBottomLeft));
+  con.PrintRepeat(FrameChar(cb.FrameHorizontal), width - 2);
+  con.PrintChar(FrameChar(cb.FrameBottomRight));
+  con.Color(7, 0);
+  con.Locate(2, cb.LeftMargin);
+}
+
+void ClearScreenWithFrame(Runtime& rt) { ClearScreenWithFrameMode(rt, rt.cb.FrameMode); }
+
+void ClearMessageArea(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  for (int row = cb.MessageRow; row <= cb.MessageRow + 2; ++row) {
+    rt.con.Locate(row, cb.LeftMargin);
+    rt.con.PrintRepeat(' ', cb.RightMargin - cb.LeftMargin);
+  }
+  rt.con.Locate(cb.MessageRow, cb.LeftMargin);
+}
+
+void PressAnyKey(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  Console& con = rt.con;
+  if (con.Col() > cb.RightMargin - 28) con.Locate(con.Row() + 1, cb.LeftMargin);
+  con.ShowCursor(0, cb.CursorStopLine);
+  con.Print(", PRESS ANY KEY TO PROCEED");
+  int row = con.Row(), col = con.Col();
+  int last = row >= cb.ScreenRows ? cb.RightMargin : cb.RightMargin + 1;
+  if (col <= last) con.PrintRepeat(' ', last - col + 1);
+  con.Locate(row, col);
+  con.DiscardTypeahead();
+  con.WaitKey();
+  con.HideCursor();
+}
+
+KeyAnswer GetKey(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  Console& con = rt.con;
+  con.ShowCursor(0, cb.CursorStopLine);
+  int row = con.Row(), col = con.Col();
+  if (row >= cb.MessageRow && col != cb.ScreenWidth) {
+    int from = col < cb.LeftMargin ? cb.LeftMargin : col;
+    con.Locate(row, from);
+    con.PrintRepeat(' ', cb.ScreenWidth - from + 1);
+    con.Locate(row, col);
+  }
+  con.DiscardTypeahead();
+  Key key = con.WaitKey();
+  con.HideCursor();
+  KeyAnswer a;
+  a.key = key;
+  a.text = key.Text();
+  if (key.extended) {
+    int code = key.code - 54;
+    if ((code >= 5 && code <= 8) || code == 53) {
+      a.code = code;
+      return a;
+    }
+  } else if (key.code >= 'a' && key.code <= 'z') {
+    size_t p = cb.LowerAlphabet.find(static_cast<char>(key.code));
+    if (p != std::string::npos && p < cb.UpperAlphabet.size()) {
+      a.text = std::string(1, cb.UpperAlphabet[p]);
+      a.key = Key::Char(static_cast<uint8_t>(a.text[0]));
+    }
+  }
+  a.code = 1;
+  con.Print(a.text);
+  return a;
+}
+
+void SetFieldColour(Runtime& rt, int field) {
+  CommonBlock& cb = rt.cb;
+  int f = cb.FieldTable(field, kForeground);
+  int b = cb.FieldTable(field, kBackground);
+  if (IsMonochrome(cb) && f >= 2 && f <= 7) {
+    f = 8;
+    b = 1;
+  }
+  if (f <= 0) {
+    f = 8;
+    b = 1;
+  } else if (f >= 9) {
+    f = 2;
+    b = 1;
+  }
+  int fg = cb.FieldTable(field, kVideoAttribute) == 2 ? f + 7 : f - 1;
+  // A background outside the eight colours (not set, or damaged) shows black.
+  int bg = b - 1;
+  if (bg < 0 || bg > 7) bg = 0;
+  rt.con.Color(fg, bg);
+}
+
+}  // namespace orbit

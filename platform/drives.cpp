@@ -1,0 +1,121 @@
+#include "platform/drives.h"
+
+#include <cctype>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "platform/settings.h"
+
+namespace orbit {
+
+namespace fs = std::filesystem;
+
+Drives::Drives(fs::path home) : home_(std::move(home)) {
+  for (int i = 0; i < 26; ++i)
+    folders_[i] = home_ / std::string(1, static_cast<char>('A' + i));
+}
+
+void Drives::SetFolder(char letter, fs::path folder) {
+  int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  if (i < 0 || i >= 26) return;
+  folders_[i] = folder.is_absolute() ? std::move(folder) : home_ / folder;
+}
+
+void Drives::SetReadOnly(char letter, bool read_only) {
+  int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  if (i >= 0 && i < 26) read_only_[i] = read_only;
+}
+
+fs::path Drives::Folder(char letter) const {
+  int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  if (i < 0 || i >= 26) return {};
+  return folders_[i];
+}
+
+bool Drives::IsReady(char letter) const {
+  fs::path f = Folder(letter);
+  std::error_code ec;
+  return !f.empty() && fs::is_directory(f, ec);
+}
+
+bool Drives::IsReadOnly(char letter) const {
+  int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  return i >= 0 && i < 26 && read_only_[i];
+}
+
+bool ValidNameComponent(std::string_view c) {
+  if (c.empty() || c.size() > 64 || c == "." || c == "..") return false;
+  for (unsigned char ch : c) {
+    if (ch < 33 || ch > 126) return false;
+    if (std::string_view("\"*+,/:;<=>?[\\]|").find(static_cast<char>(ch)) !=
+        std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+Drives::Resolved Drives::Resolve(std::string_view name) const {
+  Resolved r;
+  r.drive = current_;
+  // Trailing blanks are not part of a DOS name.
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  if (name.size() >= 2 && name[1] == ':') {
+    int letter = std::toupper(static_cast<unsigned char>(name[0]));
+    if (letter < 'A' || letter > 'Z') {
+      r.error = kBadFileName;
+      return r;
+    }
+    r.drive = static_cast<char>(letter);
+    name.remove_prefix(2);
+  }
+  fs::path rel;
+  size_t start = 0;
+  bool any = false;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string comp(name.substr(start, end - start));
+    if (!comp.empty()) {
+      for (char& ch : comp) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (!ValidNameComponent(comp)) {
+        r.error = kBadFileName;
+        return r;
+      }
+      rel /= comp;
+      any = true;
+    } else if (end != name.size() && start != 0 && end == start) {
+      // Empty component between separators ("A\\B") is tolerated.
+    }
+    start = end + 1;
+  }
+  if (!any) {
+    r.error = kBadFileName;
+    return r;
+  }
+  if (!IsReady(r.drive)) {
+    r.error = kDiskNotReady;
+    return r;
+  }
+  r.path = Folder(r.drive) / rel;
+  return r;
+}
+
+void Drives::LoadSettings(const fs::path& settings_file) {
+  Settings s;
+  if (!s.Load(settings_file)) return;
+  if (const auto* sec = s.Section("drives")) {
+    for (const auto& [key, value] : *sec) {
+      if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) {
+        SetFolder(key[0], value);
+      } else if (key == "current" && !value.empty()) {
+        SetCurrent(static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))));
+      } else if (key == "read-only") {
+        for (char ch : value)
+          if (std::isalpha(static_cast<unsigned char>(ch))) SetReadOnly(ch, true);
+      }
+    }
+  }
+}
+
+}  // namespace orbit

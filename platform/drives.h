@@ -1,0 +1,51 @@
+// Drive letters of the family mapped onto folders of the installation
+// directory (the home). A stored name such as "B:CUSTOMER.SCR" resolves
+// inside its drive's folder; no name can reach outside it.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace orbit {
+
+class Drives {
+ public:
+  // Letters A..Z. Folder of each letter defaults to home/<letter>.
+  explicit Drives(std::filesystem::path home = {});
+
+  const std::filesystem::path& home() const { return home_; }
+  void SetFolder(char letter, std::filesystem::path folder);
+  void SetReadOnly(char letter, bool read_only);
+  void SetCurrent(char letter) { current_ = letter; }
+  char current() const { return current_; }
+
+  std::filesystem::path Folder(char letter) const;
+  bool IsReady(char letter) const;       // its folder exists
+  bool IsReadOnly(char letter) const;
+
+  struct Resolved {
+    int error = 0;                   // 0, 64 bad file name, 71 not ready
+    char drive = 'A';
+    std::filesystem::path path;      // host path inside the drive folder
+  };
+  // Resolves a family file name: optional "X:" prefix, then a path of
+  // components separated by "\" or "/". Components are upper-cased, must be
+  // non-empty and may not be "." or "..". Readiness of the drive is checked.
+  Resolved Resolve(std::string_view name) const;
+
+  // Loads the [drives] section of the home's settings, if any.
+  void LoadSettings(const std::filesystem::path& settings_file);
+
+ private:
+  std::filesystem::path home_;
+  std::array<std::filesystem::path, 26> folders_{};
+  std::array<bool, 26> read_only_{};
+  char current_ = 'A';
+};
+
+// Upper-cases a name and checks it as a family file name component.
+bool ValidNameComponent(std::string_view component);
+
+}  // namespace orbit

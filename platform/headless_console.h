@@ -1,0 +1,34 @@
+// The console in memory, with keys from a key script. Pauses take no time.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace orbit {
+
+class HeadlessConsole : public Console {
+ public:
+  HeadlessConsole() = default;
+  explicit HeadlessConsole(const std::vector<Key>& keys);
+  void AddKeys(const std::vector<Key>& keys);
+  // Adds the keys of a key script; returns false for a bad script.
+  bool AddScript(std::string_view script);
+  size_t KeysLeft() const { return keys_.size(); }
+  int beeps() const { return beeps_; }
+
+  void DiscardTypeahead() override {}
+  void Beep() override { ++beeps_; }
+  void Present() override {}
+
+ protected:
+  Key ReadKey() override;
+  void PauseFor(int) override {}
+
+ private:
+  std::deque<Key> keys_;
+  int beeps_ = 0;
+};
+
+}  // namespace orbit

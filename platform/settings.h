@@ -1,0 +1,28 @@
+// The home's settings file (ORBIT.INI): sections of "key = value" lines.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace orbit {
+
+class Settings {
+ public:
+  bool Load(const std::filesystem::path& file);
+  std::string Get(const std::string& section, const std::string& key,
+                  const std::string& fallback = {}) const;
+  bool Has(const std::string& section, const std::string& key) const;
+  const std::map<std::string, std::string>* Section(
+      const std::string& section) const;
+  void Set(const std::string& section, const std::string& key,
+           const std::string& value);
+  std::string Text() const;
+
+ private:
+  std::map<std::string, std::map<std::string, std::string>> sections_;
+};
+
+constexpr const char* kSettingsFileName = "ORBIT.INI";
+
+}  // namespace orbit

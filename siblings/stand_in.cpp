@@ -1,0 +1,77 @@
+#include "siblings/stand_in.h"
+
+#include "common/prologue.h"
+#include "common/screen_prims.h"
+
+namespace orbit {
+namespace {
+
+const char* const kSiblings[] = {"DESIGN", "PANQRY", "PANUPDT", "PANDATA",
+                                 "PANUTIL", "PANINDEX", "RESHAPE", "HELP",
+                                 "ADMIN", "RPTMAIN", "CMDMENU"};
+// Programs of this system that are reached by chains before they exist.
+const char* const kLater[] = {"LAYSUB", "LAYFORM", "LAYPROC", "LAYREL", "PANMAIN",
+                              "PANMULTI"};
+
+void Line(Runtime& rt, int row, const std::string& label, const std::string& value) {
+  rt.con.Color(7, 0);
+  PrintAt(rt, row, 6, label);
+  rt.con.Color(15, 0);
+  PrintAt(rt, row, 30, value);
+}
+
+}  // namespace
+
+void StandInMain(Runtime& rt, const std::string& name, bool built_later) {
+  CommonBlock& cb = rt.cb;
+  int16_t handed_code = cb.ChainCode;
+  PrologueResult pro = Prologue(rt);
+  ClearScreenWithFrame(rt);
+  rt.con.Color(9, 0);
+  std::string title = " " + name + (built_later ? " (NOT BUILT YET) " : " (STAND-IN) ");
+  PrintAt(rt, 3, 41 - static_cast<int>(title.size()) / 2, title);
+  int row = 5;
+  Line(rt, row++, "PROGRAM REACHED", name);
+  Line(rt, row++, "CHAIN CODE", std::to_string(handed_code) + (pro.restart ? " (RESTART)" : ""));
+  Line(rt, row++, "MENU STYLE", std::to_string(cb.MenuStyle));
+  Line(rt, row++, "REPORT ENTRY", std::to_string(cb.ReportEntry));
+  Line(rt, row++, "ACCESS NAME", cb.AccessName);
+  Line(rt, row++, "EXPERIENCE LEVEL", std::to_string(cb.ExperienceLevel));
+  Line(rt, row++, "DESIGN EXIT OPTION", cb.DesignExitOption.empty() ? "(NONE)" : cb.DesignExitOption);
+  Line(rt, row++, "PROGRAM DRIVE", cb.ProgramDrive);
+  Line(rt, row++, "ADMINISTRATION DRIVE", cb.AdminDrive);
+  Line(rt, row++, "DATA DRIVE", cb.DataDriveLetter);
+  Line(rt, row++, "WORK DIRECTORY", cb.WorkDirectory.empty() ? "(NONE)" : cb.WorkDirectory);
+  Line(rt, row++, "SCREEN FILE", cb.ScreenFileName.empty() ? "(NONE)" : cb.ScreenFileName);
+  std::string open;
+  for (int ch = 1; ch <= Files::kMaxChannel; ++ch)
+    if (rt.files.IsOpen(ch)) open += std::to_string(ch) + " ";
+  Line(rt, row++, "OPEN CHANNELS", open.empty() ? "(NONE)" : open);
+  rt.con.Color(7, 0);
+  rt.con.Locate(cb.MessageRow, cb.LeftMargin);
+  rt.con.Print("BACK TO THE MAIN PROGRAM");
+  PressAnyKey(rt);
+  rt.files.CloseAll();
+  cb.ChainCode = -1;
+  if (rt.Chain(cb.ProgramDrive + "ORBIT1") != 0) {
+    // The program drive went away: the main program is reached on the
+    // current drive, as STARTUP does.
+    rt.Chain("ORBIT1");
+    rt.exit_message = "cannot return to ORBIT1: the program drive is not ready";
+    rt.EndSession(1);
+  }
+}
+
+void RegisterSiblingPrograms() {
+  for (const char* n : kSiblings) {
+    std::string name = n;
+    RegisterProgram(name, [name](Runtime& rt) { StandInMain(rt, name, false); });
+  }
+  for (const char* n : kLater) {
+    std::string name = n;
+    if (!FindProgram(name))
+      RegisterProgram(name, [name](Runtime& rt) { StandInMain(rt, name, true); });
+  }
+}
+
+}  // namespace orbit
