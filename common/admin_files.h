@@ -1,0 +1,38 @@
+// The administration files SCREEN.ADM and FORM.ADM: 80-byte records that
+// register screens, views, relations, procedures and forms by access name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/runtime.h"
+
+namespace orbit {
+
+struct AdminRecord {
+  std::string first_name;   // bytes 1-10
+  std::string second_name;  // bytes 11-20
+  std::string access_name;  // bytes 21-24
+  std::string type_code;    // bytes 25-26
+  std::string key_field;    // bytes 27-38
+  std::string second_code;  // bytes 39-40
+  std::string description;  // bytes 41-80
+
+  static AdminRecord FromBytes(std::string_view bytes);
+  std::string ToBytes() const;  // exactly 80 bytes
+};
+
+// Replaces the drive letter of both names by DataDriveLetter, or by the
+// first character of ScreenFileName when DataDriveLetter is a blank.
+void SetAdminRecordDrive(const CommonBlock& cb, AdminRecord& rec);
+// Number of the first SCREEN.ADM record of the access name (0 when none).
+int FindAccessName(Runtime& rt, std::string_view access_name);
+// Gives every record of the file's list with the old access name the new
+// one; true when any record was changed.
+bool RenameAccessName(Runtime& rt, std::string_view old_name, std::string_view new_name,
+                      std::string_view file);
+// The entries of a file's list (records 1 up to the first blank one).
+std::vector<AdminRecord> ReadAdminList(Runtime& rt, std::string_view file);
+
+}  // namespace orbit
