@@ -227,13 +227,13 @@ void CommandPrompt(Runtime& rt, int mode, const std::vector<int>& rows) {
   int cont = ((in_use == 6 && mode == -1) || amode + in_use >= 10) ? cb.LeftMargin + 3
                                                                    : cb.LeftMargin + 22;
   int row = cb.MessageRow, col = cb.LeftMargin + 22;
-  int count = amode;
+  // The number of the next slot; slot 12 lies on the key line.
+  int count = amode + 1;
   auto slot = [&](const std::string& text) {
     if (col > cb.ScreenWidth - 18) {
       ++row;
       col = cont;
     }
-    ++count;
     if (count == 12) {
       con.Locate(cb.KeyLineRow, 1);
       con.PrintRepeat(' ', cb.ScreenWidth);
@@ -243,6 +243,7 @@ void CommandPrompt(Runtime& rt, int mode, const std::vector<int>& rows) {
       con.Print(text);
     }
     col += 19;
+    ++count;
   };
   if (mode == 1 || mode == -1) {
     con.Locate(row, col);

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Starts orbit in a real terminal (tmux, 80 x 25), sends keys and reads the
+# screen back: the welcome screen, the main menu, the end of the session,
+# and a terminal left clean.
+set -euo pipefail
+orbit="$1"
+command -v tmux >/dev/null || { echo "tmux not installed"; exit 1; }
+work="$(mktemp -d)"
+sock="orbit-e2e-$$"
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+
+wait_for() {  # text, seconds
+  local deadline=$((SECONDS + $2))
+  while ((SECONDS < deadline)); do
+    if tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.2
+  done
+  echo "FAIL: '$1' not seen; the screen was:"
+  tmux -L "$sock" capture-pane -p -t e2e || true
+  return 1
+}
+
+tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+  "TERM=xterm-256color '$orbit' --home '$work/home' --clock '2026-12-22 09:15:00'; echo \"EXIT=\$?\" > '$work/status'; sleep 30"
+wait_for "W E L C O M E   T O" 20
+wait_for "O R B I T   S Y S T E M" 5
+# A key ends the welcome pause early.
+tmux -L "$sock" send-keys -t e2e Space
+wait_for "MAIN MENU" 20
+tmux -L "$sock" send-keys -t e2e E
+wait_for "SESSION COMPLETED" 10 || true
+tmux -L "$sock" send-keys -t e2e Space
+deadline=$((SECONDS + 20))
+while [ ! -s "$work/status" ] && ((SECONDS < deadline)); do sleep 0.2; done
+status="$(cat "$work/status" 2>/dev/null || echo none)"
+if [ "$status" != "EXIT=0" ]; then
+  echo "FAIL: orbit ended with '$status'"
+  tmux -L "$sock" capture-pane -p -t e2e || true
+  exit 1
+fi
+# The terminal is back in its normal state: the alternate screen is gone.
+if [ "$(tmux -L "$sock" display -p -t e2e '#{alternate_on}')" != "0" ]; then
+  echo "FAIL: terminal left in the alternate screen"
+  exit 1
+fi
+[ -f "$work/home/A/PARM.SYS" ] || { echo "FAIL: default home not created"; exit 1; }
+echo "terminal e2e: 1 passed, 0 failed"

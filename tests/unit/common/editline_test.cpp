@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "common/editline.h"
+#include "tests/unit/test_support.h"
+
+namespace orbit {
+namespace {
+
+using testing::TestEnv;
+
+struct EditTest : ::testing::Test {
+  TestEnv env;
+  void SetUp() override {
+    testing::SetStartupDefaults(env.rt.cb);
+    env.rt.program = "LAYSUB";
+  }
+  // Edits a field of `width` at row 10, column 20 with the given context.
+  int Edit(int context, int width, const std::string& keys, std::string text = "",
+           bool keyword = false) {
+    env.rt.cb.ChainCode = static_cast<int16_t>(context);
+    EditState st;
+    st.row = 10;
+    st.col = 20;
+    st.field_start = 20;
+    st.field_end = 20 + width - 1;
+    st.text = text;
+    st.keyword_mode = keyword;
+    EXPECT_TRUE(env.Keys(keys));
+    int code = EditLine(env.rt, st);
+    last = st;
+    return code;
+  }
+  EditState last;
+};
+
+TEST_F(EditTest, FullFieldAndEnter) {
+  EXPECT_EQ(Edit(0, 2, "ab"), kExitFull);
+  EXPECT_EQ(last.text, "AB");
+  EXPECT_EQ(env.Text(10, 20, 2), "ab");  // shown as typed
+  // Nothing before the cursor: nothing upper-cased.
+  EXPECT_EQ(Edit(2, 3, "ab<Left><Left><Enter>"), kExitEnter);
+  EXPECT_EQ(last.text, "ab_");
+  EXPECT_EQ(Edit(2, 3, "ab<Enter>"), kExitEnter);
+  EXPECT_EQ(last.text, "AB_");
+}
+
+TEST_F(EditTest, ExitCodesByContext) {
+  struct Case { int ctx; const char* keys; int code; } cases[] = {
+      {0, "<Left>", kExitUp},      {6, "<Left>", kExitUp},
+      {20, "<Left>", kExitBackOut}, {20, "<BS>", kExitBackOut},
+      {2, "<Left><Enter>", kExitEnter},
+      {0, "<Up>", kExitUp},        {0, "<Down>", kExitDown},
+      {2, "<Up><Enter>", kExitEnter},
+      {0, "<End>", kExitEnd},      {2, "<End>", kExitEnd}, {6, "<End>", kExitEnd},
+      {20, "<End>", kExitEnd},     {-1, "<End><Enter>", kExitEnter},
+      {0, "<Home>", kExitHome},    {2, "<Home><Enter>", kExitEnter},
+      {0, "<F6>", kExitF6},        {2, "<F6><Enter>", kExitEnter},
+      {20, "<PgUp>", kExitPgUp},   {20, "<PgDn>", kExitPgDn}, {0, "<PgUp><F1>", kExitF1},
+      {2, "<F1>", kExitF1}, {2, "<F2>", kExitF2}, {2, "<F3>", kExitF3},
+      {2, "<F4>", kExitF4}, {2, "<F5>", kExitF5}, {2, "<A-F4>", kExitAltF4},
+      {2, "<Right><Right><Right>", kExitRight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + " ctx " + std::to_string(c.ctx));
+    EXPECT_EQ(Edit(c.ctx, 3, c.keys), c.code);
+  }
+}
+
+TEST_F(EditTest, ReportContextOneCharacterKeys) {
+  EXPECT_EQ(Edit(6, 1, "<A-3>"), kExitAltChar);
+  EXPECT_EQ(last.text, std::string(1, static_cast<char>(122)));
+  EXPECT_EQ(Edit(6, 1, "<F7>"), kExitF7);
+  EXPECT_EQ(Edit(6, 1, "<F10>"), kExitF10);
+  EXPECT_EQ(Edit(6, 2, "<F7><A-3>ab"), kExitFull);  // wider field: ignored
+  EXPECT_EQ(last.text, "AB");
+}
+
+TEST_F(EditTest, DeleteAndInsert) {
+  EXPECT_EQ(Edit(2, 3, "<Del><Enter>", "AB_"), kExitEnter);
+  EXPECT_EQ(last.text, "B__");
+  EXPECT_EQ(env.Text(10, 20, 3), "B__");
+  // Insert: the rest moves right, the last character drops off.
+  EXPECT_EQ(Edit(2, 4, "<Ins>x<Up><Right><Enter>", "ABC_"), kExitEnter);
+  EXPECT_EQ(last.text, "XABC");
+  // Insert mode ends when an insertion reaches the field end.
+  EXPECT_EQ(Edit(2, 3, "<Ins>xyz", "AB_"), kExitFull);
+  EXPECT_EQ(last.text, "XYZ");
+}
+
+TEST_F(EditTest, KeywordMode) {
+  EXPECT_EQ(Edit(2, 2, "D", "", true), kExitFull);
+  EXPECT_EQ(last.text, "D_");
+  EXPECT_EQ(Edit(2, 2, "7d", "", true), kExitFull);
+  EXPECT_EQ(last.text, "7D");
+  EXPECT_EQ(Edit(2, 2, "<Right>", "", true), kExitRight);
+}
+
+TEST_F(EditTest, ProgramFilters) {
+  env.rt.program = "ORBIT1";
+  EXPECT_EQ(Edit(2, 2, "/a/b"), kExitFull);
+  EXPECT_EQ(last.text, "AB");
+  env.rt.program = "LAYSUB";
+  EXPECT_EQ(Edit(2, 2, "/a"), kExitFull);
+  EXPECT_EQ(last.text, "/A");
+  env.rt.program = "LAYFORM";
+  env.rt.cb.ChainCode = 2;
+  EditState st;
+  st.row = 10; st.col = 20; st.field_start = 20; st.field_end = 22;
+  st.name_only = true;
+  env.Keys("-._a 1");
+  EXPECT_EQ(EditLine(env.rt, st), kExitFull);
+  EXPECT_EQ(st.text, "A 1");
+  EXPECT_EQ(Edit(2, 3, "-._"), kExitFull);  // name-only clear
+  EXPECT_EQ(last.text, "-._");
+}
+
+TEST_F(EditTest, HiddenModeDrawsBlackOnBlack) {
+  env.rt.cb.ChainCode = 0;
+  env.con.Color(15, 4);
+  EditState st;
+  st.row = 10; st.col = 20; st.field_start = 20; st.field_end = 23;
+  st.hidden = true;
+  env.Keys("ab<Enter>");
+  EXPECT_EQ(EditLine(env.rt, st), kExitEnter);
+  EXPECT_EQ(env.Attr(10, 20), 0x00);
+  EXPECT_FALSE(st.hidden);
+  EXPECT_EQ(st.text, "AB__");
+  EXPECT_EQ(env.con.foreground(), 15);
+  EXPECT_EQ(env.con.background(), 4);
+}
+
+TEST_F(EditTest, CharactersOutsideTheRangeAreIgnored) {
+  EXPECT_EQ(Edit(2, 2, "\x7f<Esc>a\x01" "b"), kExitFull);
+  EXPECT_EQ(last.text, "AB");
+}
+
+struct PromptTest : ::testing::Test {
+  TestEnv env;
+  void SetUp() override {
+    testing::SetStartupDefaults(env.rt.cb);
+    env.rt.program = "PANMAIN";
+    auto& cb = env.rt.cb;
+    const char* syms = "ABCDEFGHIJKLMNOP";
+    for (int r = 1; r <= 16; ++r) {
+      cb.KeywordTable(r, 1) = std::string(1, syms[r - 1]);
+      cb.KeywordTable(r, 2) = "KEYWORD" + std::to_string(r) + std::string(15 - 7 - (r > 9 ? 2 : 1), ' ');
+      cb.KeywordTable(r, 3) = "Y";
+    }
+    cb.KeywordTable(2, 3) = "N";
+  }
+};
+
+TEST_F(PromptTest, LaysOutKeywordsInSlots) {
+  CommandPrompt(env.rt, 0, {1, 2, 3, 4});
+  EXPECT_EQ(env.Text(22, 5, 10), "ENTER =>__");
+  EXPECT_EQ(env.Attr(22, 5), 0x1F);
+  EXPECT_EQ(env.Text(22, 24, 10), "A-KEYWORD1");
+  EXPECT_EQ(env.Text(22, 43, 10), "C-KEYWORD3");  // not in use: skipped
+  EXPECT_EQ(env.Text(22, 62, 10), "D-KEYWORD4");
+  EXPECT_EQ(env.Attr(25, 2), 0x70);
+}
+
+TEST_F(PromptTest, ContinuationRowsAndFieldNumberSlot) {
+  CommandPrompt(env.rt, 1, {1, 3, 4, 5});
+  EXPECT_EQ(env.Text(22, 24, 12), "FIELD_NUMBER");
+  EXPECT_EQ(env.Text(22, 43, 10), "A-KEYWORD1");
+  EXPECT_EQ(env.Text(23, 24, 10), "D-KEYWORD4");  // continues one slot in
+  std::vector<int> many = {1, 3, 4, 5, 6, 7, 8, 9, 10};
+  CommandPrompt(env.rt, 1, many);  // 1 + 9 slots: continuation at column 5
+  EXPECT_EQ(env.Text(23, 5, 10), "D-KEYWORD4");
+}
+
+TEST_F(PromptTest, TwelveSlotsRunOntoTheKeyLine) {
+  std::vector<int> rows = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  env.con.Locate(25, 1);
+  env.con.Color(0, 7);
+  env.con.Print("KEYS: F1");
+  CommandPrompt(env.rt, 0, rows);
+  EXPECT_EQ(env.Text(25, 5, 11), "M-KEYWORD13");
+}
+
+TEST_F(PromptTest, CommandInputMatchesFirstSymbolInUse) {
+  CommandPrompt(env.rt, 0, {1, 2, 3});
+  env.Keys("c");
+  auto a = CommandInput(env.rt, 0, {1, 2, 3});
+  EXPECT_EQ(a.exit_code, kExitFull);
+  EXPECT_EQ(a.match, 3);
+  env.Keys("b");  // symbol of a keyword not in use
+  EXPECT_EQ(CommandInput(env.rt, 0, {1, 2, 3}).match, 0);
+  env.Keys("<F3>");
+  a = CommandInput(env.rt, 0, {1, 2, 3});
+  EXPECT_EQ(a.exit_code, kExitF3);
+  EXPECT_EQ(a.match, 0);
+  // Field numbers in mode 1: two columns.
+  CommandPrompt(env.rt, 1, {1, 3});
+  env.Keys("12");
+  a = CommandInput(env.rt, 1, {1, 3});
+  EXPECT_EQ(a.text, "12");
+  EXPECT_EQ(a.match, 0);
+}
+
+}  // namespace
+}  // namespace orbit

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "common/prologue.h"
+#include "common/screen_prims.h"
+#include "main/orbit1.h"
+#include "platform/password.h"
+#include "tests/unit/test_support.h"
+
+namespace orbit {
+namespace {
+
+using testing::TestEnv;
+
+TEST(ParmSys, PartialFileSetsOnlyTheItemsItHolds) {
+  TestEnv env;
+  env.WriteHost("A/PARM.SYS", "C:,\"D:\",COLOR,EPSON,66\r\n");
+  SystemParameters p;
+  EXPECT_EQ(ReadParmSys(env.rt, "PARM.SYS", p), 5);
+  EXPECT_EQ(p.ProgramDrive, "C:");
+  EXPECT_EQ(p.AdminDrive, "D:");
+  EXPECT_EQ(p.DisplayType, "COLOR");
+  EXPECT_EQ(p.PrinterType, "EPSON");
+  EXPECT_EQ(p.LinesPerPage, 66);
+  EXPECT_EQ(p.DisplayFrame, "NONE     ");
+  EXPECT_EQ(p.DefaultAccessName, "????");
+  // Missing file: defaults stand, no error.
+  SystemParameters q;
+  EXPECT_EQ(ReadParmSys(env.rt, "B:PARM.SYS", q), 0);
+  EXPECT_EQ(q.ProgramDrive, "A:");
+}
+
+TEST(ParmSys, WrittenFileRoundTripsAndNeverHoldsThePassword) {
+  TestEnv env;
+  SystemParameters p;
+  p.SystemPassword = ProtectPassword("WXYZ");
+  p.DefaultAccessName = "DEMO";
+  p.WorkDirectory = "ORBIT\\";
+  EXPECT_EQ(WriteParmSys(env.rt, "A:PARM.SYS", p), 0);
+  std::string text = env.ReadHost("A/PARM.SYS");
+  EXPECT_EQ(text.find("WXYZ"), std::string::npos);
+  EXPECT_EQ(text.substr(0, 28), "\"A:\",\"B:\",\"MONO \",\"OKI\",57,\"");
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  SystemParameters r;
+  EXPECT_EQ(ReadParmSys(env.rt, "A:PARM.SYS", r), 15);
+  EXPECT_EQ(r.SystemPassword, p.SystemPassword);
+  EXPECT_EQ(r.WorkDirectory, "ORBIT\\");
+  EXPECT_EQ(r.DefaultAccessName, "DEMO");
+}
+
+TEST(ParmSys, PlainPasswordOfAnOlderFileIsProtectedAsRead) {
+  TestEnv env;
+  env.WriteHost("A/PARM.SYS",
+                "A:,B:,MONO ,OKI,57,NONE     ,MULTI ,1.1*.75,B,7,7,ABCD,,1,????\r\n");
+  SystemParameters p;
+  ReadParmSys(env.rt, "PARM.SYS", p);
+  EXPECT_TRUE(IsProtectedForm(p.SystemPassword));
+  EXPECT_TRUE(PasswordMatches("ABCD", p.SystemPassword));
+}
+
+TEST(ParmSys, DefaultPasswordComesFromTheInstallation) {
+  Settings s;
+  s.Set("system", "password", "QMZV");
+  EXPECT_TRUE(PasswordMatches("QMZV", DefaultSystemParameters(s).SystemPassword));
+  Settings none;
+  EXPECT_EQ(DefaultSystemParameters(none).SystemPassword, "");
+}
+
+TEST(Startup, FramesFromTheDisplayFrameParameter) {
+  struct Case { const char* frame; int mode; const char* horizontal; } cases[] = {
+      {"HIGHLIGHT", 0, " "}, {"NONE     ", 2, " "}, {"LINES    ", 0, "\xCD"}};
+  for (const auto& c : cases) {
+    CommonBlock cb;
+    SetCommonDefaults(cb);
+    Orbit1State st;
+    st.params.DisplayFrame = c.frame;
+    ApplySystemParameters(cb, st);
+    EXPECT_EQ(cb.FrameMode, c.mode) << c.frame;
+    EXPECT_EQ(cb.FrameHorizontal, c.horizontal) << c.frame;
+  }
+}
+
+TEST(Startup, PrinterBlockCharacter) {
+  EXPECT_EQ(PrinterBlockCharFor("OKIDATA", 0), 191);
+  EXPECT_EQ(PrinterBlockCharFor("EPS", 0), 223);
+  EXPECT_EQ(PrinterBlockCharFor("IBM", 0), 0);
+}
+
+TEST(Startup, SizeRuleAndDefaults) {
+  CommonBlock cb;
+  SetCommonDefaults(cb);
+  EXPECT_EQ(cb.MaxIndexKeys, 360);
+  EXPECT_EQ(cb.IndexRecordWords, 255);
+  EXPECT_EQ(cb.IndexBlockSize, 256);
+  EXPECT_EQ(cb.MaxInputCharCode, 126);
+  EXPECT_EQ(cb.MessageRow, 22);
+  EXPECT_EQ(cb.KeyLineRow, 25);
+  EXPECT_EQ(cb.RightMargin, 78);
+  EXPECT_EQ(cb.UserNotes(2), std::string(76, '_'));
+  EXPECT_EQ(cb.ProgramDiskTable(4, 1), 2);
+  EXPECT_EQ(cb.ProgramDiskTable(4, 2), 6);
+}
+
+TEST(Startup, ParmStringTimeIsBlankAtHourZero) {
+  TestEnv env;
+  SetCommonDefaults(env.rt.cb);
+  SystemParameters p;
+  p.DisplayType = "COLOR";
+  p.DefaultAccessName = "DEMO";
+  env.clock.Fix("2026-12-22 00:59:00");
+  CompleteParmString(env.rt, p);
+  EXPECT_EQ(env.rt.cb.ParmString.size(), 62u);
+  EXPECT_EQ(env.rt.cb.ParmString.substr(45), "COLORDEMO        ");
+  env.clock.Fix("2026-12-22 14:05:09");
+  CompleteParmString(env.rt, p);
+  EXPECT_EQ(env.rt.cb.ParmString.substr(54), "14:05:09");
+}
+
+TEST(Startup, DiskettePresenceCheckPromptsForMissingDrives) {
+  struct Case { const char* last; std::vector<int> prompt_drives; } cases[] = {
+      {"C", {'B', 'C'}}, {"X", {}}, {"*", {}}, {"A", {}}};
+  for (const auto& c : cases) {
+    TestEnv env("A");
+    testing::SetStartupDefaults(env.rt.cb);
+    env.rt.cb.LastDriveLetter = c.last;
+    std::vector<int> seen;
+    env.con.SetWaitHook([&](const Screen& s) {
+      std::string row = s.RowText(22, 2, 40);
+      if (row.rfind("INSERT DISKETTE IN DRIVE ", 0) == 0) seen.push_back(row[25]);
+      EXPECT_EQ(s.RowText(23, 2, 78),
+                "IF DISKETTE IS NOT INSERTED, YOU MAY PROCEED TO CHANGE SYSTEM PARAMETERS ONLY");
+    });
+    env.Keys("xxxx");
+    DiskettePresenceCheck(env.rt);
+    EXPECT_EQ(seen, c.prompt_drives) << c.last;
+  }
+}
+
+TEST(Startup, WelcomeScreen) {
+  TestEnv env;
+  testing::SetStartupDefaults(env.rt.cb);
+  ClearScreenWithFrame(env.rt);
+  ShowWelcomeScreen(env.rt);
+  EXPECT_EQ(env.Text(4, 30, 19), "W E L C O M E   T O");
+  EXPECT_EQ(env.Attr(4, 30), 0x07);
+  EXPECT_EQ(env.Text(7, 28, 23), "O R B I T   S Y S T E M");
+  EXPECT_EQ(env.Attr(7, 28), 0x09);
+  EXPECT_EQ(env.Attr(7, 38), 0x07);
+  EXPECT_EQ(env.Attr(10, 40), 0x0F);
+}
+
+TEST(Prologue, DirectoryAppendedOnce) {
+  TestEnv env;
+  auto& cb = env.rt.cb;
+  cb.AdminDrive = "B:";
+  cb.ProgramDrive = "A:";
+  cb.WorkDirectory = "ORBIT\\";
+  cb.ChainCode = -1;
+  PrologueResult r = Prologue(env.rt);
+  EXPECT_TRUE(r.restart);
+  EXPECT_EQ(r.chain_code, 0);
+  cb.ChainCode = 7;
+  r = Prologue(env.rt);
+  EXPECT_FALSE(r.restart);
+  EXPECT_EQ(r.chain_code, 7);
+  EXPECT_EQ(cb.AdminDrive, "B:ORBIT\\");
+  EXPECT_EQ(cb.ProgramDrive, "A:ORBIT\\");
+  EXPECT_EQ(r.screen_adm, "B:ORBIT\\SCREEN.ADM");
+  cb.WorkDirectory.clear();
+  cb.AdminDrive = "B:";
+  Prologue(env.rt);
+  EXPECT_EQ(cb.AdminDrive, "B:");
+}
+
+TEST(Chain, FailsWhenTheProgramDriveIsNotReady) {
+  RegisterAllPrograms();
+  TestEnv env("A");
+  EXPECT_EQ(env.rt.Chain("B:DESIGN"), 71);
+  EXPECT_EQ(env.rt.Chain("A:NOSUCH"), 53);
+  try {
+    env.rt.Chain("A:ORBIT\\DESIGN.EXE");
+    FAIL() << "chain returned";
+  } catch (const ChainTransfer& t) {
+    EXPECT_EQ(t.program, "DESIGN");
+  }
+}
+
+TEST(Chain, StartupEndsWhenOrbit1CannotBeReached) {
+  RegisterAllPrograms();
+  TestEnv env("");
+  EXPECT_EQ(RunFamily(env.rt, "STARTUP"), 1);
+  EXPECT_NE(env.rt.exit_message.find("not ready"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orbit

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "platform/headless_console.h"
+#include "platform/keys.h"
+#include "platform/password.h"
+
+namespace orbit {
+namespace {
+
+TEST(KeyScript, NamesAndCharacters) {
+  auto r = ParseKeyScript("ab<F1><A-F4>\n<lt><Enter><A-8><BS><Esc>");
+  ASSERT_EQ(r.error, "");
+  std::vector<Key> want = {Key::Char('a'), Key::Char('b'), Key::Ext(59),  Key::Ext(107),
+                           Key::Char('<'), Key::Char(13),  Key::Ext(127), Key::Char(8),
+                           Key::Char(27)};
+  EXPECT_EQ(r.keys, want);
+  EXPECT_EQ(ParseKeyScript("x<F11>").error, "unknown key name <F11>");
+  EXPECT_NE(ParseKeyScript("x<F1").error, "");
+  EXPECT_EQ(Key::Ext(63).Text(), std::string("\0?", 2));
+}
+
+TEST(Screen, DumpFormat) {
+  HeadlessConsole con;
+  con.Color(15, 1);
+  con.Locate(2, 79);
+  con.Print("AB\xC9");  // wraps after column 80
+  con.ShowCursor(0, 10);
+  std::string d = con.screen().Dump();
+  std::vector<std::string> lines;
+  size_t p = 0;
+  while (p < d.size()) {
+    size_t e = d.find('\n', p);
+    lines.push_back(d.substr(p, e - p));
+    p = e + 1;
+  }
+  ASSERT_EQ(lines.size(), 52u);
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 2), "AB");
+  EXPECT_EQ(lines[2].substr(0, 3), "╔");
+  EXPECT_EQ(lines[25], "--");
+  EXPECT_EQ(lines[26 + 1].substr(156, 4), "1F1F");
+  EXPECT_EQ(lines[26 + 1].size(), 160u);
+  EXPECT_EQ(lines[51], "cursor 3 2 on");
+}
+
+TEST(Screen, BlinkingForegroundAndCodePage) {
+  EXPECT_EQ(MakeAttribute(31, 0), 0x8F);
+  EXPECT_EQ(MakeAttribute(0, 7), 0x70);
+  EXPECT_EQ(Cp437ToUtf8(std::string("\x00\x10\xC4\xDB", 4)), " ►─█");
+  EXPECT_EQ(Utf8ToCp437("╔é?"), "\xC9\x82?");
+  EXPECT_EQ(UnicodeToCp437(U'€'), -1);
+}
+
+TEST(Headless, KeysRunOut) {
+  HeadlessConsole con({Key::Char('x')});
+  EXPECT_EQ(con.WaitKey(), Key::Char('x'));
+  EXPECT_THROW(con.WaitKey(), KeysExhausted);
+}
+
+TEST(Password, ProtectedFormIsSaltedAndOneWay) {
+  std::string a = ProtectPassword("QMZV");
+  std::string b = ProtectPassword("QMZV");
+  EXPECT_TRUE(IsProtectedForm(a));
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.find("QMZV"), std::string::npos);
+  EXPECT_TRUE(PasswordMatches("QMZV", a));
+  EXPECT_FALSE(PasswordMatches("QMZX", a));
+  EXPECT_FALSE(PasswordMatches("QMZV", "QMZV"));
+  EXPECT_FALSE(IsProtectedForm("ABCD"));
+}
+
+}  // namespace
+}  // namespace orbit
