@@ -1,0 +1,419 @@
+#include "definition/definition.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+
+#include "common/screen_prims.h"
+
+namespace orbit {
+
+namespace {
+
+int16_t Clamp16(long value) {
+  return static_cast<int16_t>(std::clamp<long>(value, INT16_MIN, INT16_MAX));
+}
+
+// Entries the tables can hold for the current FieldTotal.
+int EntriesInTable(const CommonBlock& cb) {
+  return std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
+}
+
+int FileNumber(const CommonBlock& cb) { return cb.ChainCode < 9 ? 2 : 4; }
+
+// A stored name "X:REST" is opened as "X:" + WorkDirectory + "REST".
+std::string OpenName(const CommonBlock& cb, std::string_view stored) {
+  if (stored.size() >= 2 && stored[1] == ':' && !cb.WorkDirectory.empty())
+    return std::string(stored.substr(0, 2)) + cb.WorkDirectory +
+           std::string(stored.substr(2));
+  return std::string(stored);
+}
+
+// One entry as stored: items 1-16 as numbers, 17-20 as texts.
+struct StoredEntry {
+  std::array<int16_t, 16> number{};   // item k at number[k - 1]
+  std::array<std::string, 4> text{};  // title, edit spec, rule, reserve
+};
+
+// Attribute column of numeric item k (1-16): items 1-3 are attributes 1-3,
+// items 4-16 attributes 5-17.
+int ColumnOfItem(int item) { return item <= 3 ? item : item + 1; }
+
+// Reads the twenty items of one entry; returns the first file error.
+int ReadStoredEntry(Files& files, int channel, StoredEntry& entry) {
+  for (int k = 1; k <= 16; ++k) {
+    int value = 0;
+    if (int err = files.ReadInt(channel, value)) return err;
+    entry.number[k - 1] = Clamp16(value);
+  }
+  for (std::string& t : entry.text) {
+    if (int err = files.ReadItem(channel, t)) return err;
+    if (t.size() > static_cast<size_t>(kMaxDefinitionText))
+      t.resize(kMaxDefinitionText);
+  }
+  return 0;
+}
+
+// A text as a quoted item that reads back as one item.
+std::string QuotedText(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') c = '`';
+    else if (c == '\r' || c == '\n') c = ' ';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+// Where the next consistency message goes; pages when the area is full.
+struct MessageList {
+  Runtime& rt;
+  bool page_open = false;
+  int row = 2;
+
+  void Show(const std::string& text) {
+    CommonBlock& cb = rt.cb;
+    if (!page_open) {
+      ClearScreenWithFrame(rt);
+      page_open = true;
+      row = 2;
+    } else if (row >= cb.MessageRow - 2) {
+      rt.con.DiscardTypeahead();
+      rt.con.WaitKey();
+      ClearScreenWithFrame(rt);
+      row = 2;
+    }
+    rt.con.Locate(row, std::clamp<int>(cb.LeftMargin, 1, Screen::kCols));
+    rt.con.Print(text);
+    ++row;
+  }
+};
+
+std::string FieldMessage(int entry) { return "07-FIELD" + NumberText(entry); }
+
+std::string PositionMessage(int entry, int position, long value) {
+  return FieldMessage(entry) + " - POSITION" + NumberText(position) +
+         " IS INCORRECT =" + NumberText(value);
+}
+
+RuleCheckHook& RuleHook() {
+  static RuleCheckHook hook;
+  return hook;
+}
+
+}  // namespace
+
+// ---- loading -------------------------------------------------------------
+
+int CountEntries(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  const int ch = FileNumber(cb);
+  cb.WidestField = 0;
+  int count = 1;
+  int err = rt.files.OpenInput(ch, OpenName(cb, cb.ScreenFileName));
+  const bool opened = err == 0;
+  while (err == 0 && !rt.files.AtEnd(ch)) {
+    StoredEntry entry;
+    err = ReadStoredEntry(rt.files, ch, entry);
+    if (err) break;
+    long wide = static_cast<long>(entry.number[2]) +
+                static_cast<long>(entry.text[0].size());
+    if (wide > cb.WidestField) cb.WidestField = Clamp16(wide);
+    ++count;
+  }
+  if (opened) rt.files.Close(ch);
+  if (err) {
+    ClearMessageArea(rt);
+    rt.con.Print("01-" + cb.ScreenFileName +
+                 " IS A NEW NAME IN THE SPECIFIED DRIVE" + std::string(10, ' '));
+    PressAnyKey(rt);
+    cb.FieldTotal = -1;
+    return cb.FieldTotal;
+  }
+  --count;
+  const int limit = std::min<int>(cb.MaxFields, kMaxFieldsCapacity);
+  cb.FieldTotal = static_cast<int16_t>(count > limit ? 0 : count);
+  return cb.FieldTotal;
+}
+
+void LoadEntries(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  const int ch = FileNumber(cb);
+  // A channel that could not be opened is left alone (it may be a
+  // caller's open file).
+  if (rt.files.OpenInput(ch, OpenName(cb, cb.ScreenFileName)) != 0) return;
+  const int total = EntriesInTable(cb);
+  for (int i = 1; i <= total; ++i) {
+    StoredEntry entry;
+    if (ReadStoredEntry(rt.files, ch, entry) != 0) break;
+    for (int k = 1; k <= 16; ++k)
+      cb.FieldTable(i, ColumnOfItem(k)) = entry.number[k - 1];
+    cb.FieldTitle(i) = entry.text[0];
+    if (cb.ChainCode < 9) {
+      cb.FieldEditSpec(i) = entry.text[1];
+      cb.FieldRule(i) = entry.text[2];
+      cb.FieldReserve(i) = entry.text[3];
+    }
+    cb.FieldTable(i, kTitleLength) = Clamp16(static_cast<long>(cb.FieldTitle(i).size()));
+    if (cb.ChainCode == 0) ConvertRangeWildcards(cb, i);
+  }
+  rt.files.Close(ch);
+}
+
+int LoadScreen(Runtime& rt) {
+  if (CountEntries(rt) >= 1) LoadEntries(rt);
+  return rt.cb.FieldTotal;
+}
+
+// ---- derived values --------------------------------------------------------
+
+void ConvertRangeWildcards(CommonBlock& cb, int entry) {
+  if (entry < 1 || entry > kMaxFieldsCapacity) return;
+  std::string& rule = cb.FieldRule(entry);
+  const long w = cb.FieldTable(entry, kDataLength);
+  const long len = static_cast<long>(rule.size());
+  if (len == 0 || w <= 0) return;
+  const char high = static_cast<char>(cb.MaxInputCharCode);
+  // Positions are 1-based: rule[p - 1] is the character at p.
+  auto replace = [&](long from, char by) {
+    for (long k = from; k < from + w; ++k)
+      if (rule[k - 1] == '*') rule[k - 1] = by;
+  };
+  long p = 1;
+  while (p + w <= len) {
+    if (rule[p + w - 1] == '-') {
+      replace(p, ' ');
+      p += w + 1;
+      if (p + w > len + 1) return;
+      replace(p, high);
+      p += w + 1;
+    } else {
+      p += w + 1;
+    }
+  }
+}
+
+void NumberKeysAndOffsets(CommonBlock& cb) {
+  long r = 1;
+  long q = 1;
+  const int total = EntriesInTable(cb);
+  for (int i = 1; i <= total; ++i) {
+    const int16_t length = cb.FieldTable(i, kDataLength);
+    if (length > 0 && q == 1) cb.FieldTable(i, kKeyPosition) = 1;
+    if (length > 0 && cb.FieldTable(i, kKeyPosition) > 0) {
+      cb.FieldTable(i, kKeyPosition) = Clamp16(q);
+      q += length;
+      cb.FieldTable(i, kAccessMode) = 2;
+    }
+    if (length == 0) {
+      cb.FieldTable(i, kRecordOffset) = 0;
+    } else {
+      cb.FieldTable(i, kRecordOffset) = Clamp16(r);
+      r += length;
+    }
+  }
+}
+
+void ComputeLengths(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  if (cb.DerivedScreenFlag > 1) return;
+  long record = 0;
+  long key = 0;
+  if (cb.DerivedScreenFlag == 1) {
+    const int ch = 2;
+    if (rt.files.OpenInput(ch, OpenName(cb, cb.BaseScreenFileName)) == 0) {
+      StoredEntry entry;
+      while (!rt.files.AtEnd(ch) && ReadStoredEntry(rt.files, ch, entry) == 0) {
+        const int16_t length = entry.number[2];   // item 3
+        record += length;
+        if (entry.number[9] > 0) key += length;   // item 10: KeyPosition
+      }
+      rt.files.Close(ch);
+    }
+  } else {
+    const int total = EntriesInTable(cb);
+    for (int i = 1; i <= total; ++i) {
+      const int16_t length = cb.FieldTable(i, kDataLength);
+      record += length;
+      if (cb.FieldTable(i, kKeyPosition) > 0) key += length;
+    }
+  }
+  cb.ScreenRecordLength = Clamp16(record);
+  cb.KeyLength = static_cast<float>(key);
+  cb.FirstDataField = 0;
+  cb.FirstDataLength = 0;
+  const int total = EntriesInTable(cb);
+  for (int i = 1; i <= total; ++i) {
+    if (cb.FieldTable(i, kDataLength) > 0) {
+      cb.FirstDataField = static_cast<int16_t>(i);
+      cb.FirstDataLength = cb.FieldTable(i, kDataLength);
+      break;
+    }
+  }
+}
+
+// ---- checking and painting -----------------------------------------------
+
+void SetRuleCheckHook(RuleCheckHook hook) { RuleHook() = std::move(hook); }
+const RuleCheckHook& GetRuleCheckHook() { return RuleHook(); }
+
+bool ConsistencyCheck(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  MessageList list{rt};
+  bool shown = false;
+  auto show = [&](const std::string& text) {
+    list.Show(text);
+    shown = true;
+  };
+  const int total = EntriesInTable(cb);
+  const long width = cb.ScreenWidth;
+  for (int a = 1; a <= total; ++a) {
+    if (cb.ChainCode == 0 && RuleHook() && RuleHook()(rt, a)) {
+      shown = true;
+      list.page_open = false;  // the rule check used the screen itself
+    }
+    if (cb.DesignSwitch == 0) continue;
+    auto at = [&](int entry, int column) -> long {
+      return cb.FieldTable(entry, column);
+    };
+    const long row = at(a, kRow), col = at(a, kColumn);
+    const long length = at(a, kDataLength), title = at(a, kTitleLength);
+    const long offset = at(a, kRecordOffset), keypos = at(a, kKeyPosition);
+    if (row <= 0) show(PositionMessage(a, 1, row));
+    if (col <= 0) show(PositionMessage(a, 2, col));
+    if (length + keypos > width) show(PositionMessage(a, 11, keypos));
+    if ((length == 0 && offset != 0) || (length != 0 && offset == 0) ||
+        length + title <= 0 || length < 0)
+      show(PositionMessage(a, 3, length));
+    for (int k = kAccessMode; k <= kReserved17; ++k) {
+      long max = 0;
+      switch (k) {
+        case kAccessMode: max = 2; break;
+        case kVideoAttribute: max = 3; break;
+        case kForeground: case kBackground: max = 9; break;
+        case kFlag10: case kFlag12: case kKeepValue: max = 1; break;
+        case kKeyPosition: max = width; break;
+        default: max = 0; break;
+      }
+      if (at(a, k) < 0 || at(a, k) > max) show(PositionMessage(a, k, at(a, k)));
+    }
+    const long last_row = cb.MessageRow - 2;
+    if (row > last_row)
+      show(FieldMessage(a) + " EXCEEDS LINE" + NumberText(last_row) + " BY" +
+           NumberText(row - last_row));
+    const long end = col + title + length - 1;
+    if (end > width)
+      show(FieldMessage(a) + " EXCEEDS SCREEN COLUMN" + NumberText(width) +
+           " BY" + NumberText(end - width));
+    for (int b = a + 1; b <= total; ++b) {
+      if (at(b, kRow) != row) continue;
+      const int f = at(b, kColumn) < col ? b : a;
+      const int g = f == a ? b : a;
+      if (at(g, kColumn) <=
+          at(f, kColumn) + at(f, kTitleLength) + at(f, kDataLength) - 1)
+        show(FieldMessage(f) + " OVERFLOWS INTO FIELD" + NumberText(g));
+    }
+  }
+  return shown;
+}
+
+void PaintDefinition(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  const bool report = cb.ChainCode == 6;
+  if (report) ClearScreenWithFrameMode(rt, 2);
+  else ClearScreenWithFrame(rt);
+  const int total = EntriesInTable(cb);
+  for (int i = 1; i <= total; ++i) {
+    if (cb.DerivedScreenFlag != 0 && cb.FieldTable(i, kVideoAttribute) == 3)
+      continue;
+    const int row = cb.FieldTable(i, kRow);
+    const int col = cb.FieldTable(i, kColumn);
+    // Entries outside the screen (a damaged file, a large form) are not
+    // painted.
+    if (row < 1 || row > Screen::kRows || col < 1 || col > Screen::kCols)
+      continue;
+    SetFieldColour(rt, i);
+    rt.con.Locate(row, col);
+    std::string_view title = cb.FieldTitle(i);
+    if (report && title.size() >= 2 && title.back() == ':')
+      title.remove_suffix(1);
+    rt.con.Print(title);
+    const int length = cb.FieldTable(i, kDataLength);
+    if (!report && length > 0)
+      rt.con.PrintRepeat('_', std::min(length, Screen::kRows * Screen::kCols));
+  }
+  rt.con.Color(7, 0);
+}
+
+// ---- writing ---------------------------------------------------------------
+
+std::string ScreenEntryText(const CommonBlock& cb, int entry) {
+  if (entry < 1 || entry > kMaxFieldsCapacity) return {};
+  std::string out;
+  for (int k = 1; k <= 16; ++k) {
+    out += std::to_string(cb.FieldTable(entry, ColumnOfItem(k)));
+    out += ',';
+  }
+  out += QuotedText(cb.FieldTitle(entry));
+  out += "\r\n";
+  out += QuotedText(cb.FieldEditSpec(entry)) + "," +
+         QuotedText(cb.FieldRule(entry)) + "," +
+         QuotedText(cb.FieldReserve(entry)) + "\r\n";
+  return out;
+}
+
+std::string ScreenFileText(const CommonBlock& cb) {
+  std::string out;
+  const int total = EntriesInTable(cb);
+  for (int i = 1; i <= total; ++i) out += ScreenEntryText(cb, i);
+  return out;
+}
+
+int WriteScreenFile(Runtime& rt, std::string_view name) {
+  return rt.files.ReplaceWhole(OpenName(rt.cb, name), ScreenFileText(rt.cb));
+}
+
+// ---- records -------------------------------------------------------------
+
+std::string UpperKey(const CommonBlock& cb, std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const size_t at = cb.LowerAlphabet.find(c);
+    if (at != std::string::npos && at < cb.UpperAlphabet.size())
+      c = cb.UpperAlphabet[at];
+  }
+  return out;
+}
+
+std::string FieldOfRecord(const CommonBlock& cb, int field,
+                          std::string_view record) {
+  if (field < 1 || field > EntriesInTable(cb)) return {};
+  const int length = cb.FieldTable(field, kDataLength);
+  if (length <= 0) return {};
+  std::string value(static_cast<size_t>(length), ' ');
+  const int offset = cb.FieldTable(field, kRecordOffset);
+  if (offset < 1) return value;
+  const size_t start = static_cast<size_t>(offset - 1);
+  if (start < record.size())
+    value.replace(0, std::min(value.size(), record.size() - start),
+                  record.substr(start, value.size()));
+  return value;
+}
+
+std::string RecordKey(const CommonBlock& cb, std::string_view record) {
+  std::string key;
+  const int total = EntriesInTable(cb);
+  for (int i = 1; i <= total; ++i) {
+    const int position = cb.FieldTable(i, kKeyPosition);
+    if (position <= 0 || cb.FieldTable(i, kDataLength) <= 0) continue;
+    const std::string value = FieldOfRecord(cb, i, record);
+    const size_t start = static_cast<size_t>(position - 1);
+    if (key.size() < start + value.size()) key.resize(start + value.size(), ' ');
+    key.replace(start, value.size(), value);
+  }
+  return UpperKey(cb, key);
+}
+
+}  // namespace orbit

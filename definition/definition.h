@@ -1,0 +1,108 @@
+// Screen definitions: the field table and text tables in the common block,
+// the ".SCR" screen file they are loaded from and written to, and the
+// shared operations that number, measure, check and paint a definition.
+//
+// Screen file: per entry twenty items, written as two lines; items 1-17 are
+// Row, Column, DataLength, attributes 5 to 17 and the title, items 18-20 the
+// edit specification, the value rule and the reserve text. Numbers are
+// signed decimals, texts are in double quotes. TitleLength is not stored.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/runtime.h"
+
+namespace orbit {
+
+// Longest text a definition table holds; longer texts are cut on loading.
+constexpr int kMaxDefinitionText = 255;
+
+// Items of one entry in a screen file.
+constexpr int kScreenFileItems = 20;
+
+// ---- loading -----------------------------------------------------------
+
+// Counts the complete entries of the screen file ScreenFileName (file
+// number 2, or 4 when ChainCode is 9 or more) into FieldTotal and sets
+// WidestField. A missing or unreadable file (an entry cut short included)
+// shows message 01, waits for a key and gives FieldTotal -1; more entries
+// than MaxFields give FieldTotal 0. Returns FieldTotal.
+int CountEntries(Runtime& rt);
+
+// Reads entries 1 to FieldTotal of the screen file into the tables. With
+// ChainCode 9 or more the edit specifications, rules and reserve texts are
+// skipped and keep their contents. With ChainCode 0 range wildcards are
+// converted. A file error ends the loading silently; the entries read
+// completely so far stay, the others keep their previous contents.
+void LoadEntries(Runtime& rt);
+
+// CountEntries, then LoadEntries when there is at least one entry.
+// Returns FieldTotal.
+int LoadScreen(Runtime& rt);
+
+// ---- derived values ----------------------------------------------------
+
+// Makes the bounds of the ranges in entry's value list comparable: "*" in a
+// low bound becomes a blank, in a high bound the character MaxInputCharCode.
+void ConvertRangeWildcards(CommonBlock& cb, int entry);
+
+// Numbers record offsets and key positions in table order; the first data
+// field always becomes a key field, and key fields get AccessMode 2.
+void NumberKeysAndOffsets(CommonBlock& cb);
+
+// Sets ScreenRecordLength, KeyLength, FirstDataField and FirstDataLength.
+// A derived screen (DerivedScreenFlag 1) takes the record lengths from its
+// base screen's file BaseScreenFileName; a flag above 1 leaves all as is.
+void ComputeLengths(Runtime& rt);
+
+// ---- checking and painting ---------------------------------------------
+
+// Check of an entry's value rule, run first for every entry when ChainCode
+// is 0. Returns true when it showed a message. Empty: no rule check.
+using RuleCheckHook = std::function<bool(Runtime&, int entry)>;
+void SetRuleCheckHook(RuleCheckHook hook);
+const RuleCheckHook& GetRuleCheckHook();
+
+// Checks every entry (the value rule through the hook, then, when
+// DesignSwitch is not 0, the attributes and positions) and lists the
+// faults down the screen, a page at a time. Nothing is changed. Returns
+// true when any message was shown. After a message of the rule check the
+// next attribute message starts on a fresh page.
+bool ConsistencyCheck(Runtime& rt);
+
+// Paints titles and entry areas of the definition on a cleared screen.
+// ChainCode 6 (a report form) uses frame mode 2, drops the closing colon of
+// titles and writes no entry areas; a derived screen hides HIDDEN entries.
+void PaintDefinition(Runtime& rt);
+
+// ---- writing -----------------------------------------------------------
+
+// Text of one entry / of entries 1 to FieldTotal in screen file format.
+// A double quote inside a text is written as the grave accent and line
+// ends as blanks, so that every text reads back as one item.
+std::string ScreenEntryText(const CommonBlock& cb, int entry);
+std::string ScreenFileText(const CommonBlock& cb);
+
+// Writes entries 1 to FieldTotal to the screen file `name` as a whole (an
+// interrupted write leaves the old file). Returns the file error, 0 if none.
+int WriteScreenFile(Runtime& rt, std::string_view name);
+
+// ---- records -----------------------------------------------------------
+
+// Text upper-cased through LowerAlphabet -> UpperAlphabet.
+std::string UpperKey(const CommonBlock& cb, std::string_view text);
+
+// Value of data field `field` in a record: its DataLength characters from
+// RecordOffset, blank-padded where the record is short. A field without a
+// place in the record reads as blanks; a text item or an entry outside
+// 1..FieldTotal reads as "".
+std::string FieldOfRecord(const CommonBlock& cb, int field,
+                          std::string_view record);
+
+// Record key of a record: the values of the key fields (KeyPosition > 0),
+// each at its KeyPosition, upper-cased.
+std::string RecordKey(const CommonBlock& cb, std::string_view record);
+
+}  // namespace orbit
