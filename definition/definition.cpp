@@ -1,5 +1,7 @@
 #include "definition/definition.h"
 
+#include "common/names.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -22,12 +24,8 @@ int EntriesInTable(const CommonBlock& cb) {
 
 int FileNumber(const CommonBlock& cb) { return cb.ChainCode < 9 ? 2 : 4; }
 
-// A stored name "X:REST" is opened as "X:" + WorkDirectory + "REST".
 std::string OpenName(const CommonBlock& cb, std::string_view stored) {
-  if (stored.size() >= 2 && stored[1] == ':' && !cb.WorkDirectory.empty())
-    return std::string(stored.substr(0, 2)) + cb.WorkDirectory +
-           std::string(stored.substr(2));
-  return std::string(stored);
+  return StoredFileName(cb, stored);
 }
 
 // One entry as stored: items 1-16 as numbers, 17-20 as texts.

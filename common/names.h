@@ -1,0 +1,21 @@
+// Stored file names: a drive letter and a colon, then the name. A stored
+// name is opened as its first two characters, then WorkDirectory, then the
+// rest; a name that already carries the directory after its drive (a drive
+// field that became a path prefix) gets it only once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/common_block.h"
+
+namespace orbit {
+
+inline std::string StoredFileName(const CommonBlock& cb, std::string_view stored) {
+  const std::string& dir = cb.WorkDirectory;
+  if (dir.empty() || stored.size() < 2 || stored[1] != ':') return std::string(stored);
+  if (stored.substr(2, dir.size()) == dir) return std::string(stored);
+  return std::string(stored.substr(0, 2)) + dir + std::string(stored.substr(2));
+}
+
+}  // namespace orbit
