@@ -13,6 +13,38 @@ const char* const kSiblings[] = {"DESIGN", "PANQRY", "PANUPDT", "PANDATA",
 const char* const kLater[] = {"LAYSUB", "LAYFORM", "LAYPROC", "LAYREL", "PANMAIN",
                               "PANMULTI"};
 
+// What the caller asked of the program, from the values it was handed.
+std::string Meaning(const std::string& name, int code, const std::string& exit_option) {
+  if (name == "DESIGN") {
+    if (!exit_option.empty()) {
+      switch (exit_option[0]) {
+        case '1': return "SCREEN ACCEPTED";
+        case '2': return "DERIVED SCREEN OR FORM ACCEPTED";
+        case '7': return "NEW PROCEDURE SAVED";
+        case '8': return "PROCEDURE DESCRIPTOR CHANGED";
+        case 'E': return "DESIGN ABANDONED";
+        default: break;
+      }
+    }
+    return code == 2 ? "DESIGN (FROM THE MAIN MENU)" : "DESIGN";
+  }
+  if (name == "PANUPDT") {
+    if (code == 109) return "UPDATE, AFTER A FILE LOOK-UP VISIT";
+    if (code == 105 || code == 103) return "UPDATE AND BROWSE";
+    if (code == 0) return "UPDATE, AFTER A MULTI-RECORD RUN";
+  }
+  if (name == "PANDATA" && code == 107) return "SINGLE-RECORD WORK";
+  if (name == "PANINDEX" && code == 104) return "BRING THE OTHER INDEXES UP TO DATE";
+  if (name == "RESHAPE") return code == 30 ? "RESTRUCTURE (FROM DATA ENTRY)" : "RESTRUCTURE FILES";
+  if (name == "HELP" && code == 1) return "HELP (FROM THE MAIN MENU)";
+  if (name == "ADMIN" && code == 4) return "ADMINISTRATION";
+  if (name == "RPTMAIN" && code == 6) return "MULTI FILE REPORTS";
+  if (name == "CMDMENU") return "COMMAND MENU OF THE DESIGN SIDE";
+  if (name == "PANQRY") return "CARRY OUT THE QUERY AND SORT";
+  if (name == "PANUTIL") return "UTILITIES";
+  return "";
+}
+
 void Line(Runtime& rt, int row, const std::string& label, const std::string& value) {
   rt.con.Color(7, 0);
   PrintAt(rt, row, 6, label);
@@ -32,6 +64,8 @@ void StandInMain(Runtime& rt, const std::string& name, bool built_later) {
   PrintAt(rt, 3, 41 - static_cast<int>(title.size()) / 2, title);
   int row = 5;
   Line(rt, row++, "PROGRAM REACHED", name);
+  std::string meaning = Meaning(name, handed_code, cb.DesignExitOption);
+  if (!meaning.empty()) Line(rt, row++, "ASKED FOR", meaning);
   Line(rt, row++, "CHAIN CODE", std::to_string(handed_code) + (pro.restart ? " (RESTART)" : ""));
   Line(rt, row++, "MENU STYLE", std::to_string(cb.MenuStyle));
   Line(rt, row++, "REPORT ENTRY", std::to_string(cb.ReportEntry));
