@@ -1,12 +1,78 @@
 #include "tools/build_data.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#if __has_include("tools/build_keywords.h")
+#include "tools/build_keywords.h"
+#define ORBIT_HAVE_KEYWORDS 1
+#endif
+#if __has_include("tools/build_tutorial.h")
+#include "tools/build_tutorial.h"
+#define ORBIT_HAVE_TUTORIAL 1
+#endif
+#if __has_include("tools/build_demo.h")
+#include "tools/build_demo.h"
+#define ORBIT_HAVE_DEMO 1
+#endif
 
 namespace fs = std::filesystem;
 
 namespace orbit {
+namespace {
+
+// One administration file from its CSV source (plain fields, no quotes).
+bool BuildAdminFile(const fs::path& csv, const fs::path& out, std::string* error) {
+  std::ifstream in(csv);
+  if (!in) {
+    *error = "cannot read " + csv.string();
+    return false;
+  }
+  static const size_t kWidths[7] = {10, 10, 4, 2, 12, 2, 40};
+  std::string line, bytes;
+  int number = 0;
+  std::getline(in, line);  // header
+  ++number;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    std::string item;
+    while (std::getline(ss, item, ',')) f.push_back(item);
+    if (!line.empty() && line.back() == ',') f.push_back("");
+    if (f.size() != 7) {
+      *error = csv.string() + ":" + std::to_string(number) + ": 7 fields wanted";
+      return false;
+    }
+    for (size_t i = 0; i < 7; ++i) {
+      if (f[i].size() > kWidths[i]) {
+        *error = csv.string() + ":" + std::to_string(number) + ": field " +
+                 std::to_string(i + 1) + " longer than " + std::to_string(kWidths[i]);
+        return false;
+      }
+    }
+    for (size_t i = 0; i < 7; ++i) {
+      std::string field = f[i];
+      field.resize(kWidths[i], ' ');
+      bytes += field;
+    }
+  }
+  std::ofstream o(out, std::ios::binary);
+  o << bytes;
+  if (!o) {
+    *error = "cannot write " + out.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int BuildDataMain(int argc, char** argv) {
   if (argc != 3) {
@@ -21,6 +87,22 @@ int BuildDataMain(int argc, char** argv) {
     fs::copy(src / "home", out, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   if (ec) {
     std::cerr << "orbit build-data: " << ec.message() << "\n";
+    return 1;
+  }
+  std::string error;
+  bool ok = BuildAdminFile(src / "admin" / "SCREEN.ADM.csv", out / "B" / "SCREEN.ADM", &error) &&
+            BuildAdminFile(src / "admin" / "FORM.ADM.csv", out / "B" / "FORM.ADM", &error);
+#ifdef ORBIT_HAVE_KEYWORDS
+  ok = ok && BuildKeywords(src, out, &error) == 0;
+#endif
+#ifdef ORBIT_HAVE_TUTORIAL
+  ok = ok && BuildTutorial(src, out, &error) == 0;
+#endif
+#ifdef ORBIT_HAVE_DEMO
+  ok = ok && BuildDemo(src, out, &error) == 0;
+#endif
+  if (!ok) {
+    std::cerr << "orbit build-data: " << error << "\n";
     return 1;
   }
   return 0;
