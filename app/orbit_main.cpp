@@ -17,10 +17,7 @@
 #include "platform/password.h"
 #include "platform/terminal_console.h"
 #include "tools/build_data.h"
-#if __has_include("tools/file_tool.h")
 #include "tools/file_tool.h"
-#define ORBIT_HAVE_FILE_TOOL 1
-#endif
 
 namespace fs = std::filesystem;
 using namespace orbit;
@@ -147,11 +144,7 @@ int Fail(const std::string& message, int status = 2) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "file") == 0) {
-#ifdef ORBIT_HAVE_FILE_TOOL
     return FileToolMain(argc - 1, argv + 1);
-#else
-    return Fail("the file tool is not built");
-#endif
   }
   if (argc >= 2 && std::strcmp(argv[1], "build-data") == 0)
     return BuildDataMain(argc - 1, argv + 1);

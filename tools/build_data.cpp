@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
-#if __has_include("tools/build_keywords.h")
 #include "tools/build_keywords.h"
-#define ORBIT_HAVE_KEYWORDS 1
-#endif
 #if __has_include("tools/build_tutorial.h")
 #include "tools/build_tutorial.h"
 #define ORBIT_HAVE_TUTORIAL 1
 #endif
-#if __has_include("tools/build_demo.h")
 #include "tools/build_demo.h"
-#define ORBIT_HAVE_DEMO 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -92,15 +86,11 @@ int BuildDataMain(int argc, char** argv) {
   std::string error;
   bool ok = BuildAdminFile(src / "admin" / "SCREEN.ADM.csv", out / "B" / "SCREEN.ADM", &error) &&
             BuildAdminFile(src / "admin" / "FORM.ADM.csv", out / "B" / "FORM.ADM", &error);
-#ifdef ORBIT_HAVE_KEYWORDS
   ok = ok && BuildKeywords(src, out, &error) == 0;
-#endif
 #ifdef ORBIT_HAVE_TUTORIAL
   ok = ok && BuildTutorial(src, out, &error) == 0;
 #endif
-#ifdef ORBIT_HAVE_DEMO
   ok = ok && BuildDemo(src, out, &error) == 0;
-#endif
   if (!ok) {
     std::cerr << "orbit build-data: " << error << "\n";
     return 1;

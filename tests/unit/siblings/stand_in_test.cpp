@@ -41,6 +41,7 @@ TEST(StandIn, KeepsChannelsOpenAcrossTheChainUntilItCloses) {
   TestEnv env;
   testing::SetStartupDefaults(env.rt.cb);
   env.rt.cb.ChainCode = 109;
+  RegisterAllPrograms();
   ASSERT_EQ(env.files.OpenRandom(1, "C:X.IND", 510), 0);
   ASSERT_EQ(env.files.OpenRandom(3, "C:X.DAT", 10), 0);
   std::string screen;

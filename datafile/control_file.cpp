@@ -1,0 +1,494 @@
+// Names and sizes of a file family, the control file, opening and saving.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "common/screen_prims.h"
+#include "datafile/datafile.h"
+#include "definition/definition.h"
+#include "platform/errors.h"
+
+namespace orbit {
+
+namespace {
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
+
+// Splits text into lines ended by CR LF, LF or CR; a DOS end-of-file mark
+// ends the text.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  size_t eof = text.find('\x1a');
+  if (eof != std::string_view::npos) text = text.substr(0, eof);
+  std::vector<std::string_view> lines;
+  size_t p = 0;
+  while (p < text.size()) {
+    size_t e = text.find_first_of("\r\n", p);
+    if (e == std::string_view::npos) {
+      lines.push_back(text.substr(p));
+      break;
+    }
+    lines.push_back(text.substr(p, e - p));
+    p = e + 1;
+    if (text[e] == '\r' && p < text.size() && text[p] == '\n') ++p;
+  }
+  return lines;
+}
+
+// A whole signed integer, or false.
+bool ParseInteger(std::string_view s, long& value) {
+  if (s.empty()) return false;
+  size_t i = 0;
+  bool negative = false;
+  if (s[0] == '-' || s[0] == '+') {
+    negative = s[0] == '-';
+    i = 1;
+  }
+  if (i >= s.size() || s.size() - i > 9) return false;
+  long v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+// A five-column number of the block table: digits, blanks ignored; all
+// blanks read as 0.
+bool ParseColumnNumber(std::string_view s, int& value) {
+  long v = 0;
+  bool any = false;
+  for (char c : s) {
+    if (IsBlankChar(c)) continue;
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    any = true;
+  }
+  (void)any;
+  if (v > 32767) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+std::string Right5(int value) {
+  std::string digits = std::to_string(std::max(0, value));
+  if (digits.size() < 5) digits.insert(0, 5 - digits.size(), ' ');
+  return digits.substr(digits.size() - 5);
+}
+
+int16_t To16(long v) {
+  return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767));
+}
+
+int ClampKeysPerBlock(int k) {
+  if (k < 2) return kDefaultKeysPerBlock;
+  return std::min(k, kMaxBlockKeys);
+}
+
+}  // namespace
+
+// ---- sizes -----------------------------------------------------------------
+
+int IndexRecordBytes(const CommonBlock& cb) {
+  return cb.IndexRecordWords > 0 ? 2 * cb.IndexRecordWords : 510;
+}
+
+int EntryLength(const CommonBlock& cb) {
+  return static_cast<int>(std::lround(cb.KeyLength)) + 2;
+}
+
+int EntriesPerRecord(const CommonBlock& cb) {
+  int el = EntryLength(cb);
+  return el > 0 ? IndexRecordBytes(cb) / el : 0;
+}
+
+int RecordsPerBlock(const CommonBlock& cb) {
+  int epr = EntriesPerRecord(cb);
+  if (epr < 1) return 1;
+  int r = cb.KeysPerBlock / epr;
+  if (epr * r < cb.KeysPerBlock) ++r;
+  return std::max(r, 1);
+}
+
+int MaxRecordNumberOf(const CommonBlock& cb) {
+  if (cb.MaxRecordNumber < 1) return kDefaultMaxRecordNumber;
+  return static_cast<int>(std::min<float>(cb.MaxRecordNumber, 32767.0f));
+}
+
+// ---- names -----------------------------------------------------------------
+
+std::string NameWithoutExtension(std::string_view name) {
+  if (name.size() >= 4 && name[name.size() - 4] == '.')
+    return std::string(name.substr(0, name.size() - 4));
+  return std::string(name);
+}
+
+std::string OpenName(const CommonBlock& cb, std::string_view stored) {
+  if (stored.size() >= 2 && stored[1] == ':' && !cb.WorkDirectory.empty())
+    return std::string(stored.substr(0, 2)) + cb.WorkDirectory +
+           std::string(stored.substr(2));
+  return std::string(stored);
+}
+
+void SetFamilyNames(CommonBlock& cb, std::string_view screen_name) {
+  std::string base(screen_name);
+  if (base.size() >= 4 && base.compare(base.size() - 4, 4, ".SCR") == 0)
+    base.resize(base.size() - 4);
+  cb.ScreenFileName = base + ".SCR";
+  cb.DataFileName = base + ".DAT";
+  cb.ControlFileName = base + ".CTL";
+  cb.IndexFileName = base + ".IND";
+}
+
+void SetAlternateIndexNames(CommonBlock& cb, std::string_view alternate) {
+  std::string base = NameWithoutExtension(alternate);
+  cb.ControlFileName = base + ".CTS";
+  cb.IndexFileName = base + ".INS";
+}
+
+// ---- keys and sort values -------------------------------------------------
+
+int SortKeyPosition(const CommonBlock& cb) {
+  if (cb.FirstDataField < 1 || cb.FirstDataField > kMaxFieldsCapacity) return 1;
+  return std::max<int>(1, cb.FieldTable(cb.FirstDataField, kKeyPosition));
+}
+
+std::string SortValueOfKey(const CommonBlock& cb, std::string_view key) {
+  size_t pos = static_cast<size_t>(SortKeyPosition(cb) - 1);
+  size_t len = static_cast<size_t>(std::max<int>(0, cb.FirstDataLength));
+  std::string v = pos < key.size() ? std::string(key.substr(pos, len)) : "";
+  v.resize(len, ' ');
+  return v;
+}
+
+std::string SortValueOfEntry(const CommonBlock& cb, int i) {
+  return SortValueOfKey(cb, cb.EntryKey(i));
+}
+
+std::string HighKeyOf(const CommonBlock& cb, std::string_view sort_value) {
+  size_t c = static_cast<size_t>(
+      std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
+  std::string h(sort_value.substr(0, std::min(c, sort_value.size())));
+  h.resize(kHighKeyLength, ' ');
+  return h;
+}
+
+// ---- messages ----------------------------------------------------------
+
+void ShowFileMessage(Runtime& rt, const FileAccess& access,
+                     const std::string& text) {
+  if (access.message) *access.message = text;
+  if (access.quiet) return;
+  ClearMessageArea(rt);
+  rt.con.Print(text);
+  PressAnyKey(rt);
+}
+
+void ShowIncompatible(Runtime& rt, const FileAccess& access) {
+  ShowFileMessage(rt, access,
+                  "56-" + NameWithoutExtension(rt.cb.DataFileName) +
+                      " IS EMPTY OR INCOMPATIBLE WITH SCREEN FILE");
+}
+
+// ---- control file ----------------------------------------------------------
+
+int ParseControlText(std::string_view text, ControlValues& values,
+                     std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return static_cast<int>(kIndexUnreadable);
+  };
+  std::vector<std::string_view> lines = SplitLines(text);
+  bool any = false;
+  for (std::string_view l : lines)
+    for (char c : l)
+      if (!IsBlankChar(c)) any = true;
+  if (!any) {
+    if (why) *why = "the control file is empty";
+    return kIndexEmpty;
+  }
+  // Line 1: six integers separated by blanks (or commas).
+  std::vector<long> numbers;
+  std::string_view first = lines[0];
+  size_t p = 0;
+  while (p < first.size()) {
+    while (p < first.size() && (IsBlankChar(first[p]) || first[p] == ','))
+      ++p;
+    if (p >= first.size()) break;
+    size_t e = p;
+    while (e < first.size() && !IsBlankChar(first[e]) && first[e] != ',') ++e;
+    long v = 0;
+    if (!ParseInteger(first.substr(p, e - p), v))
+      return refuse("line 1 holds something other than numbers");
+    numbers.push_back(v);
+    p = e;
+  }
+  if (numbers.size() < 6) return refuse("line 1 holds fewer than six numbers");
+  for (long v : numbers)
+    if (v < -32768 || v > 32767) return refuse("line 1 holds a number out of range");
+  ControlValues cv;
+  cv.sort_field_length = static_cast<int>(numbers[0]);
+  cv.record_count = static_cast<int>(numbers[1]);
+  cv.block_count = static_cast<int>(numbers[2]);
+  cv.keys_per_block = static_cast<int>(numbers[3]);
+  cv.next_record = static_cast<int>(numbers[4]);
+  cv.key_count = static_cast<int>(numbers[5]);
+  if (cv.next_record <= 1) {
+    values = cv;
+    values.blocks.clear();
+    if (why) *why = "the control file shows an empty data file";
+    return kIndexEmpty;
+  }
+  if (cv.block_count < 1 || cv.block_count > kMaxBlocks)
+    return refuse("the block count " + std::to_string(cv.block_count) +
+                  " is out of range");
+  if (cv.keys_per_block < 2 || cv.keys_per_block > kMaxBlockKeys)
+    return refuse("the keys per block " + std::to_string(cv.keys_per_block) +
+                  " are out of range");
+  if (cv.record_count < 0 || cv.key_count < 0 || cv.sort_field_length < 0)
+    return refuse("line 1 holds a negative count");
+  // Block lines.
+  int needed = (cv.block_count + kBlocksPerLine - 1) / kBlocksPerLine;
+  if (static_cast<int>(lines.size()) < 1 + needed)
+    return refuse("the block table is cut short");
+  for (int line = 1; line <= needed; ++line) {
+    std::string l(lines[static_cast<size_t>(line)]);
+    int in_line = std::min(kBlocksPerLine, cv.block_count - kBlocksPerLine * (line - 1));
+    if (static_cast<int>(l.size()) < kBlockEntryWidth * (in_line - 1) + 15)
+      return refuse("block line " + std::to_string(line) + " is cut short");
+    l.resize(kBlockLineLength, ' ');
+    for (int j = 1; j <= in_line; ++j) {
+      size_t at = static_cast<size_t>(kBlockEntryWidth * j - kBlockEntryWidth);
+      ControlValues::Block b;
+      if (!ParseColumnNumber(std::string_view(l).substr(at, 5), b.first_record) ||
+          !ParseColumnNumber(std::string_view(l).substr(at + 5, 5), b.keys) ||
+          !ParseColumnNumber(std::string_view(l).substr(at + 10, 5), b.next))
+        return refuse("block line " + std::to_string(line) +
+                      " holds something other than numbers");
+      b.high_key = l.substr(at + 15, kHighKeyStored);
+      b.high_key.resize(kHighKeyLength, ' ');
+      cv.blocks.push_back(b);
+    }
+  }
+  for (int j = 1; j <= cv.block_count; ++j) {
+    const auto& b = cv.blocks[static_cast<size_t>(j - 1)];
+    if (b.first_record < 1 || b.keys > cv.keys_per_block ||
+        b.next > cv.block_count || b.next == j)
+      return refuse("block " + std::to_string(j) + " of the block table is damaged");
+  }
+  values = cv;
+  return kIndexOk;
+}
+
+void StoreControlValues(CommonBlock& cb, const ControlValues& v) {
+  cb.SortFieldLength = To16(v.sort_field_length);
+  cb.RecordCount = To16(v.record_count);
+  cb.BlockCount = To16(v.block_count);
+  cb.KeysPerBlock = To16(v.keys_per_block);
+  cb.NextRecord = To16(v.next_record);
+  cb.KeyCount = To16(v.key_count);
+  int n = std::min<int>(static_cast<int>(v.blocks.size()), kMaxBlocks);
+  for (int j = 1; j <= n; ++j) {
+    const auto& b = v.blocks[static_cast<size_t>(j - 1)];
+    cb.FirstRecord(j) = To16(b.first_record);
+    cb.KeysInBlock(j) = To16(b.keys);
+    cb.NextBlock(j) = To16(b.next);
+    cb.HighKey(j) = b.high_key;
+  }
+}
+
+ControlValues TakeControlValues(const CommonBlock& cb) {
+  ControlValues v;
+  v.sort_field_length = cb.SortFieldLength;
+  v.record_count = cb.RecordCount;
+  v.block_count = cb.BlockCount;
+  v.keys_per_block = cb.KeysPerBlock;
+  v.next_record = cb.NextRecord;
+  v.key_count = cb.KeyCount;
+  int n = std::clamp<int>(cb.BlockCount, 0, kMaxBlocks);
+  for (int j = 1; j <= n; ++j)
+    v.blocks.push_back({cb.FirstRecord(j), cb.KeysInBlock(j), cb.NextBlock(j),
+                        cb.HighKey(j)});
+  return v;
+}
+
+std::string ControlFileText(const CommonBlock& cb) {
+  bool empty = cb.NextRecord <= 1;
+  int blocks = empty ? 0 : std::clamp<int>(cb.BlockCount, 0, kMaxBlocks);
+  std::string out;
+  out += NumberText(cb.SortFieldLength);
+  out += NumberText(empty ? 0 : cb.RecordCount);
+  out += NumberText(blocks);
+  out += NumberText(cb.KeysPerBlock);
+  out += NumberText(empty ? 1 : cb.NextRecord);
+  out += NumberText(empty ? 0 : cb.KeyCount);
+  out += "\r\n";
+  for (int first = 1; first <= blocks; first += kBlocksPerLine) {
+    std::string line;
+    for (int j = first; j < first + kBlocksPerLine && j <= blocks; ++j) {
+      line += Right5(cb.FirstRecord(j));
+      line += Right5(cb.KeysInBlock(j));
+      line += Right5(cb.NextBlock(j));
+      std::string h = cb.HighKey(j).substr(0, kHighKeyStored);
+      h.resize(kHighKeyStored, ' ');
+      line += h;
+    }
+    line.resize(kBlockLineLength, ' ');
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+void SetEmptyControlValues(CommonBlock& cb) {
+  cb.SortFieldLength = cb.FirstDataLength;
+  cb.RecordCount = 0;
+  cb.BlockCount = 0;
+  cb.KeysPerBlock = static_cast<int16_t>(ClampKeysPerBlock(cb.KeysPerBlockDefault));
+  cb.NextRecord = 1;
+  cb.LoadedBlock = -1;
+  cb.LoadedKeys = 0;
+  cb.KeyCount = 0;
+  cb.FirstRecord(1) = 1;
+  cb.KeysInBlock(1) = 0;
+  cb.NextBlock(1) = 0;
+  cb.HighKey(1) = std::string(kHighKeyLength, ' ');
+  cb.BlockDirty = false;
+}
+
+namespace {
+
+// Reads and parses the control file; `quiet_empty` suppresses the note.
+int ReadControl(Runtime& rt, const FileAccess& access, bool note_empty) {
+  CommonBlock& cb = rt.cb;
+  std::string text;
+  int err = rt.files.ReadWhole(OpenName(cb, cb.ControlFileName), text);
+  ControlValues cv;
+  int r = err ? static_cast<int>(kIndexEmpty) : ParseControlText(text, cv);
+  if (r == kIndexUnreadable) {
+    ShowFileMessage(rt, access,
+                    "06-CANNOT READ " + NameWithoutExtension(cb.ControlFileName) +
+                        " FROM DRIVE " + cb.ControlFileName.substr(0, 2));
+    return r;
+  }
+  if (r == kIndexEmpty) {
+    if (note_empty)
+      ShowFileMessage(rt, access,
+                      "04-NOTE: " + NameWithoutExtension(cb.ControlFileName) +
+                          " IS EMPTY");
+    SetEmptyControlValues(cb);
+    return r;
+  }
+  StoreControlValues(cb, cv);
+  cb.LoadedBlock = 0;
+  cb.LoadedKeys = 0;
+  cb.BlockDirty = false;
+  return kIndexOk;
+}
+
+// The open checks that do not depend on the control file being in use.
+bool DefinitionFits(const CommonBlock& cb) {
+  return cb.ScreenRecordLength >= 1 &&
+         cb.ScreenRecordLength <= MaxRecordNumberOf(cb) &&
+         cb.FirstDataField >= 1 && cb.FirstDataLength >= 1 &&
+         EntriesPerRecord(cb) >= 1;
+}
+
+int OpenChannels(Runtime& rt, const FileAccess& access, bool create) {
+  CommonBlock& cb = rt.cb;
+  rt.files.Close(access.index_channel);
+  rt.files.Close(access.data_channel);
+  std::string index = OpenName(cb, cb.IndexFileName);
+  std::string data = OpenName(cb, cb.DataFileName);
+  int e1 = create ? rt.files.OpenRandom(access.index_channel, index, IndexRecordBytes(cb))
+                  : rt.files.OpenRandomExisting(access.index_channel, index,
+                                                IndexRecordBytes(cb));
+  int e2 = e1 ? e1
+              : (create ? rt.files.OpenRandom(access.data_channel, data,
+                                              cb.ScreenRecordLength)
+                        : rt.files.OpenRandomExisting(access.data_channel, data,
+                                                      cb.ScreenRecordLength));
+  if (e1 || e2) {
+    rt.files.Close(access.index_channel);
+    rt.files.Close(access.data_channel);
+    return e1 ? e1 : e2;
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int ReadControlFile(Runtime& rt, const FileAccess& access) {
+  return ReadControl(rt, access, true);
+}
+
+int WriteControlFile(Runtime& rt, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  int err = rt.files.ReplaceWhole(OpenName(cb, cb.ControlFileName),
+                                  ControlFileText(cb));
+  if (err) {
+    ShowFileMessage(rt, access,
+                    "05-CANNOT STORE " + NameWithoutExtension(cb.ControlFileName) +
+                        " IN DRIVE " + cb.ControlFileName.substr(0, 2));
+    return kIndexNotStored;
+  }
+  return kIndexOk;
+}
+
+// ---- open and close ------------------------------------------------------
+
+int OpenFamily(Runtime& rt, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
+  int r = ReadControl(rt, access, true);
+  if (r == kIndexUnreadable) return r;
+  if (!DefinitionFits(cb) || cb.NextRecord <= 1 ||
+      cb.SortFieldLength != cb.FirstDataLength ||
+      OpenChannels(rt, access, false) != kOk) {
+    ShowIncompatible(rt, access);
+    return kIndexIncompatible;
+  }
+  cb.LoadedBlock = 0;
+  cb.LoadedKeys = 0;
+  cb.BlockDirty = false;
+  return kIndexOk;
+}
+
+int OpenFamilyForUpdate(Runtime& rt, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
+  int r = ReadControl(rt, access, false);
+  if (r == kIndexUnreadable) return r;
+  if (!DefinitionFits(cb) ||
+      (r == kIndexOk && cb.SortFieldLength != cb.FirstDataLength) ||
+      OpenChannels(rt, access, true) != kOk) {
+    ShowIncompatible(rt, access);
+    return kIndexIncompatible;
+  }
+  if (r == kIndexOk) {
+    cb.LoadedBlock = 0;
+    cb.LoadedKeys = 0;
+    cb.BlockDirty = false;
+  }
+  return kIndexOk;
+}
+
+int SaveFamily(Runtime& rt, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  int result = kIndexOk;
+  if (cb.BlockDirty && cb.NextRecord > 1) {
+    if (cb.LoadedBlock == -1) cb.LoadedBlock = 1;
+    if (cb.LoadedBlock > 0) result = WriteBackBlock(rt, access);
+  }
+  int w = WriteControlFile(rt, access);
+  return result != kIndexOk ? result : w;
+}
+
+void CloseFamily(Runtime& rt, const FileAccess& access) {
+  rt.files.Close(access.index_channel);
+  rt.files.Close(access.data_channel);
+}
+
+}  // namespace orbit

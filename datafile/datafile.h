@@ -1,0 +1,338 @@
+// Data, index and control files of a screen, and the memory image of the
+// index that the data-entry programs keep while they work.
+//
+// File family of a screen d:N (N up to eight characters):
+//   d:N.SCR  screen definition
+//   d:N.DAT  data file, fixed-length records of ScreenRecordLength bytes
+//   d:N.IND  index file, fixed-length records of 510 bytes
+//   d:N.CTL  index control file (text)
+//   d:A.INS, d:A.CTS  index and control file of an alternate index A
+//
+// The index is a chain of blocks of up to KeysPerBlock entries in ascending
+// order of the sort field. An entry is a 16-bit record number (low byte
+// first) followed by the record key (KeyLength bytes, upper case). Entries
+// are packed into 510-byte index records and never cross a record; a block
+// occupies RecordsPerBlock consecutive records from its FirstRecord.
+//
+// Control file: line 1 holds SortFieldLength, RecordCount, BlockCount,
+// KeysPerBlock, NextRecord and KeyCount in the number format of NumberText;
+// then the block table, five blocks to a line of exactly 120 characters:
+// FirstRecord, KeysInBlock, NextBlock in five columns each (right-aligned,
+// no sign) and the first nine characters of HighKey.
+//
+// Every routine works on the common block's work fields and reports its
+// outcome as one of the IndexResult codes. Messages go to the message area
+// and wait for a key, unless the FileAccess asks for quiet.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/runtime.h"
+
+namespace orbit {
+
+// ---- channels and sizes --------------------------------------------------
+
+constexpr int kIndexChannel = 1;        // index file of the open family
+constexpr int kDataChannel = 3;         // data file of the open family
+constexpr int kLookupIndexChannel = 5;  // index file of a look-up window
+constexpr int kLookupDataChannel = 4;   // data file of a look-up window
+
+constexpr int kHighKeyLength = 10;      // HighKey in memory; 9 reach the file
+constexpr int kHighKeyStored = 9;
+constexpr int kBlockLineLength = 120;   // one line of the block table
+constexpr int kBlockEntryWidth = 24;
+constexpr int kBlocksPerLine = 5;
+constexpr int kDefaultKeysPerBlock = 100;
+constexpr int kDefaultMaxRecordNumber = 32766;
+
+// How a routine reaches the open family, and where its messages go.
+struct FileAccess {
+  int index_channel = kIndexChannel;
+  int data_channel = kDataChannel;
+  // Quiet: no message is shown and no key is awaited (tools, checks).
+  bool quiet = false;
+  // Receives the text of the last message, shown or not, when set.
+  std::string* message = nullptr;
+};
+
+// The home family on channels 1 and 3, and a look-up file on 5 and 4.
+inline FileAccess HomeFiles() { return FileAccess{}; }
+inline FileAccess LookupFiles() {
+  return FileAccess{kLookupIndexChannel, kLookupDataChannel, false, nullptr};
+}
+
+// Outcome codes; where a numbered message belongs to the outcome, the code
+// is its number.
+enum IndexResult : int {
+  kIndexOk = 0,
+  kIndexNotFound = 1,
+  kIndexEmpty = 4,         // "04-NOTE: ... IS EMPTY"
+  kIndexNotStored = 5,     // "05-CANNOT STORE ..."
+  kIndexUnreadable = 6,    // "06-CANNOT READ ... FROM DRIVE .."
+  kIndexBadData = 36,      // "36- i  r  BAD DATA"
+  kIndexFull = 37,         // no room for another block
+  kDataFull = 38,          // no record number left
+  kIndexBug = 47,          // "47-UPDATE BUG" / "47-DELETE BUG"
+  kIndexIncompatible = 56, // "56-... IS EMPTY OR INCOMPATIBLE WITH SCREEN FILE"
+  kIndexIoError = -1,      // a file operation failed; nothing is shown
+};
+
+// Bytes of an index record: 2 x IndexRecordWords (510).
+int IndexRecordBytes(const CommonBlock& cb);
+// KeyLength + 2.
+int EntryLength(const CommonBlock& cb);
+// INT(510 / EntryLength); 0 when the key does not fit an index record.
+int EntriesPerRecord(const CommonBlock& cb);
+// Index records of one block: KeysPerBlock / EntriesPerRecord, rounded up.
+int RecordsPerBlock(const CommonBlock& cb);
+// MaxRecordNumber as a whole number (32766 when unset).
+int MaxRecordNumberOf(const CommonBlock& cb);
+
+// ---- names -----------------------------------------------------------------
+
+// "B:CUSTOMER.SCR" -> "B:CUSTOMER": the name without its four-character
+// extension (unchanged when it has none).
+std::string NameWithoutExtension(std::string_view name);
+// A stored name as it is opened: its first two characters, WorkDirectory,
+// then the rest (names without a drive are taken as they are).
+std::string OpenName(const CommonBlock& cb, std::string_view stored);
+// Sets ScreenFileName, DataFileName, ControlFileName and IndexFileName from
+// a screen name with or without its ".SCR" extension.
+void SetFamilyNames(CommonBlock& cb, std::string_view screen_name);
+// Switches ControlFileName and IndexFileName to the ".CTS" and ".INS"
+// files of the alternate index `alternate` (drive, colon, name).
+void SetAlternateIndexNames(CommonBlock& cb, std::string_view alternate);
+
+// ---- keys and sort values -------------------------------------------------
+
+// Start of the sort field inside the record key (1-based).
+int SortKeyPosition(const CommonBlock& cb);
+// The sort-field part of an index key (FirstDataLength characters).
+std::string SortValueOfKey(const CommonBlock& cb, std::string_view key);
+// The sort value of entry i of the loaded block.
+std::string SortValueOfEntry(const CommonBlock& cb, int i);
+// A block's HighKey for a sort value: its first min(9, FirstDataLength)
+// characters, padded with blanks to 10.
+std::string HighKeyOf(const CommonBlock& cb, std::string_view sort_value);
+
+// ---- messages ----------------------------------------------------------
+
+// Shows a message in the message area and waits for a key (unless quiet);
+// hands its text to access.message when set.
+void ShowFileMessage(Runtime& rt, const FileAccess& access,
+                     const std::string& text);
+// "56-" + data file name without extension + " IS EMPTY OR INCOMPATIBLE
+// WITH SCREEN FILE"; for callers that refuse a file for their own reasons
+// (a sort field asked for by name and not found).
+void ShowIncompatible(Runtime& rt, const FileAccess& access);
+
+// ---- control file ----------------------------------------------------------
+
+// The six control values and the block table as read from a control file.
+struct ControlValues {
+  int sort_field_length = 0;
+  int record_count = 0;
+  int block_count = 0;
+  int keys_per_block = 0;
+  int next_record = 1;
+  int key_count = 0;
+  struct Block {
+    int first_record = 0;
+    int keys = 0;
+    int next = 0;
+    std::string high_key;  // ten characters
+  };
+  std::vector<Block> blocks;  // 1..block_count at [0..block_count-1]
+};
+
+// Parses a control file's text. Returns kIndexOk for a file in use,
+// kIndexEmpty for an empty file or one whose NextRecord is 1 or less, and
+// kIndexUnreadable when a line cannot be read or holds values that no
+// writer produces (counts out of range, a block table that does not fit).
+// `why`, when given, receives the reason of a refusal.
+int ParseControlText(std::string_view text, ControlValues& values,
+                     std::string* why = nullptr);
+// Control file text of the common block's control values and block table.
+std::string ControlFileText(const CommonBlock& cb);
+// Copies parsed values into the common block, and back.
+void StoreControlValues(CommonBlock& cb, const ControlValues& values);
+ControlValues TakeControlValues(const CommonBlock& cb);
+
+// Sets the control values of an empty file: SortFieldLength =
+// FirstDataLength, counts 0, KeysPerBlock = KeysPerBlockDefault,
+// NextRecord 1, LoadedBlock -1, block 1 = (1, 0, 0).
+void SetEmptyControlValues(CommonBlock& cb);
+
+// Reads ControlFileName into the control values and block table. A missing
+// or empty file, or one whose NextRecord is 1, shows "04-NOTE: ... IS
+// EMPTY", sets the empty values and gives kIndexEmpty; a block line that
+// cannot be read shows "06-CANNOT READ ... FROM DRIVE .." and gives
+// kIndexUnreadable.
+int ReadControlFile(Runtime& rt, const FileAccess& access = {});
+
+// Writes the control values and block table to ControlFileName as a whole
+// (a failed write leaves the old file). On failure shows "05-CANNOT STORE
+// ... IN DRIVE .." and gives kIndexNotStored.
+int WriteControlFile(Runtime& rt, const FileAccess& access = {});
+
+// ---- open and close ------------------------------------------------------
+
+// Opens the family of the definition in the common block (names set with
+// SetFamilyNames): numbers keys and offsets, computes the lengths, reads
+// the control file and checks it against the definition, and opens the
+// index and data files on the access's channels. Refusals show their
+// message ("04-", "06-", "56-") and leave both files closed. On success no
+// block is loaded (LoadedBlock 0).
+int OpenFamily(Runtime& rt, const FileAccess& access = {});
+
+// As OpenFamily, but for adding records: a missing or empty control file
+// is an empty family (no message), and missing index and data files are
+// created.
+int OpenFamilyForUpdate(Runtime& rt, const FileAccess& access = {});
+
+// Writes back the loaded block when it is dirty and writes the control
+// file: the end of a run that changed the index.
+int SaveFamily(Runtime& rt, const FileAccess& access = {});
+
+// Closes the index and data channels.
+void CloseFamily(Runtime& rt, const FileAccess& access = {});
+
+// ---- the loaded block ------------------------------------------------------
+
+// Loads block k into EntryRecord/EntryKey (a dirty loaded block is written
+// back first). kIndexIoError when the index cannot be read.
+int LoadBlock(Runtime& rt, int k, const FileAccess& access = {});
+// Writes entries a..b of the loaded block into index records from `first`;
+// clears BlockDirty.
+int WriteBackEntries(Runtime& rt, int a, int b, int first,
+                     const FileAccess& access = {});
+// Writes the whole loaded block to its own records.
+int WriteBackBlock(Runtime& rt, const FileAccess& access = {});
+// Loads block k unless it is loaded or the file is empty.
+int EnsureBlockLoaded(Runtime& rt, int k, const FileAccess& access = {});
+
+// ---- records ---------------------------------------------------------------
+
+// Fills FieldValue from a data record: every field with a DataLength and a
+// RecordOffset other than -1 gets its characters, the others "".
+void FieldValuesOfRecord(CommonBlock& cb, std::string_view record);
+
+// Reads data record n into `record` (ScreenRecordLength bytes).
+int ReadDataRecord(Runtime& rt, int n, std::string& record,
+                   const FileAccess& access = {});
+
+// Checks the record number of entry i of the loaded block (1..RecordCount);
+// otherwise shows "36-" with i and the number, then " BAD DATA".
+int CheckEntryRecord(Runtime& rt, int i, const FileAccess& access = {});
+
+// ---- finding -------------------------------------------------------------
+
+// Find by key: `typed` is the value typed for the sort field (trailing
+// blanks and underscores are dropped, the rest upper-cased) and works as a
+// prefix. When found, IndexPosition is the ordinal after the entry, the
+// record is read into `record` and FieldValue is filled.
+int FindByKey(Runtime& rt, std::string_view typed, std::string* record,
+              const FileAccess& access = {});
+
+// Find by position: the entry numbered IndexPosition. When found, reads the
+// record as FindByKey does and IndexPosition moves past the entry; beyond
+// the last entry the result is kIndexNotFound and IndexPosition becomes 1.
+int FindByPosition(Runtime& rt, std::string* record,
+                   const FileAccess& access = {});
+
+// Locates the block for a sort value (upper case) and loads it: the first
+// block whose HighKey is not less than the value, else the last block
+// (*append is then set). *block receives its number.
+int LocateBlock(Runtime& rt, std::string_view sort_value, int* block,
+                bool* append, const FileAccess& access = {});
+
+// ---- changing the index ------------------------------------------------
+
+// Splits the loaded block, which holds KeysPerBlock entries: it keeps the
+// first KeysPerBlock / 2 (rounded down), a new block linked directly after
+// it takes the rest. The new block's records never overlap a live block's.
+// Past 360 blocks the split is refused ("37-") and nothing changes.
+int SplitBlock(Runtime& rt, const FileAccess& access = {});
+
+// Inserts the index entry of a record. `record` holds the record's field
+// values; `record_number` 0 means a new record, which takes NextRecord
+// (refused with "38-" when that would pass MaxRecordNumber); otherwise the
+// entry gets that number (a record being re-keyed), and when `taken_off`
+// says its removal took it off the count as the last record, NextRecord and
+// RecordCount are raised again. On success *entry (when given) is the new
+// entry's place in the loaded block.
+int InsertEntry(Runtime& rt, std::string_view record, int record_number,
+                bool taken_off, int* entry = nullptr,
+                const FileAccess& access = {});
+
+// What RemoveEntry took out.
+struct RemovedEntry {
+  int record = 0;         // record number of the entry
+  // The record left the count (it was the last one, or the only one):
+  // no other record moves into its number.
+  bool was_last = false;
+  std::string key;
+};
+
+// Removes entry i of the loaded block; drops the block when it was its only
+// entry ("47-UPDATE BUG" when the chain does not hold it).
+int RemoveEntry(Runtime& rt, int i, RemovedEntry* removed = nullptr,
+                const FileAccess& access = {});
+
+// Called with "IN", a record number and a key for each index-log line of a
+// moved record (old number and key, then new).
+using IndexLogHook =
+    std::function<void(std::string_view tag, int record, std::string_view key)>;
+
+// Moves the last data record into the freed record number q and re-points
+// its index entry; nothing happens when the removed record was the last
+// one or the file is empty ("47-DELETE BUG" when its entry is not found).
+int MoveLastRecord(Runtime& rt, const RemovedEntry& removed,
+                   const IndexLogHook& log = {}, const FileAccess& access = {});
+
+// Adds a new record: writes it at NextRecord and inserts its entry.
+// Returns kIndexOk and the record number in *number.
+int AddRecord(Runtime& rt, std::string_view record, int* number = nullptr,
+              const FileAccess& access = {});
+
+// Deletes the record of entry i of the loaded block: removes the entry and
+// moves the last record into its number.
+int DeleteRecordEntry(Runtime& rt, int i, const IndexLogHook& log = {},
+                      const FileAccess& access = {});
+
+// An index entry: record number and key.
+struct IndexEntry {
+  int record = 0;
+  std::string key;
+};
+
+// Every entry in chain order (loads each block in turn).
+int ReadAllEntries(Runtime& rt, std::vector<IndexEntry>& entries,
+                   const FileAccess& access = {});
+
+// Builds a packed index from entries in key order: `fill` entries to a
+// block (KeysPerBlock when 0), chained in table order, block j from record
+// (j - 1) x RecordsPerBlock + 1. Sets the block table, BlockCount and
+// KeyCount and gives the index file's bytes in *image. kIndexFull when the
+// entries need more than 360 blocks (nothing is changed then).
+int PackIndex(CommonBlock& cb, const std::vector<IndexEntry>& entries,
+              int fill, std::string* image);
+
+// Rewrites the open family's index from entries in key order (PackIndex,
+// written through the index channel); no block is loaded afterwards.
+int WritePackedIndex(Runtime& rt, const std::vector<IndexEntry>& entries,
+                     int fill, const FileAccess& access = {});
+
+// Packs the open family's index, `fill` entries to a block (full blocks
+// when 0), to make room in the block table.
+int CompactIndex(Runtime& rt, const FileAccess& access = {}, int fill = 0);
+
+// Entries to a block of a packed index: FillFactor (0.9) of KeysPerBlock,
+// at least 1.
+int PackedFill(const CommonBlock& cb);
+
+}  // namespace orbit

@@ -1,0 +1,314 @@
+#include "datafile/family_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "datafile/datafile.h"
+#include "definition/definition.h"
+#include "platform/errors.h"
+
+namespace orbit {
+
+namespace {
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string Quoted(std::string_view s) { return "\"" + Trimmed(s) + "\""; }
+
+class FaultList {
+ public:
+  void Add(std::string text) {
+    if (static_cast<int>(faults_.size()) < kMaxFaultsListed)
+      faults_.push_back(std::move(text));
+    else
+      ++more_;
+  }
+  std::vector<std::string> Take() {
+    if (more_ > 0)
+      faults_.push_back("... and " + std::to_string(more_) + " more faults");
+    return std::move(faults_);
+  }
+
+ private:
+  std::vector<std::string> faults_;
+  int more_ = 0;
+};
+
+int KeyLen(const CommonBlock& cb) {
+  return std::max(0, static_cast<int>(std::lround(cb.KeyLength)));
+}
+
+}  // namespace
+
+std::vector<std::string> CheckFamilyContents(const CommonBlock& def,
+                                             const std::string* control,
+                                             const std::string* index,
+                                             const std::string* data) {
+  FaultList faults;
+  if (def.ScreenRecordLength < 1 || def.FirstDataField < 1 ||
+      EntriesPerRecord(def) < 1) {
+    faults.Add("screen file: the definition has no usable record or key");
+    return faults.Take();
+  }
+  if (!control) {
+    faults.Add("control file: missing");
+    return faults.Take();
+  }
+  ControlValues cv;
+  std::string why;
+  int parsed = ParseControlText(*control, cv, &why);
+  if (parsed == kIndexUnreadable) {
+    faults.Add("control file: cannot be read: " + why);
+    return faults.Take();
+  }
+  if (cv.sort_field_length != 0 || parsed == kIndexOk) {
+    if (cv.sort_field_length != def.FirstDataLength)
+      faults.Add("control file: sort field length " +
+                 std::to_string(cv.sort_field_length) +
+                 " differs from the first data field's length " +
+                 std::to_string(def.FirstDataLength));
+  }
+  const long len = def.ScreenRecordLength;
+  if (data && data->size() % static_cast<size_t>(len) != 0)
+    faults.Add("data file: its size " + std::to_string(data->size()) +
+               " is not a whole number of " + std::to_string(len) +
+               "-byte records");
+  if (parsed == kIndexEmpty) {
+    if (cv.record_count != 0 || cv.key_count != 0 || cv.block_count != 0)
+      faults.Add("control file: an empty file with counts that are not 0");
+    return faults.Take();
+  }
+  const long data_records = data ? static_cast<long>(data->size()) / len : 0;
+  if (!data) faults.Add("data file: missing");
+  if (cv.record_count != cv.next_record - 1)
+    faults.Add("control file: record count " + std::to_string(cv.record_count) +
+               " does not match next record " + std::to_string(cv.next_record));
+  if (cv.key_count != cv.record_count)
+    faults.Add("control file: key count " + std::to_string(cv.key_count) +
+               " differs from record count " + std::to_string(cv.record_count));
+  if (data && data_records < cv.record_count)
+    faults.Add("data file: holds " + std::to_string(data_records) +
+               " records, the control file counts " +
+               std::to_string(cv.record_count));
+  if (!index) {
+    faults.Add("index file: missing");
+    return faults.Take();
+  }
+  const int bytes = IndexRecordBytes(def);
+  if (index->size() % static_cast<size_t>(bytes) != 0)
+    faults.Add("index file: its size " + std::to_string(index->size()) +
+               " is not a whole number of " + std::to_string(bytes) +
+               "-byte records");
+  const long index_records = static_cast<long>(index->size()) / bytes;
+  const int epr = EntriesPerRecord(def);
+  const int el = EntryLength(def);
+  const int kl = KeyLen(def);
+  const int rpb = (cv.keys_per_block + epr - 1) / epr;
+  const int nb = cv.block_count;
+  auto block = [&](int j) -> const ControlValues::Block& {
+    return cv.blocks[static_cast<size_t>(j - 1)];
+  };
+
+  long sum = 0;
+  std::vector<bool> readable(static_cast<size_t>(nb) + 1, true);
+  for (int j = 1; j <= nb; ++j) {
+    const auto& b = block(j);
+    sum += b.keys;
+    if (b.keys < 1) faults.Add("block " + std::to_string(j) + ": holds no entries");
+    long used = (b.keys + epr - 1) / epr;
+    if (b.first_record + used - 1 > index_records) {
+      faults.Add("block " + std::to_string(j) + ": records " +
+                 std::to_string(b.first_record) + " to " +
+                 std::to_string(b.first_record + used - 1) +
+                 " lie beyond the end of the index file (" +
+                 std::to_string(index_records) + " records)");
+      readable[static_cast<size_t>(j)] = false;
+    }
+    for (int o = j + 1; o <= nb; ++o) {
+      const auto& c = block(o);
+      if (b.first_record < c.first_record + rpb && c.first_record < b.first_record + rpb)
+        faults.Add("blocks " + std::to_string(j) + " and " + std::to_string(o) +
+                   ": their index records overlap");
+    }
+  }
+  if (sum != cv.key_count)
+    faults.Add("control file: the blocks hold " + std::to_string(sum) +
+               " entries, the key count is " + std::to_string(cv.key_count));
+
+  // The chain from block 1.
+  std::vector<int> order;
+  std::vector<bool> visited(static_cast<size_t>(nb) + 1, false);
+  for (int b = 1; b != 0;) {
+    if (b < 1 || b > nb) {
+      faults.Add("chain: leads to block " + std::to_string(b) +
+                 ", which does not exist");
+      break;
+    }
+    if (visited[static_cast<size_t>(b)]) {
+      faults.Add("chain: returns to block " + std::to_string(b));
+      break;
+    }
+    visited[static_cast<size_t>(b)] = true;
+    order.push_back(b);
+    b = block(b).next;
+  }
+  for (int j = 1; j <= nb; ++j)
+    if (!visited[static_cast<size_t>(j)])
+      faults.Add("chain: block " + std::to_string(j) + " is not in the chain");
+
+  // The entries, in chain order.
+  std::vector<int> seen(static_cast<size_t>(std::max(0, cv.record_count)) + 1, 0);
+  std::string previous;
+  bool have_previous = false;
+  for (int j : order) {
+    if (!readable[static_cast<size_t>(j)]) {
+      have_previous = false;
+      continue;
+    }
+    const auto& b = block(j);
+    std::string last_sort;
+    for (int i = 1; i <= b.keys; ++i) {
+      size_t rec = static_cast<size_t>(b.first_record - 1 + (i - 1) / epr);
+      size_t at = rec * static_cast<size_t>(bytes) +
+                  static_cast<size_t>(((i - 1) % epr) * el);
+      int r = GetInt16(*index, at);
+      std::string key = index->substr(at + 2, static_cast<size_t>(kl));
+      std::string where = "block " + std::to_string(j) + " entry " + std::to_string(i);
+      std::string sort = SortValueOfKey(def, key);
+      if (have_previous && sort < previous)
+        faults.Add(where + ": " + Quoted(sort) + " is out of order after " +
+                   Quoted(previous));
+      previous = sort;
+      have_previous = true;
+      last_sort = sort;
+      if (r < 1 || r > cv.record_count) {
+        faults.Add(where + ": record number " + std::to_string(r) +
+                   " is out of range");
+        continue;
+      }
+      if (seen[static_cast<size_t>(r)]++ == 1)
+        faults.Add(where + ": record " + std::to_string(r) +
+                   " has a second index entry");
+      if (data && r <= data_records) {
+        std::string record = data->substr(static_cast<size_t>((r - 1) * len),
+                                          static_cast<size_t>(len));
+        std::string expected = RecordKey(def, record);
+        expected.resize(static_cast<size_t>(kl), ' ');
+        if (expected != key)
+          faults.Add(where + ": key " + Quoted(key) + " differs from record " +
+                     std::to_string(r) + "'s key fields " + Quoted(expected));
+      }
+    }
+    if (b.keys >= 1) {
+      std::string expect = HighKeyOf(def, last_sort).substr(0, kHighKeyStored);
+      if (b.high_key.substr(0, kHighKeyStored) != expect)
+        faults.Add("block " + std::to_string(j) + ": high key " + Quoted(b.high_key) +
+                   " differs from its last entry's " + Quoted(expect));
+    }
+  }
+  for (int r = 1; r <= cv.record_count; ++r)
+    if (seen[static_cast<size_t>(r)] == 0)
+      faults.Add("record " + std::to_string(r) + ": has no index entry");
+  return faults.Take();
+}
+
+std::vector<std::string> CheckFamily(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
+  std::string control, index, data;
+  bool hc = rt.files.ReadWhole(OpenName(cb, cb.ControlFileName), control) == kOk;
+  bool hi = rt.files.ReadWhole(OpenName(cb, cb.IndexFileName), index) == kOk;
+  bool hd = rt.files.ReadWhole(OpenName(cb, cb.DataFileName), data) == kOk;
+  return CheckFamilyContents(cb, hc ? &control : nullptr, hi ? &index : nullptr,
+                             hd ? &data : nullptr);
+}
+
+int RebuildFamily(Runtime& rt, std::string* error, int* records) {
+  CommonBlock& cb = rt.cb;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return 1;
+  };
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
+  if (cb.ScreenRecordLength < 1 || cb.FirstDataField < 1 || EntriesPerRecord(cb) < 1)
+    return fail("the screen definition has no usable record or key");
+  std::string data;
+  if (rt.files.ReadWhole(OpenName(cb, cb.DataFileName), data) != kOk)
+    return fail("the data file " + cb.DataFileName + " cannot be read");
+  const long len = cb.ScreenRecordLength;
+  long n = static_cast<long>(data.size()) / len;
+
+  // What the old control file still tells.
+  std::string control;
+  int kpb = cb.KeysPerBlockDefault >= 2 ? std::min<int>(cb.KeysPerBlockDefault, kMaxBlockKeys)
+                                        : kDefaultKeysPerBlock;
+  if (rt.files.ReadWhole(OpenName(cb, cb.ControlFileName), control) == kOk) {
+    ControlValues cv;
+    int parsed = ParseControlText(control, cv);
+    if (parsed == kIndexOk) {
+      kpb = cv.keys_per_block;
+      if (cv.record_count >= 0 && cv.record_count <= n &&
+          cv.record_count == cv.next_record - 1)
+        n = cv.record_count;
+    } else if (parsed == kIndexEmpty && cv.next_record == 1 &&
+               control.find_first_not_of(" \r\n\t") != std::string::npos) {
+      n = 0;  // the records left in the data file were all deleted
+    }
+  }
+  if (n > MaxRecordNumberOf(cb))
+    return fail("the data file holds more than " +
+                std::to_string(MaxRecordNumberOf(cb)) + " records");
+
+  struct Item {
+    std::string sort;
+    IndexEntry entry;
+  };
+  std::vector<Item> items;
+  items.reserve(static_cast<size_t>(n));
+  const int kl = KeyLen(cb);
+  for (long r = 1; r <= n; ++r) {
+    std::string record = data.substr(static_cast<size_t>((r - 1) * len),
+                                     static_cast<size_t>(len));
+    std::string key = RecordKey(cb, record);
+    key.resize(static_cast<size_t>(kl), ' ');
+    items.push_back({SortValueOfKey(cb, key), {static_cast<int>(r), key}});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.sort != b.sort) return a.sort < b.sort;
+    return a.entry.key < b.entry.key;
+  });
+  std::vector<IndexEntry> entries;
+  entries.reserve(items.size());
+  for (auto& it : items) entries.push_back(std::move(it.entry));
+
+  cb.KeysPerBlock = static_cast<int16_t>(kpb);
+  int fill = PackedFill(cb);
+  long at_least = (n + kMaxBlocks - 1) / kMaxBlocks;
+  if (fill < at_least) fill = static_cast<int>(std::min<long>(at_least, kpb));
+  std::string image;
+  if (n == 0) {
+    SetEmptyControlValues(cb);
+    cb.KeysPerBlock = static_cast<int16_t>(kpb);
+  } else {
+    if (PackIndex(cb, entries, fill, &image) != kIndexOk)
+      return fail("the records need more index blocks than an index can hold");
+    cb.SortFieldLength = cb.FirstDataLength;
+    cb.RecordCount = static_cast<int16_t>(n);
+    cb.NextRecord = static_cast<int16_t>(n + 1);
+    cb.KeyCount = static_cast<int16_t>(n);
+  }
+  if (rt.files.ReplaceWhole(OpenName(cb, cb.IndexFileName), image) != kOk)
+    return fail("the index file " + cb.IndexFileName + " cannot be written");
+  if (rt.files.ReplaceWhole(OpenName(cb, cb.ControlFileName), ControlFileText(cb)) != kOk)
+    return fail("the control file " + cb.ControlFileName + " cannot be written");
+  if (records) *records = static_cast<int>(n);
+  return 0;
+}
+
+}  // namespace orbit

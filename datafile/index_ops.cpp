@@ -1,0 +1,699 @@
+// The loaded block, finding entries, and the changes to the index: insert,
+// split, remove, drop a block, move the last record, packing.
+#include <algorithm>
+#include <cmath>
+
+#include "datafile/datafile.h"
+#include "definition/definition.h"
+#include "platform/errors.h"
+
+namespace orbit {
+
+namespace {
+
+int KeyLen(const CommonBlock& cb) {
+  return std::max(0, static_cast<int>(std::lround(cb.KeyLength)));
+}
+
+// The first c characters of a text, blank-padded when it is shorter.
+std::string Prefix(std::string_view s, size_t c) {
+  std::string p(s.substr(0, std::min(c, s.size())));
+  p.resize(c, ' ');
+  return p;
+}
+
+// Compares the first c characters of a and b, each taken as blank-padded
+// to c: below 0, 0 or above 0.
+int ComparePrefix(std::string_view a, std::string_view b, size_t c) {
+  for (size_t i = 0; i < c; ++i) {
+    auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+    auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+size_t HighKeyChars(const CommonBlock& cb) {
+  return static_cast<size_t>(std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
+}
+
+void UpdateBug(Runtime& rt, const FileAccess& access) {
+  ShowFileMessage(rt, access, "47-UPDATE BUG");
+}
+
+// Writes entries a..b of the loaded block into index records from `first`,
+// leaving BlockDirty as it is.
+int WriteEntries(Runtime& rt, int a, int b, int first, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  const int bytes = IndexRecordBytes(cb);
+  const int epr = EntriesPerRecord(cb);
+  const int el = EntryLength(cb);
+  const int kl = KeyLen(cb);
+  if (epr < 1) return kIndexIoError;
+  std::string buffer(static_cast<size_t>(bytes), ' ');
+  int slots = 0;
+  int record = first;
+  for (int i = a; i <= b; ++i) {
+    size_t at = static_cast<size_t>(slots * el);
+    PutInt16(buffer, at, cb.EntryRecord(i));
+    std::string key = cb.EntryKey(i);
+    key.resize(static_cast<size_t>(kl), ' ');
+    buffer.replace(at + 2, static_cast<size_t>(kl), key);
+    if (++slots == epr) {
+      if (rt.files.PutRecord(access.index_channel, record, buffer)) return kIndexIoError;
+      ++record;
+      slots = 0;
+      buffer.assign(static_cast<size_t>(bytes), ' ');
+    }
+  }
+  if (slots > 0 &&
+      rt.files.PutRecord(access.index_channel, record, buffer))
+    return kIndexIoError;
+  return kIndexOk;
+}
+
+// Reads entry i of the loaded block's record and fills FieldValue.
+int ReadEntryRecord(Runtime& rt, int i, std::string* record,
+                    const FileAccess& access) {
+  if (int r = CheckEntryRecord(rt, i, access)) return r;
+  std::string rec;
+  if (ReadDataRecord(rt, rt.cb.EntryRecord(i), rec, access)) return kIndexIoError;
+  FieldValuesOfRecord(rt.cb, rec);
+  if (record) *record = std::move(rec);
+  return kIndexOk;
+}
+
+// The lowest start of RecordsPerBlock index records that no live block
+// uses.
+int FreeRange(const CommonBlock& cb) {
+  const int rpb = RecordsPerBlock(cb);
+  std::vector<int> starts;
+  for (int j = 1; j <= cb.BlockCount; ++j) starts.push_back(cb.FirstRecord(j));
+  std::sort(starts.begin(), starts.end());
+  auto overlaps = [&](int c) {
+    for (int s : starts)
+      if (c < s + rpb && s < c + rpb) return true;
+    return false;
+  };
+  if (!overlaps(1)) return 1;
+  for (int s : starts)
+    if (!overlaps(s + rpb)) return s + rpb;
+  return starts.empty() ? 1 : starts.back() + rpb;
+}
+
+}  // namespace
+
+// ---- the loaded block ------------------------------------------------------
+
+int LoadBlock(Runtime& rt, int k, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  if (cb.BlockDirty && cb.LoadedBlock > 0) {
+    if (int r = WriteBackBlock(rt, access)) return r;
+  }
+  if (k < 1 || k > cb.BlockCount || k > kMaxBlocks) return kIndexIoError;
+  const int epr = EntriesPerRecord(cb);
+  const int el = EntryLength(cb);
+  const int kl = KeyLen(cb);
+  const int n = std::clamp<int>(cb.KeysInBlock(k), 0, kMaxBlockKeys);
+  if (epr < 1) return kIndexIoError;
+  std::string buffer;
+  int taken = 0;
+  int record = cb.FirstRecord(k);
+  while (taken < n) {
+    if (rt.files.GetRecord(access.index_channel, record, buffer)) {
+      cb.LoadedBlock = 0;
+      cb.LoadedKeys = 0;
+      return kIndexIoError;
+    }
+    for (int s = 0; s < epr && taken < n; ++s) {
+      size_t at = static_cast<size_t>(s * el);
+      ++taken;
+      cb.EntryRecord(taken) = GetInt16(buffer, at);
+      cb.EntryKey(taken).assign(buffer, at + 2, static_cast<size_t>(kl));
+    }
+    ++record;
+  }
+  cb.LoadedBlock = static_cast<int16_t>(k);
+  cb.LoadedKeys = static_cast<int16_t>(n);
+  cb.BlockDirty = false;
+  return kIndexOk;
+}
+
+int WriteBackEntries(Runtime& rt, int a, int b, int first,
+                     const FileAccess& access) {
+  int r = WriteEntries(rt, a, b, first, access);
+  if (r == kIndexOk) rt.cb.BlockDirty = false;
+  return r;
+}
+
+int WriteBackBlock(Runtime& rt, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  if (cb.LoadedBlock < 1 || cb.LoadedBlock > cb.BlockCount) {
+    cb.BlockDirty = false;
+    return kIndexOk;
+  }
+  return WriteBackEntries(rt, 1, cb.LoadedKeys, cb.FirstRecord(cb.LoadedBlock),
+                          access);
+}
+
+int EnsureBlockLoaded(Runtime& rt, int k, const FileAccess& access) {
+  if (rt.cb.LoadedBlock == k || rt.cb.LoadedBlock == -1) return kIndexOk;
+  return LoadBlock(rt, k, access);
+}
+
+// ---- records ---------------------------------------------------------------
+
+void FieldValuesOfRecord(CommonBlock& cb, std::string_view record) {
+  int total = std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
+  for (int f = 1; f <= total; ++f) {
+    int len = cb.FieldTable(f, kDataLength);
+    int off = cb.FieldTable(f, kRecordOffset);
+    if (len <= 0 || off == -1 || off < 1) {
+      cb.FieldValue(f).clear();
+      continue;
+    }
+    std::string v;
+    size_t at = static_cast<size_t>(off - 1);
+    if (at < record.size()) v = std::string(record.substr(at, static_cast<size_t>(len)));
+    v.resize(static_cast<size_t>(len), ' ');
+    cb.FieldValue(f) = std::move(v);
+  }
+}
+
+int ReadDataRecord(Runtime& rt, int n, std::string& record,
+                   const FileAccess& access) {
+  if (rt.files.GetRecord(access.data_channel, n, record)) return kIndexIoError;
+  return kIndexOk;
+}
+
+int CheckEntryRecord(Runtime& rt, int i, const FileAccess& access) {
+  int q = rt.cb.EntryRecord(i);
+  if (q < 1 || q > rt.cb.RecordCount) {
+    ShowFileMessage(rt, access,
+                    "36-" + NumberText(i) + NumberText(q) + " BAD DATA");
+    return kIndexBadData;
+  }
+  return kIndexOk;
+}
+
+// ---- finding -------------------------------------------------------------
+
+int FindByKey(Runtime& rt, std::string_view typed, std::string* record,
+              const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  std::string_view t0 = typed;
+  while (!t0.empty() && (t0.back() == ' ' || t0.back() == '_')) t0.remove_suffix(1);
+  const std::string t = UpperKey(cb, t0);
+  const size_t n = t.size();
+  const size_t c = std::min<size_t>(n, kHighKeyStored);
+  const std::string tc = Prefix(t, c);
+  int p = 0;
+  int b = 1;
+  for (int steps = 0; steps < cb.BlockCount && b >= 1 && b <= cb.BlockCount; ++steps) {
+    if (ComparePrefix(cb.HighKey(b), tc, c) < 0) {
+      p += cb.KeysInBlock(b);
+      b = cb.NextBlock(b);
+      continue;
+    }
+    if (int r = EnsureBlockLoaded(rt, b, access)) return r;
+    const int passed = p;
+    for (int i = 1; i <= cb.LoadedKeys; ++i) {
+      ++p;
+      std::string v = SortValueOfEntry(cb, i);
+      if (ComparePrefix(v, tc, c) > 0) return kIndexNotFound;
+      const int cmp = ComparePrefix(v, t, n);
+      if (cmp < 0) continue;
+      if (cmp == 0) {
+        cb.IndexPosition = static_cast<int16_t>(p + 1);
+        return ReadEntryRecord(rt, i, record, access);
+      }
+      // Greater over the full typed length (a value longer than the high
+      // key): go on with the next block.
+      break;
+    }
+    p = passed + cb.KeysInBlock(b);
+    b = cb.NextBlock(b);
+  }
+  return kIndexNotFound;
+}
+
+int FindByPosition(Runtime& rt, std::string* record, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  const int want = cb.IndexPosition;
+  int p = 0;
+  int b = 1;
+  if (want >= 1) {
+    for (int steps = 0; steps < cb.BlockCount && b >= 1 && b <= cb.BlockCount;
+         ++steps) {
+      if (cb.KeysInBlock(b) + p < want) {
+        p += cb.KeysInBlock(b);
+        b = cb.NextBlock(b);
+        continue;
+      }
+      if (int r = EnsureBlockLoaded(rt, b, access)) return r;
+      int i = want - p;
+      if (i < 1 || i > cb.LoadedKeys) break;
+      if (int r = ReadEntryRecord(rt, i, record, access)) return r;
+      cb.IndexPosition = static_cast<int16_t>(p + i + 1);
+      return kIndexOk;
+    }
+  }
+  cb.IndexPosition = 1;
+  return kIndexNotFound;
+}
+
+int LocateBlock(Runtime& rt, std::string_view sort_value, int* block,
+                bool* append, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  const size_t c = HighKeyChars(cb);
+  const std::string sc = Prefix(sort_value, c);
+  const bool long_values = cb.FirstDataLength > kHighKeyStored;
+  int b = 1;
+  bool at_end = false;
+  for (int steps = 0;; ++steps) {
+    if (steps >= cb.BlockCount || b < 1 || b > cb.BlockCount) {
+      UpdateBug(rt, access);
+      return kIndexBug;
+    }
+    const int cmp = ComparePrefix(cb.HighKey(b), sc, c);
+    if (cmp > 0) break;
+    if (cmp == 0) {
+      // The high key holds only nine characters: for longer values the
+      // block's last entry tells whether the value belongs here or later.
+      if (!long_values) break;
+      if (int r = EnsureBlockLoaded(rt, b, access)) return r;
+      if (cb.LoadedKeys < 1 ||
+          SortValueOfEntry(cb, cb.LoadedKeys) >= std::string(sort_value))
+        break;
+    }
+    if (cb.NextBlock(b) == 0) {
+      at_end = true;
+      break;
+    }
+    b = cb.NextBlock(b);
+  }
+  if (int r = EnsureBlockLoaded(rt, b, access)) return r;
+  if (block) *block = b;
+  if (append) *append = at_end;
+  return kIndexOk;
+}
+
+// ---- changing the index ------------------------------------------------
+
+int SplitBlock(Runtime& rt, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  const int k = cb.LoadedBlock;
+  if (k < 1 || k > cb.BlockCount || cb.LoadedKeys < 2) {
+    UpdateBug(rt, access);
+    return kIndexBug;
+  }
+  const int rpb = RecordsPerBlock(cb);
+  const int first = FreeRange(cb);
+  if (cb.BlockCount >= kMaxBlocks || first + rpb - 1 > 32767) {
+    ShowFileMessage(rt, access,
+                    "37-INDEX " + NameWithoutExtension(cb.IndexFileName) +
+                        " CANNOT HOLD MORE THAN" + NumberText(kMaxBlocks) +
+                        "BLOCKS");
+    return kIndexFull;
+  }
+  const int total = cb.LoadedKeys;
+  const int h = total / 2;
+  if (int r = WriteEntries(rt, h + 1, total, first, access)) return r;
+  const int m = cb.BlockCount + 1;
+  cb.BlockCount = static_cast<int16_t>(m);
+  cb.FirstRecord(m) = static_cast<int16_t>(first);
+  cb.KeysInBlock(m) = static_cast<int16_t>(total - h);
+  cb.HighKey(m) = HighKeyOf(cb, SortValueOfEntry(cb, total));
+  cb.NextBlock(m) = cb.NextBlock(k);
+  cb.KeysInBlock(k) = static_cast<int16_t>(h);
+  cb.NextBlock(k) = static_cast<int16_t>(m);
+  cb.HighKey(k) = HighKeyOf(cb, SortValueOfEntry(cb, h));
+  cb.LoadedKeys = static_cast<int16_t>(h);
+  cb.BlockDirty = true;
+  return kIndexOk;
+}
+
+int InsertEntry(Runtime& rt, std::string_view record, int record_number,
+                bool taken_off, int* entry, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  const int kl = KeyLen(cb);
+  std::string key = RecordKey(cb, record);
+  key.resize(static_cast<size_t>(kl), ' ');
+  const std::string s = SortValueOfKey(cb, key);
+
+  if (record_number == 0 && cb.NextRecord > MaxRecordNumberOf(cb)) {
+    ShowFileMessage(rt, access,
+                    "38-" + NameWithoutExtension(cb.DataFileName) +
+                        " CANNOT HOLD MORE THAN" +
+                        NumberText(MaxRecordNumberOf(cb)) + "RECORDS");
+    return kDataFull;
+  }
+  if (record_number < 0 || record_number > 32767) {
+    UpdateBug(rt, access);
+    return kIndexBug;
+  }
+  if (cb.LoadedBlock == -1 && cb.BlockCount >= 1 && cb.KeyCount > 0)
+    cb.LoadedBlock = 0;  // not empty after all: load blocks as needed
+  if (cb.BlockCount < 1 || cb.LoadedBlock == -1) {
+    // Empty index: block 1 receives the entry.
+    cb.BlockCount = 1;
+    if (cb.FirstRecord(1) < 1) cb.FirstRecord(1) = 1;
+    cb.KeysInBlock(1) = 0;
+    cb.NextBlock(1) = 0;
+    cb.HighKey(1) = std::string(kHighKeyLength, ' ');
+    cb.LoadedBlock = 1;
+    cb.LoadedKeys = 0;
+    cb.KeyCount = 0;
+    cb.BlockDirty = false;
+  }
+
+  int k = 0;
+  int i = 0;
+  bool placed = false;
+  for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+    bool append = false;
+    if (int r = LocateBlock(rt, s, &k, &append, access)) return r;
+    const int n = cb.LoadedKeys;
+    if (n >= cb.KeysPerBlock) {
+      if (int r = SplitBlock(rt, access)) return r;
+      continue;
+    }
+    if (append || n == 0) {
+      i = n + 1;
+    } else if (SortValueOfEntry(cb, 1) > s) {
+      i = 1;
+    } else if (SortValueOfEntry(cb, n) <= s) {
+      i = n + 1;
+    } else {
+      int lo = 1, hi = n;
+      i = lo;
+      for (int guard = 0; guard < 64; ++guard) {
+        std::string v = SortValueOfEntry(cb, i);
+        if (v == s) {
+          ++i;
+          break;
+        }
+        if (v < s) lo = i;
+        else hi = i;
+        i = (lo + hi) / 2;
+        if (i == lo) {
+          ++i;
+          break;
+        }
+        if (hi <= i) break;
+      }
+    }
+    placed = true;
+  }
+  if (!placed) {
+    UpdateBug(rt, access);
+    return kIndexBug;
+  }
+
+  for (int j = cb.LoadedKeys; j >= i; --j) {
+    cb.EntryRecord(j + 1) = cb.EntryRecord(j);
+    cb.EntryKey(j + 1) = cb.EntryKey(j);
+  }
+  cb.KeysInBlock(k) = static_cast<int16_t>(cb.KeysInBlock(k) + 1);
+  cb.LoadedKeys = static_cast<int16_t>(cb.LoadedKeys + 1);
+  cb.KeyCount = static_cast<int16_t>(cb.KeyCount + 1);
+  if (record_number > 0) {
+    cb.EntryRecord(i) = static_cast<int16_t>(record_number);
+    if (taken_off) {
+      cb.NextRecord = static_cast<int16_t>(cb.NextRecord + 1);
+      cb.RecordCount = static_cast<int16_t>(cb.RecordCount + 1);
+    }
+  } else {
+    cb.EntryRecord(i) = cb.NextRecord;
+    cb.NextRecord = static_cast<int16_t>(cb.NextRecord + 1);
+    cb.RecordCount = static_cast<int16_t>(cb.RecordCount + 1);
+  }
+  cb.EntryKey(i) = key;
+  // The last entry of a block fixes its high key.
+  if (i == cb.LoadedKeys) cb.HighKey(k) = HighKeyOf(cb, s);
+  cb.BlockDirty = true;
+  if (entry) *entry = i;
+  return kIndexOk;
+}
+
+int RemoveEntry(Runtime& rt, int i, RemovedEntry* removed,
+                const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  const int k = cb.LoadedBlock;
+  if (k < 1 || k > cb.BlockCount || i < 1 || i > cb.LoadedKeys) {
+    UpdateBug(rt, access);
+    return kIndexBug;
+  }
+  const bool only_entry = cb.LoadedKeys == 1;
+  // A block that is dropped must be found in the chain before anything
+  // changes.
+  int predecessor = 0;
+  if (only_entry && cb.BlockCount > 1) {
+    for (int j = 1; j <= cb.BlockCount; ++j)
+      if (cb.NextBlock(j) == k) {
+        predecessor = j;
+        break;
+      }
+    if ((k == 1 && (cb.NextBlock(1) < 1 || cb.NextBlock(1) > cb.BlockCount)) ||
+        (k != 1 && predecessor == 0)) {
+      UpdateBug(rt, access);
+      return kIndexBug;
+    }
+  }
+
+  RemovedEntry out;
+  out.record = cb.EntryRecord(i);
+  out.key = cb.EntryKey(i);
+  if (out.record == cb.NextRecord - 1) {
+    cb.NextRecord = static_cast<int16_t>(cb.NextRecord - 1);
+    cb.RecordCount = static_cast<int16_t>(cb.RecordCount - 1);
+    out.was_last = true;
+  }
+  cb.KeyCount = static_cast<int16_t>(cb.KeyCount - 1);
+  cb.IndexPosition = static_cast<int16_t>(cb.IndexPosition - 1);
+
+  if (!only_entry) {
+    if (i == cb.LoadedKeys) {
+      cb.KeysInBlock(k) = static_cast<int16_t>(cb.KeysInBlock(k) - 1);
+      cb.LoadedKeys = static_cast<int16_t>(cb.LoadedKeys - 1);
+      cb.HighKey(k) = HighKeyOf(cb, SortValueOfEntry(cb, cb.LoadedKeys));
+    } else {
+      for (int j = i; j < cb.LoadedKeys; ++j) {
+        cb.EntryRecord(j) = cb.EntryRecord(j + 1);
+        cb.EntryKey(j) = cb.EntryKey(j + 1);
+      }
+      cb.KeysInBlock(k) = static_cast<int16_t>(cb.KeysInBlock(k) - 1);
+      cb.LoadedKeys = static_cast<int16_t>(cb.LoadedKeys - 1);
+      cb.BlockDirty = true;
+    }
+  } else if (cb.BlockCount <= 1) {
+    // The index becomes empty.
+    cb.RecordCount = 0;
+    cb.NextRecord = 1;
+    cb.LoadedBlock = -1;
+    cb.KeyCount = 0;
+    cb.BlockCount = 0;
+    cb.LoadedKeys = 0;
+    cb.FirstRecord(1) = 1;
+    cb.KeysInBlock(1) = 0;
+    cb.NextBlock(1) = 0;
+    cb.HighKey(1) = std::string(kHighKeyLength, ' ');
+    cb.BlockDirty = false;
+    out.was_last = true;
+  } else {
+    // Drop block k.
+    int take_out = k;
+    if (k == 1) {
+      const int s = cb.NextBlock(1);
+      cb.FirstRecord(1) = cb.FirstRecord(s);
+      cb.KeysInBlock(1) = cb.KeysInBlock(s);
+      cb.NextBlock(1) = cb.NextBlock(s);
+      cb.HighKey(1) = cb.HighKey(s);
+      take_out = s;
+    } else {
+      cb.NextBlock(predecessor) = cb.NextBlock(k);
+    }
+    const int last = cb.BlockCount;
+    if (take_out < last) {
+      for (int j = take_out; j < last; ++j) {
+        cb.FirstRecord(j) = cb.FirstRecord(j + 1);
+        cb.KeysInBlock(j) = cb.KeysInBlock(j + 1);
+        cb.NextBlock(j) = cb.NextBlock(j + 1);
+        cb.HighKey(j) = cb.HighKey(j + 1);
+      }
+      for (int j = 1; j < last; ++j)
+        if (cb.NextBlock(j) > take_out)
+          cb.NextBlock(j) = static_cast<int16_t>(cb.NextBlock(j) - 1);
+    }
+    cb.BlockCount = static_cast<int16_t>(last - 1);
+    cb.LoadedBlock = 0;
+    cb.LoadedKeys = 0;
+    cb.BlockDirty = false;
+  }
+  if (removed) *removed = std::move(out);
+  return kIndexOk;
+}
+
+int MoveLastRecord(Runtime& rt, const RemovedEntry& removed,
+                   const IndexLogHook& log, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  if (removed.was_last || cb.NextRecord <= 1) return kIndexOk;
+  auto bug = [&] {
+    ShowFileMessage(rt, access, "47-DELETE BUG");
+    return static_cast<int>(kIndexBug);
+  };
+  const int q = removed.record;
+  const int last = cb.NextRecord - 1;
+  if (q < 1 || q >= last) return bug();
+  std::string record;
+  if (ReadDataRecord(rt, last, record, access)) return kIndexIoError;
+  std::string key = RecordKey(cb, record);
+  key.resize(static_cast<size_t>(KeyLen(cb)), ' ');
+  const std::string v = SortValueOfKey(cb, key);
+  const size_t c = HighKeyChars(cb);
+  const std::string vc = Prefix(v, c);
+
+  int b = 1;
+  int steps = 0;
+  while (b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount &&
+         ComparePrefix(cb.HighKey(b), vc, c) < 0) {
+    b = cb.NextBlock(b);
+    ++steps;
+  }
+  for (; b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount; ++steps) {
+    if (int r = EnsureBlockLoaded(rt, b, access)) return r;
+    for (int i = 1; i <= cb.LoadedKeys; ++i) {
+      if (cb.EntryRecord(i) != last) continue;
+      if (rt.files.PutRecord(access.data_channel, q, record)) return kIndexIoError;
+      if (log) log("IN", last, cb.EntryKey(i));
+      cb.EntryRecord(i) = static_cast<int16_t>(q);
+      cb.BlockDirty = true;
+      if (log) log("IN", q, cb.EntryKey(i));
+      cb.NextRecord = static_cast<int16_t>(cb.NextRecord - 1);
+      cb.RecordCount = static_cast<int16_t>(cb.RecordCount - 1);
+      return kIndexOk;
+    }
+    if (cb.LoadedKeys < 1 || SortValueOfEntry(cb, cb.LoadedKeys) > v) break;
+    b = cb.NextBlock(b);
+  }
+  return bug();
+}
+
+int AddRecord(Runtime& rt, std::string_view record, int* number,
+              const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  const int n = cb.NextRecord;
+  if (n > MaxRecordNumberOf(cb))
+    return InsertEntry(rt, record, 0, false, nullptr, access);  // refuses
+  std::string rec(record.substr(0, std::min<size_t>(record.size(),
+                                                    static_cast<size_t>(cb.ScreenRecordLength))));
+  rec.resize(static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength)), ' ');
+  if (rt.files.PutRecord(access.data_channel, n, rec)) return kIndexIoError;
+  if (int r = InsertEntry(rt, rec, 0, false, nullptr, access)) return r;
+  if (number) *number = n;
+  return kIndexOk;
+}
+
+int DeleteRecordEntry(Runtime& rt, int i, const IndexLogHook& log,
+                      const FileAccess& access) {
+  RemovedEntry removed;
+  if (int r = RemoveEntry(rt, i, &removed, access)) return r;
+  return MoveLastRecord(rt, removed, log, access);
+}
+
+int ReadAllEntries(Runtime& rt, std::vector<IndexEntry>& entries,
+                   const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  entries.clear();
+  if (cb.NextRecord <= 1 || cb.LoadedBlock == -1) return kIndexOk;
+  int b = 1;
+  for (int steps = 0; b != 0; ++steps) {
+    if (steps >= cb.BlockCount || b < 1 || b > cb.BlockCount) return kIndexBug;
+    if (int r = EnsureBlockLoaded(rt, b, access)) return r;
+    for (int i = 1; i <= cb.LoadedKeys; ++i)
+      entries.push_back({cb.EntryRecord(i), cb.EntryKey(i)});
+    b = cb.NextBlock(b);
+  }
+  return kIndexOk;
+}
+
+int PackIndex(CommonBlock& cb, const std::vector<IndexEntry>& entries, int fill,
+              std::string* image) {
+  const int kpb = cb.KeysPerBlock;
+  if (kpb < 1) return kIndexIoError;
+  if (fill <= 0 || fill > kpb) fill = kpb;
+  const int n = static_cast<int>(entries.size());
+  const int blocks = (n + fill - 1) / fill;
+  const int rpb = RecordsPerBlock(cb);
+  const int epr = EntriesPerRecord(cb);
+  const int el = EntryLength(cb);
+  const int kl = KeyLen(cb);
+  const int bytes = IndexRecordBytes(cb);
+  if (epr < 1) return kIndexIoError;
+  if (blocks > kMaxBlocks || static_cast<long>(blocks) * rpb > 32767) return kIndexFull;
+  std::string out(static_cast<size_t>(blocks) * static_cast<size_t>(rpb) *
+                      static_cast<size_t>(bytes),
+                  ' ');
+  for (int j = 1; j <= blocks; ++j) {
+    const int from = (j - 1) * fill;
+    const int count = std::min(fill, n - from);
+    const int first = (j - 1) * rpb + 1;
+    for (int e = 0; e < count; ++e) {
+      const IndexEntry& entry = entries[static_cast<size_t>(from + e)];
+      size_t rec = static_cast<size_t>(first - 1 + e / epr);
+      size_t at = rec * static_cast<size_t>(bytes) +
+                  static_cast<size_t>((e % epr) * el);
+      std::string slot(static_cast<size_t>(el), ' ');
+      PutInt16(slot, 0, static_cast<int16_t>(entry.record));
+      std::string key = entry.key;
+      key.resize(static_cast<size_t>(kl), ' ');
+      slot.replace(2, static_cast<size_t>(kl), key);
+      out.replace(at, slot.size(), slot);
+    }
+    cb.FirstRecord(j) = static_cast<int16_t>(first);
+    cb.KeysInBlock(j) = static_cast<int16_t>(count);
+    cb.NextBlock(j) = static_cast<int16_t>(j < blocks ? j + 1 : 0);
+    cb.HighKey(j) = HighKeyOf(cb, SortValueOfKey(cb, entries[static_cast<size_t>(from + count - 1)].key));
+  }
+  cb.BlockCount = static_cast<int16_t>(blocks);
+  cb.KeyCount = static_cast<int16_t>(n);
+  cb.LoadedKeys = 0;
+  cb.BlockDirty = false;
+  if (blocks == 0) {
+    cb.FirstRecord(1) = 1;
+    cb.KeysInBlock(1) = 0;
+    cb.NextBlock(1) = 0;
+    cb.HighKey(1) = std::string(kHighKeyLength, ' ');
+    cb.LoadedBlock = -1;
+  } else {
+    cb.LoadedBlock = 0;
+  }
+  if (image) *image = std::move(out);
+  return kIndexOk;
+}
+
+int WritePackedIndex(Runtime& rt, const std::vector<IndexEntry>& entries,
+                     int fill, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  std::string image;
+  if (int r = PackIndex(cb, entries, fill, &image)) return r;
+  const size_t bytes = static_cast<size_t>(IndexRecordBytes(cb));
+  for (size_t at = 0, n = 1; at < image.size(); at += bytes, ++n)
+    if (rt.files.PutRecord(access.index_channel, static_cast<long>(n),
+                           std::string_view(image).substr(at, bytes)))
+      return kIndexIoError;
+  return kIndexOk;
+}
+
+int CompactIndex(Runtime& rt, const FileAccess& access, int fill) {
+  std::vector<IndexEntry> entries;
+  if (int r = ReadAllEntries(rt, entries, access)) return r;
+  return WritePackedIndex(rt, entries, fill, access);
+}
+
+int PackedFill(const CommonBlock& cb) {
+  const double factor = cb.FillFactor > 0 && cb.FillFactor <= 1 ? cb.FillFactor : 0.9;
+  return std::max(1, static_cast<int>(std::floor(cb.KeysPerBlock * factor + 1e-4)));
+}
+
+}  // namespace orbit

@@ -1,0 +1,311 @@
+#include "main/access.h"
+
+#include "common/admin_files.h"
+#include "common/editline.h"
+#include "common/help.h"
+#include "common/prologue.h"
+#include "common/screen_prims.h"
+#include "main/keywords.h"
+#include "main/system_parameters.h"
+
+namespace orbit {
+namespace {
+
+constexpr int kListRecordLength = 55;
+constexpr int kWorkChannel = 1;
+// The Enter-key symbol of the prompts.
+constexpr const char* kEnterSymbol = "\x11\xC4\xD9";
+
+uint8_t FrameChar(const std::string& s) {
+  return s.empty() ? ' ' : static_cast<uint8_t>(s[0]);
+}
+
+void PromptColours(Runtime& rt) {
+  if (IsMonochrome(rt.cb))
+    rt.con.Color(7, 0);
+  else
+    rt.con.Color(15, 4);
+}
+
+std::string FourCharacters(std::string name) {
+  name.resize(4, ' ');
+  return name;
+}
+
+// Draws the note, the prompt and an empty field; returns the field's first
+// column.
+int DrawAccessPrompt(Runtime& rt, bool rename_mode) {
+  CommonBlock& cb = rt.cb;
+  Console& con = rt.con;
+  con.Color(0, 7);
+  PrintAt(rt, cb.MessageRow - 1, cb.LeftMargin,
+          std::string("NOTE: ACCESS NAME IS HIDDEN, PRESS ") + kEnterSymbol +
+              " Key  WHEN DONE ");
+  PromptColours(rt);
+  ClearMessageArea(rt);
+  PrintAt(rt, cb.MessageRow, 44, "MEMORIZE FOR FUTURE USE");
+  PrintAt(rt, cb.MessageRow, cb.LeftMargin,
+          std::string("ENTER ") + (rename_mode ? "NEW " : "") + "ACCESS NAME (####)=>");
+  return con.Col();
+}
+
+enum FullFieldAnswer { kFullAccept, kFullRestart };
+
+// A full field waits, with the hidden colours, for Enter (accept),
+// Backspace or an extended key (start again); other keys are ignored.
+FullFieldAnswer WaitOnFullField(Runtime& rt, int row, int col) {
+  Console& con = rt.con;
+  con.Color(0, 0);
+  for (;;) {
+    con.Locate(row, col > 80 ? 80 : col);
+    con.ShowCursor(0, rt.cb.CursorStopLine);
+    Key k = con.WaitKey();
+    con.HideCursor();
+    if (k.IsChar(chr::kEnter)) return kFullAccept;
+    if (k.extended || k.IsChar(chr::kBackspace)) return kFullRestart;
+  }
+}
+
+}  // namespace
+
+bool HasDefaultAccessName(const CommonBlock& cb) {
+  return cb.ParmString.size() >= 54 && cb.ParmString.compare(50, 4, "????") != 0;
+}
+
+int AskAccessName(Runtime& rt, std::string& working, bool rename_mode) {
+  CommonBlock& cb = rt.cb;
+  Console& con = rt.con;
+  if (rename_mode) {
+    con.Color(7, 0);
+    ClearMessageArea(rt);
+    con.Color(15, 0);
+    con.Print("YOU ARE ABOUT TO RENAME CURRENT ACCESS NAME, ARE YOU SURE ? (Y/N)");
+    KeyAnswer a = GetKey(rt);
+    con.Color(7, 0);
+    if (a.code == 8 && HelpAvailable(cb)) ShowHelp(rt, "0.05");
+    if (a.code != 1 || a.text != "Y") return kAccessRebuildMenu;
+  }
+  for (;;) {
+    int col = DrawAccessPrompt(rt, rename_mode);
+    EditState es;
+    es.row = cb.MessageRow;
+    es.col = col;
+    es.field_start = col;
+    es.field_end = col + 3;
+    es.text = "    ";
+    bool restart = false;
+    bool accepted = false;
+    while (!restart && !accepted) {
+      es.hidden = true;
+      con.Locate(es.row, es.col);
+      int code = EditLine(rt, es);
+      switch (code) {
+        case kExitF1:
+        case kExitF2:
+        case kExitF3:
+          con.Color(7, 0);
+          return kAccessEndSession;
+        case kExitAltF4:
+          restart = true;
+          break;
+        case kExitF4:
+          if (HelpAvailable(cb)) {
+            ShowHelp(rt, "0.05");
+            return kAccessRebuildMenu;
+          }
+          break;
+        case kExitEnter:
+          accepted = true;
+          break;
+        case kExitFull:
+        case kExitRight:
+          if (es.cursor > es.field_end) {
+            accepted = WaitOnFullField(rt, es.row, es.cursor) == kFullAccept;
+            restart = !accepted;
+          }
+          break;
+        default:
+          break;  // any other exit: editing goes on where it stopped
+      }
+      if (!restart && !accepted) {
+        es.col = es.cursor < es.field_start   ? es.field_start
+                 : es.cursor > es.field_end ? es.field_end
+                                              : es.cursor;
+      }
+    }
+    if (!accepted) continue;
+    con.Color(0, 7);
+    con.Locate(cb.MessageRow - 1, cb.LeftMargin);
+    con.PrintRepeat(FrameChar(cb.FrameHorizontal), cb.RightMargin);
+    con.Color(7, 0);
+    con.Locate(cb.MessageRow, es.cursor > 80 ? 80 : es.cursor);
+    // Names are compared upper-cased as a whole, wherever the cursor was
+    // left when Enter was pressed.
+    working = UppercaseText(cb, es.text);
+    return kAccessAccepted;
+  }
+}
+
+bool UserListPresent(Runtime& rt, const std::string& file_name) {
+  if (!rt.files.Exists(file_name)) return false;
+  rt.files.Close(kWorkChannel);
+  bool present = false;
+  if (rt.files.OpenRandomExisting(kWorkChannel, file_name, kListRecordLength) == 0) {
+    std::string rec;
+    if (rt.files.GetRecord(kWorkChannel, 1, rec) == 0) present = GetInt16(rec, 0) > 0;
+    rt.files.Close(kWorkChannel);
+  }
+  if (!present) rt.files.Kill(file_name);
+  return present;
+}
+
+void CarryUserKeywordList(Runtime& rt, Orbit1State& st, const std::string& old_name,
+                          const std::string& new_name) {
+  CommonBlock& cb = rt.cb;
+  const std::string dir = cb.ProgramDrive + cb.WorkDirectory;
+  const std::string new_list = dir + UserListFileName(new_name);
+  const std::string old_list = dir + UserListFileName(old_name);
+  // File errors are of no consequence here: the lists stay as they are.
+  if (UserListPresent(rt, new_list)) {
+    rt.files.Kill(old_list);
+  } else if (UserListPresent(rt, old_list)) {
+    rt.files.Rename(old_list, new_list);
+  }
+  const std::string old4 = FourCharacters(old_name);
+  if (cb.ParmString.size() >= 54 && cb.ParmString.compare(50, 4, old4) == 0) {
+    st.params.DefaultAccessName = FourCharacters(new_name);
+    cb.ParmString.replace(50, 4, st.params.DefaultAccessName);
+    // The list loaded for the default name now goes by the new name.
+    if (st.UserListName == UserListFileName(old_name)) st.UserListName = UserListFileName(new_name);
+    WriteParmSys(rt, dir + "PARM.SYS", st.params);
+  }
+}
+
+bool VerifyAccessName(Runtime& rt, Orbit1State& st, const std::string& working,
+                      bool rename_mode) {
+  CommonBlock& cb = rt.cb;
+  bool valid = false;
+  if (!rename_mode) {
+    valid = FindAccessName(rt, working) > 0;
+  } else {
+    const std::string old_name = cb.AccessName;
+    if (RenameAccessName(rt, old_name, working, ScreenAdmName(cb))) {
+      rt.files.CloseAll();
+      RenameAccessName(rt, old_name, working, FormAdmName(cb));
+      CarryUserKeywordList(rt, st, old_name, working);
+      valid = true;
+    }
+  }
+  if (!valid) {
+    PromptColours(rt);
+    PrintAt(rt, cb.MessageRow + 1, cb.LeftMargin, "20-" + working + " IS INVALID");
+    PressAnyKey(rt);
+  }
+  rt.files.CloseAll();
+  rt.con.Color(7, 0);
+  ClearMessageArea(rt);
+  return valid;
+}
+
+int AskDataDrive(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  Console& con = rt.con;
+  for (;;) {
+    con.Color(7, 0);
+    ClearMessageArea(rt);
+    con.Color(15, 0);
+    PrintAt(rt, cb.MessageRow, cb.LeftMargin + 8,
+            "ENTER DATA DISKETTE DRIVE (A - " + cb.LastDriveLetter + ") =>");
+    KeyAnswer a = GetKey(rt);
+    con.Color(7, 0);
+    ClearMessageArea(rt);
+    if (a.code >= 5 && a.code <= 7) return kDriveDone;
+    if (a.code == 8 && HelpAvailable(cb)) {
+      ShowHelp(rt, "0.04.3");
+      return kDriveAskAgain;
+    }
+    if (a.code != 1 || a.key.extended) continue;
+    uint8_t c = a.key.code;
+    if (c == ' ' || c == chr::kEnter) {
+      cb.DataDriveLetter = " ";
+      return kDriveDone;
+    }
+    if (c >= 'A' && !cb.LastDriveLetter.empty() &&
+        c <= static_cast<uint8_t>(cb.LastDriveLetter[0])) {
+      cb.DataDriveLetter = std::string(1, static_cast<char>(c));
+      return kDriveDone;
+    }
+  }
+}
+
+int UseAnotherAccessName(Runtime& rt, AccessState& acc) {
+  // A second U before the first name was checked keeps the name from
+  // before the first one as the one to restore.
+  bool pending = acc.state == kAccessOtherName;
+  acc.state = kAccessOtherName;
+  acc.rename = false;
+  std::string name;
+  int r = AskAccessName(rt, name, false);
+  if (r != kAccessAccepted) return r;
+  if (!pending) acc.previous = rt.cb.AccessName;
+  acc.working = name;
+  rt.cb.AccessName = name;
+  return kAccessAccepted;
+}
+
+int RenameCurrentAccessName(Runtime& rt, Orbit1State& st, AccessState& acc) {
+  CommonBlock& cb = rt.cb;
+  if (acc.state == kAccessOtherName) {
+    if (!VerifyAccessName(rt, st, acc.working, false)) {
+      cb.AccessName = acc.previous;
+      acc.working = acc.previous;
+      acc.state = kAccessNothingPending;
+      return kAccessAccepted;
+    }
+    cb.AccessName = acc.working;
+  } else if (acc.state == kAccessRenameConfirmed) {
+    acc.state = kAccessNothingPending;
+    return kAccessAccepted;
+  }
+  const int before = acc.state;
+  acc.state = kAccessRenameRequested;
+  acc.rename = true;
+  std::string name;
+  int r = AskAccessName(rt, name, true);
+  if (r != kAccessAccepted) {
+    acc.rename = false;
+    return r;
+  }
+  if (name == FourCharacters(cb.AccessName)) {
+    // Nothing to rename. The name itself keeps the check it had: a name
+    // not yet verified is still checked before the first function.
+    acc.state = before;
+    acc.rename = false;
+    return kAccessAccepted;
+  }
+  acc.previous = cb.AccessName;
+  acc.working = name;
+  acc.state = kAccessRenameConfirmed;
+  CheckAccessBeforeOption(rt, st, acc);
+  return kAccessAccepted;
+}
+
+bool CheckAccessBeforeOption(Runtime& rt, Orbit1State& st, AccessState& acc) {
+  CommonBlock& cb = rt.cb;
+  if (acc.state == kAccessVerified) return true;
+  if (!VerifyAccessName(rt, st, acc.working, acc.rename)) {
+    cb.AccessName = acc.previous;
+    acc.working = acc.previous;
+    acc.state = kAccessNothingPending;
+    acc.rename = false;
+    return false;
+  }
+  cb.AccessName = acc.working;
+  if (acc.rename) {
+    acc.state = kAccessVerified;
+    acc.rename = false;
+  }
+  return true;
+}
+
+}  // namespace orbit

@@ -1,0 +1,314 @@
+// The file tool: import, export, check and rebuild on host paths, the
+// screen source format and the demo application.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "datafile/datafile.h"
+#include "tests/unit/test_support.h"
+#include "tools/csv.h"
+#include "tools/file_tool.h"
+#include "tools/screen_source.h"
+
+namespace orbit::testing::datafile_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kCityScreen =
+    "screen CITY\n"
+    "access TEST\n"
+    "description CITIES\n"
+    "text  2 10 \"CITIES\"\n"
+    "field 4  3 12 \"CITY NAME:\" key\n"
+    "field 5  3  2 \"STATE:\"\n"
+    "field 6  3  7 \"PEOPLE:\" type=Q\n";
+
+class DataFileToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Write("CITY.screen", kCityScreen);
+    std::string error;
+    ASSERT_EQ(BuildScreenFromSource(dir.path() / "CITY.screen", Scr(), &error), 0) << error;
+  }
+  fs::path Scr() const { return dir.path() / "CITY.SCR"; }
+  fs::path Path(const std::string& name) const { return dir.path() / name; }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir.path() / name, std::ios::binary) << text;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir.path() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string Export() {
+    std::ostringstream out;
+    std::string error;
+    EXPECT_EQ(ExportCsv(Scr(), out, &error), 0) << error;
+    return out.str();
+  }
+  bool Agrees() {
+    std::vector<std::string> faults;
+    std::string error;
+    int r = CheckFamilyFiles(Scr(), &faults, &error);
+    for (const auto& f : faults) ADD_FAILURE() << f;
+    return r == 0;
+  }
+  // Runs the tool as the command line does.
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "file");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return FileToolMain(static_cast<int>(argv.size()), argv.data());
+  }
+  TempDir dir;
+};
+
+const char* kCities =
+    "CITY NAME,STATE,PEOPLE\r\n"
+    "SPRINGFIELD,IL,114230\r\n"
+    "\"ALBANY, WEST\",NY,97000\r\n"
+    "CEDAR RAPIDS,IA,110243\r\n"
+    "AKRON,OH,\r\n";
+
+TEST_F(DataFileToolTest, ImportCreatesTheFamilyAndExportListsItInKeyOrder) {
+  Write("c.csv", kCities);
+  std::string error;
+  int added = 0;
+  ASSERT_EQ(ImportCsv(Scr(), Path("c.csv"), &error, &added), 0) << error;
+  EXPECT_EQ(added, 4);
+  EXPECT_TRUE(fs::exists(Path("CITY.DAT")));
+  EXPECT_TRUE(fs::exists(Path("CITY.IND")));
+  EXPECT_EQ(Read("CITY.CTL").substr(0, 21), " 12  4  1  100  5  4 ");
+  EXPECT_EQ(Read("CITY.DAT").substr(0, 21), "SPRINGFIELD IL114230 ");
+  EXPECT_TRUE(Agrees());
+  EXPECT_EQ(Export(),
+            "CITY NAME,STATE,PEOPLE\r\n"
+            "AKRON,OH,\r\n"
+            "\"ALBANY, WEST\",NY,97000\r\n"
+            "CEDAR RAPIDS,IA,110243\r\n"
+            "SPRINGFIELD,IL,114230\r\n");
+  // A second import adds to the records already there.
+  Write("d.csv", "city name,State:,PEOPLE\nBOSTON,MA,1\n");
+  ASSERT_EQ(ImportCsv(Scr(), Path("d.csv"), &error, &added), 0) << error;
+  EXPECT_EQ(added, 1);
+  EXPECT_TRUE(Agrees());
+  EXPECT_NE(Export().find("ALBANY, WEST\",NY,97000\r\nBOSTON,MA,1\r\nCEDAR"), std::string::npos);
+}
+
+TEST_F(DataFileToolTest, ARefusedImportWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    const char* reason;
+  } cases[] = {
+      {"value too long", "CITY NAME,STATE,PEOPLE\nA,IL,1\nB,ILL,2\n", "line 3: column 2 (STATE)"},
+      {"too few columns", "CITY NAME,STATE,PEOPLE\nA,IL,1\nB,IL\n", "line 3: 2 columns, expected 3"},
+      {"too many columns", "CITY NAME,STATE,PEOPLE\nA,IL,1,9\n", "line 2: 4 columns"},
+      {"wrong title", "CITY,STATE,PEOPLE\nA,IL,1\n", "line 1: column 1 is headed \"CITY\""},
+      {"unclosed quote", "CITY NAME,STATE,PEOPLE\nA,IL,1\n\"B,IL,2\n", "line 3: a quoted field is not closed"},
+      {"quote inside a field", "CITY NAME,STATE,PEOPLE\nA\"B,IL,1\n", "line 2: a quote inside"},
+      {"line end inside a value", "CITY NAME,STATE,PEOPLE\n\"A\nB\",IL,1\n", "line 2: column 1"},
+      {"not UTF-8", "CITY NAME,STATE,PEOPLE\nA\xff,IL,1\n", "not UTF-8"},
+      {"no title row", "", "no title row"},
+  };
+  // Refused on a new family: no family file appears.
+  for (const Case& c : cases) {
+    Write("bad.csv", c.csv);
+    std::string error;
+    EXPECT_EQ(ImportCsv(Scr(), Path("bad.csv"), &error), 1) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_FALSE(fs::exists(Path("CITY.DAT"))) << c.what;
+    EXPECT_FALSE(fs::exists(Path("CITY.CTL"))) << c.what;
+  }
+  // Refused on an existing family: its files stay as they were.
+  Write("c.csv", kCities);
+  std::string error;
+  ASSERT_EQ(ImportCsv(Scr(), Path("c.csv"), &error), 0) << error;
+  std::string dat = Read("CITY.DAT"), ind = Read("CITY.IND"), ctl = Read("CITY.CTL");
+  for (const Case& c : cases) {
+    Write("bad.csv", c.csv);
+    EXPECT_EQ(ImportCsv(Scr(), Path("bad.csv"), &error), 1) << c.what;
+    EXPECT_EQ(Read("CITY.DAT"), dat) << c.what;
+    EXPECT_EQ(Read("CITY.IND"), ind) << c.what;
+    EXPECT_EQ(Read("CITY.CTL"), ctl) << c.what;
+  }
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().rfind(".orbit-import", 0), std::string::npos);
+}
+
+TEST_F(DataFileToolTest, ImportIntoADamagedFamilyIsRefused) {
+  Write("c.csv", kCities);
+  std::string error;
+  ASSERT_EQ(ImportCsv(Scr(), Path("c.csv"), &error), 0) << error;
+  std::string ind = Read("CITY.IND");
+  Write("CITY.IND", ind.substr(0, 20));
+  EXPECT_EQ(ImportCsv(Scr(), Path("c.csv"), &error), 1);
+  EXPECT_NE(error.find("has faults"), std::string::npos) << error;
+}
+
+TEST_F(DataFileToolTest, CheckAndRebuildRepairADamagedFamily) {
+  Write("c.csv", kCities);
+  std::string error;
+  ASSERT_EQ(ImportCsv(Scr(), Path("c.csv"), &error), 0) << error;
+  std::string before = Export();
+  std::string ind = Read("CITY.IND");
+  ind[2] = 'Z';  // the first entry's key no longer matches its record
+  Write("CITY.IND", ind);
+  std::vector<std::string> faults;
+  EXPECT_EQ(CheckFamilyFiles(Scr(), &faults, &error), 1);
+  ASSERT_FALSE(faults.empty());
+  EXPECT_EQ(Run({"check", Scr().string()}), 1);
+  EXPECT_EQ(Run({"rebuild", Scr().string()}), 0);
+  EXPECT_EQ(Run({"check", Scr().string()}), 0);
+  EXPECT_EQ(Export(), before);
+  // A lost control file is made again too.
+  fs::remove(Path("CITY.CTL"));
+  std::ostringstream out;
+  EXPECT_EQ(ExportCsv(Scr(), out, &error), 1);
+  EXPECT_NE(error.find("CITY.CTL is missing"), std::string::npos) << error;
+  int n = 0;
+  EXPECT_EQ(RebuildFamilyFiles(Scr(), &error, &n), 0) << error;
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(Export(), before);
+}
+
+TEST_F(DataFileToolTest, AScreenFileCutShortIsRefused) {
+  std::string scr = Read("CITY.SCR");
+  Write("CITY.SCR", scr.substr(0, scr.size() - 10));
+  Write("c.csv", kCities);
+  std::string error;
+  EXPECT_EQ(ImportCsv(Scr(), Path("c.csv"), &error), 1);
+  EXPECT_NE(error.find("CITY.SCR cannot be read"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(Path("CITY.DAT")));
+}
+
+TEST_F(DataFileToolTest, CommandLineUsage) {
+  Write("c.csv", kCities);
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_EQ(Run({"frobnicate", Scr().string()}), 2);
+  EXPECT_EQ(Run({"import", Scr().string()}), 2);
+  EXPECT_EQ(Run({"check"}), 2);
+  EXPECT_EQ(Run({"check", Scr().string(), "x"}), 2);
+  EXPECT_EQ(Run({"check", "--fast", Scr().string()}), 2);
+  EXPECT_EQ(Run({"check", Path("NOSUCH.SCR").string()}), 2);
+  EXPECT_EQ(Run({"check", Path("city.scr").string()}), 2);
+  EXPECT_EQ(Run({"import", Scr().string(), Path("missing.csv").string()}), 2);
+  EXPECT_EQ(Run({"import", (dir.path() / "CITY").string(), Path("c.csv").string()}), 0);
+  EXPECT_EQ(Run({"export", Scr().string(), Path("out.csv").string()}), 0);
+  EXPECT_EQ(Read("out.csv").substr(0, 35), "CITY NAME,STATE,PEOPLE\r\nAKRON,OH,\r\n");
+}
+
+TEST_F(DataFileToolTest, EmptyImportMakesAnEmptyFamily) {
+  Write("e.csv", "CITY NAME,STATE,PEOPLE\r\n");
+  std::string error;
+  ASSERT_EQ(ImportCsv(Scr(), Path("e.csv"), &error), 0) << error;
+  EXPECT_EQ(Read("CITY.CTL"), " 12  0  0  100  1  0 \r\n");
+  EXPECT_TRUE(Agrees());
+  EXPECT_EQ(Export(), "CITY NAME,STATE,PEOPLE\r\n");
+}
+
+TEST_F(DataFileToolTest, ManySortedRecordsFitThroughPacking) {
+  // Sorted input leaves blocks half full after each split; the import packs
+  // the index when the block table runs out.
+  std::string csv = "CITY NAME,STATE,PEOPLE\n";
+  for (int i = 0; i < 20000; ++i) csv += "C" + std::to_string(100000 + i) + ",XX," + std::to_string(i) + "\n";
+  Write("big.csv", csv);
+  std::string error;
+  int added = 0;
+  ASSERT_EQ(ImportCsv(Scr(), Path("big.csv"), &error, &added), 0) << error;
+  EXPECT_EQ(added, 20000);
+  EXPECT_TRUE(Agrees());
+}
+
+TEST_F(DataFileToolTest, BuildingTheFamilyAnewReplacesIt) {
+  Write("c.csv", kCities);
+  std::string error;
+  ASSERT_EQ(ImportCsv(Scr(), Path("c.csv"), &error), 0) << error;
+  Write("d.csv", "CITY NAME,STATE,PEOPLE\nBOSTON,MA,1\n");
+  ASSERT_EQ(BuildFamilyFromCsv(Scr(), Path("d.csv"), &error), 0) << error;
+  EXPECT_EQ(Export(), "CITY NAME,STATE,PEOPLE\r\nBOSTON,MA,1\r\n");
+  EXPECT_EQ(fs::file_size(Path("CITY.DAT")), 21u);
+}
+
+TEST(DataFileScreenSourceTest, SourcesAreCheckedLineByLine) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"field 1 1 5 \"A:\"\n", "the screen line is missing"},
+      {"screen X\nfield 21 1 5 \"A:\"\n", "line 2: rows are 1 to 20"},
+      {"screen X\nfield 1 75 5 \"ABCD:\"\n", "line 2: the item ends at column 84"},
+      {"screen X\nfield 1 1 5 \"A:\"\nfield 1 6 5 \"B:\"\n", "line 3: the item overlaps entry 1"},
+      {"screen X\nfield 1 1 5 \"A(1):\"\n", "no quotes or parentheses"},
+      {"screen X\nfield 1 1 5 \"A:\" bold\n", "unknown option bold"},
+      {"screen X\ntext 1 1 \"A\"\n", "no data fields"},
+      {"screen X\nfield 1 1 5 \"A:\n", "not closed"},
+  };
+  for (const Case& c : cases) {
+    CommonBlock cb;
+    SetStartupDefaults(cb);
+    std::string error;
+    EXPECT_EQ(ParseScreenSource(c.text, cb, nullptr, &error), 1) << c.text;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
+  }
+  CommonBlock cb;
+  SetStartupDefaults(cb);
+  ScreenSourceInfo info;
+  std::string error;
+  ASSERT_EQ(ParseScreenSource(kCityScreen, cb, &info, &error), 0) << error;
+  EXPECT_EQ(cb.FieldTotal, 4);
+  EXPECT_EQ(cb.FieldTable(2, kKeyPosition), 1);
+  EXPECT_EQ(cb.FieldTable(3, kRecordOffset), 13);
+  EXPECT_EQ(cb.FieldEditSpec(4), std::string(1, static_cast<char>(42)) + "Q");
+  std::string adm = AdminRecordOf(info, 'B');
+  ASSERT_EQ(adm.size(), 80u);
+  EXPECT_EQ(adm.substr(0, 38), "B:CITY    B:CITY    TESTSCCITY NAME:  ");
+}
+
+TEST(DataFileCsvTest, FieldsAreQuotedOnlyWhenNeeded) {
+  EXPECT_EQ(CsvLine({"A", "B,C", "say \"hi\"", ""}), "A,\"B,C\",\"say \"\"hi\"\"\",\r\n");
+  std::vector<CsvRow> rows;
+  std::string why;
+  int line = 0;
+  ASSERT_TRUE(ParseCsv("\xEF\xBB\xBF" "a,\"b\"\"c\"\r\n\r\n\"x\r\ny\",z", rows, &line, &why));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"a", "b\"c"}));
+  EXPECT_EQ(rows[1].line, 3);
+  EXPECT_EQ(rows[1].fields[0], "x\r\ny");
+  std::string pc;
+  EXPECT_TRUE(Utf8ToPcText("M\xC3\xBCLLER", pc, &why));
+  EXPECT_EQ(pc, "M\x81LLER");
+  EXPECT_FALSE(Utf8ToPcText("\xE2\x82\xAC", pc, &why));  // no PC code for the euro sign
+}
+
+TEST(DataFileDemoTest, BuildsFromItsSources) {
+  TempDir out;
+  std::string error;
+  std::vector<std::string> admin;
+  ASSERT_EQ(BuildApplicationFromSources(fs::path(ORBIT_SOURCE_DIR) / "data" / "demo", out.path(),
+                                        &error, &admin),
+            0)
+      << error;
+  ASSERT_EQ(admin.size(), 3u);
+  EXPECT_EQ(admin[0].substr(0, 26), "B:CUSTOMERB:CUSTOMERDEMOSC");
+  struct Expect {
+    const char* name;
+    int records;
+  } screens[] = {{"CUSTOMER", 300}, {"ORDERS", 900}, {"PRODUCT", 40}};
+  for (const Expect& e : screens) {
+    fs::path scr = out.path() / (std::string(e.name) + ".SCR");
+    std::vector<std::string> faults;
+    EXPECT_EQ(CheckFamilyFiles(scr, &faults, &error), 0) << e.name << ": "
+                                                        << (faults.empty() ? error : faults[0]);
+    std::ostringstream csv;
+    int n = 0;
+    ASSERT_EQ(ExportCsv(scr, csv, &error, &n), 0) << error;
+    EXPECT_EQ(n, e.records) << e.name;
+  }
+}
+
+}  // namespace
+}  // namespace orbit::testing::datafile_tests

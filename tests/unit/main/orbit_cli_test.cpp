@@ -1,0 +1,119 @@
+// Runs the orbit command itself, headless, on fresh installations.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/unit/test_support.h"
+
+namespace orbit {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status = -1;
+  std::string out;  // standard output and error
+};
+
+CliRun Orbit(const std::string& args) {
+  std::string cmd = std::string(ORBIT_BINARY) + " " + args + " 2>&1";
+  CliRun r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Row r (1-based) of a dump's text part.
+std::string DumpRow(const std::string& dump, int r) {
+  size_t pos = 0;
+  for (int i = 1; i < r; ++i) pos = dump.find('\n', pos) + 1;
+  return dump.substr(pos, dump.find('\n', pos) - pos);
+}
+
+struct CliTest : ::testing::Test {
+  testing::TempDir dir;
+  fs::path home() const { return dir.path() / "home"; }
+  std::string Keys(const std::string& script) {
+    fs::path k = dir.path() / "keys.txt";
+    std::ofstream(k, std::ios::binary) << script;
+    return k.string();
+  }
+  std::string Common() const {
+    return "--home " + home().string() + " --clock \"2026-12-22 10:30:00\" --dump " +
+           (dir.path() / "dump.txt").string();
+  }
+  std::string Dump() const { return ReadFile(dir.path() / "dump.txt"); }
+};
+
+TEST_F(CliTest, DefaultRunWithNoKeysCreatesTheHomeAndShowsTheMainMenu) {
+  CliRun r = Orbit(Common() + " --keys " + Keys(""));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(fs::exists(home() / "A" / "PARM.SYS"));
+  std::string ini = ReadFile(home() / "ORBIT.INI");
+  EXPECT_EQ(ini.find("QMZV"), std::string::npos);
+  EXPECT_NE(ini.find("password-hash = $y$"), std::string::npos);
+  std::string d = Dump();
+  EXPECT_NE(DumpRow(d, 3).find("MAIN MENU"), std::string::npos) << d;
+  EXPECT_EQ(DumpRow(d, 26), "--");
+}
+
+TEST_F(CliTest, TraceWritesAScreenAtEveryWait) {
+  fs::path trace = dir.path() / "trace";
+  CliRun r = Orbit(Common() + " --keys " + Keys("") + " --trace " + trace.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string first = ReadFile(trace / "0001.txt");
+  EXPECT_NE(DumpRow(first, 4).find("W E L C O M E   T O"), std::string::npos);
+  EXPECT_TRUE(fs::exists(trace / "0002.txt"));
+}
+
+TEST_F(CliTest, RunWithTheAdministrationDriveMissing) {
+  ASSERT_EQ(Orbit(Common() + " --keys " + Keys("")).status, 0);
+  fs::remove_all(home() / "B");
+  CliRun r = Orbit(Common() + " --keys " + Keys(""));
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string d = Dump();
+  // The tutorial cannot be read from B: and says so on the message row.
+  EXPECT_NE(DumpRow(d, 22).find("23-B:HELPUSER (TUTORIAL) IS NOT FOUND"), std::string::npos) << d;
+}
+
+TEST_F(CliTest, ProgramDriveMissingEndsWithAClearError) {
+  ASSERT_EQ(Orbit(Common() + " --keys " + Keys("")).status, 0);
+  fs::remove_all(home() / "A");
+  CliRun r = Orbit(Common() + " --keys " + Keys(""));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("not ready"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, BadArguments) {
+  struct Case { std::string args; int status; std::string says; } cases[] = {
+      {"--keys " + Keys("ab<Bogus>"), 2, "unknown key name <Bogus>"},
+      {"--clock 2026-13-01", 2, "bad --clock"},
+      {"--frobnicate", 2, "unknown argument"},
+      {"--keys", 2, "--keys needs"},
+  };
+  for (const auto& c : cases) {
+    CliRun r = Orbit("--home " + home().string() + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+  CliRun help = Orbit("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--keys FILE"), std::string::npos);
+  EXPECT_EQ(Orbit("--version").status, 0);
+}
+
+}  // namespace
+}  // namespace orbit

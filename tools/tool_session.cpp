@@ -1,0 +1,106 @@
+#include "tools/tool_session.h"
+
+#include "datafile/datafile.h"
+#include "definition/definition.h"
+
+namespace fs = std::filesystem;
+
+namespace orbit {
+
+int ResolveScreenPath(const fs::path& screen_file, ScreenPath& out, std::string* error,
+                      bool must_exist) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return 2;
+  };
+  fs::path p = screen_file;
+  std::string file = p.filename().string();
+  if (file.empty()) return fail("no screen file named");
+  std::string name = file;
+  std::string ext = p.extension().string();
+  if (!ext.empty()) {
+    if (ext != ".SCR")
+      return fail(screen_file.string() + ": a screen file is named NAME.SCR, in upper case");
+    name = p.stem().string();
+  } else {
+    p += ".SCR";
+  }
+  if (name.empty() || name.size() > 8)
+    return fail(screen_file.string() + ": a screen name has one to eight characters");
+  for (char c : name) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              std::string_view("!#$%&'-@^_`{}~").find(c) != std::string_view::npos;
+    if (!ok)
+      return fail(screen_file.string() +
+                  ": a screen name is upper-case letters, digits and - _ $ # & ...");
+  }
+  std::error_code ec;
+  if (must_exist && !fs::is_regular_file(p, ec))
+    return fail(p.string() + ": no such screen file");
+  out.folder = fs::absolute(p, ec).parent_path();
+  out.name = name;
+  return 0;
+}
+
+void SetToolDefaults(CommonBlock& cb) {
+  cb.ChainCode = 0;
+  cb.MessageRow = 22;
+  cb.KeyLineRow = 25;
+  cb.ScreenRows = 24;
+  cb.KeysPerBlockDefault = kDefaultKeysPerBlock;
+  cb.FillFactor = 0.9f;
+  cb.MaxIndexKeys = 360;
+  cb.IndexRecordWords = 255;
+  cb.IndexBlockSize = 256;
+  cb.MaxInputCharCode = 126;
+  cb.FieldTableColumns = 17;
+  cb.DesignSwitch = 1;
+  cb.MaxFields = 60;
+  cb.UpperAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789X";
+  cb.LowerAlphabet = "abcdefghijklmnopqrstuvwxyz";
+  cb.AccessModeNames = "READ WRITE";
+  cb.VideoAttributeNames = "NORMALBRIGHTHIDDEN";
+  cb.ParmString = "BLACKBLUE GREENCYAN RED  MAGENBROWNWHITELINESCOLOR????        ";
+  cb.MaxRecordNumber = static_cast<float>(kDefaultMaxRecordNumber);
+  cb.LeftMargin = 2;
+  cb.RightMargin = 78;
+  cb.ScreenWidth = 80;
+  cb.NumericTypeCodes = "QI$";
+  cb.DataDriveLetter = "A";
+  cb.AdminDrive = "A:";
+  cb.ProgramDrive = "A:";
+}
+
+ToolSession::ToolSession(const fs::path& folder) : drives(folder) {
+  drives.SetFolder('A', folder);
+  drives.SetCurrent('A');
+  SetToolDefaults(rt.cb);
+  rt.program = "ORBIT";
+}
+
+int ToolSession::LoadDefinition(const std::string& name, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return 1;
+  };
+  CommonBlock& cb = rt.cb;
+  SetFamilyNames(cb, "A:" + name);
+  // A definition that cannot be read shows its message and waits for a
+  // key; these keys answer such waits.
+  con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
+  int total = LoadScreen(rt);
+  if (total < 0) return fail(name + ".SCR cannot be read: it is missing, damaged or cut short");
+  if (total == 0)
+    return fail(name + ".SCR holds no entries, or more than " + std::to_string(cb.MaxFields));
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
+  if (cb.ScreenRecordLength < 1 || cb.FirstDataField < 1)
+    return fail(name + ".SCR has no data fields");
+  if (cb.ScreenRecordLength > MaxRecordNumberOf(cb))
+    return fail(name + ".SCR has records longer than " + std::to_string(MaxRecordNumberOf(cb)));
+  if (EntriesPerRecord(cb) < 1)
+    return fail(name + ".SCR has a key too long for an index record");
+  return 0;
+}
+
+}  // namespace orbit

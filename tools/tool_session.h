@@ -1,0 +1,45 @@
+// A runtime for the tools: drive A: on a host folder, a headless console,
+// and the common-block values the definition and data-file routines use.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "common/runtime.h"
+#include "platform/headless_console.h"
+
+namespace orbit {
+
+// A screen file given by host path: its folder and its family name.
+struct ScreenPath {
+  std::filesystem::path folder;
+  std::string name;  // NAME of NAME.SCR
+};
+
+// Splits a host path of a screen file (NAME.SCR or NAME) into folder and
+// name. Family names are upper case, at most eight characters. Returns 0,
+// or 2 with the reason in *error.
+int ResolveScreenPath(const std::filesystem::path& screen_file, ScreenPath& out,
+                      std::string* error, bool must_exist = true);
+
+// The start-up values of the common block that the file routines read
+// (geometry, alphabets, index sizes, limits).
+void SetToolDefaults(CommonBlock& cb);
+
+struct ToolSession {
+  explicit ToolSession(const std::filesystem::path& folder);
+
+  // Loads the screen definition A:NAME.SCR and derives keys and lengths;
+  // sets the family names. Returns 0, or 1 with the reason.
+  int LoadDefinition(const std::string& name, std::string* error);
+
+  HeadlessConsole con;
+  Drives drives;
+  Files files{drives};
+  Clock clock;
+  Printers printers;
+  Settings settings;
+  Runtime rt{con, drives, files, clock, printers, settings};
+};
+
+}  // namespace orbit
