@@ -28,7 +28,7 @@ wait_for "O R B I T   S Y S T E M" 5
 tmux -L "$sock" send-keys -t e2e Space
 wait_for "MAIN MENU" 20
 tmux -L "$sock" send-keys -t e2e E
-wait_for "SESSION COMPLETED" 10 || true
+wait_for "SESSION COMPLETED" 10
 tmux -L "$sock" send-keys -t e2e Space
 deadline=$((SECONDS + 20))
 while [ ! -s "$work/status" ] && ((SECONDS < deadline)); do sleep 0.2; done
