@@ -1,5 +1,7 @@
 #include "tools/tool_session.h"
 
+#include "main/orbit1.h"
+
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 
@@ -43,29 +45,11 @@ int ResolveScreenPath(const fs::path& screen_file, ScreenPath& out, std::string*
 }
 
 void SetToolDefaults(CommonBlock& cb) {
+  SetCommonDefaults(cb);
   cb.ChainCode = 0;
-  cb.MessageRow = 22;
-  cb.KeyLineRow = 25;
-  cb.ScreenRows = 24;
   cb.KeysPerBlockDefault = kDefaultKeysPerBlock;
-  cb.FillFactor = 0.9f;
-  cb.MaxIndexKeys = 360;
-  cb.IndexRecordWords = 255;
-  cb.IndexBlockSize = 256;
-  cb.MaxInputCharCode = 126;
-  cb.FieldTableColumns = 17;
-  cb.DesignSwitch = 1;
-  cb.MaxFields = 60;
-  cb.UpperAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789X";
-  cb.LowerAlphabet = "abcdefghijklmnopqrstuvwxyz";
-  cb.AccessModeNames = "READ WRITE";
-  cb.VideoAttributeNames = "NORMALBRIGHTHIDDEN";
-  cb.ParmString = "BLACKBLUE GREENCYAN RED  MAGENBROWNWHITELINESCOLOR????        ";
   cb.MaxRecordNumber = static_cast<float>(kDefaultMaxRecordNumber);
-  cb.LeftMargin = 2;
-  cb.RightMargin = 78;
-  cb.ScreenWidth = 80;
-  cb.NumericTypeCodes = "QI$";
+  cb.ParmString = "BLACKBLUE GREENCYAN RED  MAGENBROWNWHITELINESCOLOR????        ";
   cb.DataDriveLetter = "A";
   cb.AdminDrive = "A:";
   cb.ProgramDrive = "A:";
