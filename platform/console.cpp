@@ -9,6 +9,7 @@ void Console::Locate(int row, int col) {
   if (col > Screen::kCols) col = Screen::kCols;
   screen_.cursor_row = row;
   screen_.cursor_col = col;
+  past_end_ = false;
 }
 
 void Console::Color(int foreground, int background) {
@@ -19,7 +20,7 @@ void Console::Color(int foreground, int background) {
 void Console::PrintChar(uint8_t code) {
   int& r = screen_.cursor_row;
   int& c = screen_.cursor_col;
-  if (r > Screen::kRows) return;
+  if (past_end_) return;
   // Cells keep the colours the program set; a monochrome display shows
   // them as intensities when the back end draws them.
   int fg = foreground_;
@@ -30,6 +31,8 @@ void Console::PrintChar(uint8_t code) {
   } else if (r < Screen::kRows) {
     c = 1;
     ++r;
+  } else {
+    past_end_ = true;  // the last cell is written; nothing goes below it
   }
 }
 
@@ -45,6 +48,7 @@ void Console::Cls() {
   screen_.Clear(MakeAttribute(7, background_));
   screen_.cursor_row = 1;
   screen_.cursor_col = 1;
+  past_end_ = false;
 }
 
 void Console::ShowCursor(int start, int stop) {

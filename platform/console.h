@@ -72,6 +72,7 @@ class Console {
   int background_ = 0;
   int border_ = 0;
   bool monochrome_ = false;
+  bool past_end_ = false;  // output reached the last cell of the screen
 
  private:
   std::function<void(const Screen&)> wait_hook_;

@@ -71,3 +71,19 @@ TEST(Password, ProtectedFormIsSaltedAndOneWay) {
 
 }  // namespace
 }  // namespace orbit
+
+namespace orbit {
+namespace {
+
+TEST(Screen, OutputStopsAtTheLastCell) {
+  HeadlessConsole con;
+  con.Locate(25, 79);
+  con.Print("abcd");
+  EXPECT_EQ(con.screen().RowText(25, 79, 80), "ab");
+  con.Locate(25, 1);
+  con.Print("z");
+  EXPECT_EQ(con.screen().RowText(25, 1, 1), "z");
+}
+
+}  // namespace
+}  // namespace orbit
