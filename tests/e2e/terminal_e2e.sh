@@ -21,12 +21,22 @@ wait_for() {  # text, seconds
 }
 
 tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
-  "TERM=xterm-256color '$orbit' --home '$work/home' --clock '2026-12-22 09:15:00'; echo \"EXIT=\$?\" > '$work/status'; sleep 30"
+  "'$orbit' --home '$work/home' --clock '2026-12-22 09:15:00'; echo \"EXIT=\$?\" > '$work/status'; sleep 30"
 wait_for "W E L C O M E   T O" 20
 wait_for "O R B I T   S Y S T E M" 5
 # A key ends the welcome pause early.
 tmux -L "$sock" send-keys -t e2e Space
 wait_for "MAIN MENU" 20
+# F4: the help page of the short menu; E leaves help.
+tmux -L "$sock" send-keys -t e2e F4
+wait_for "0.04.5" 10
+tmux -L "$sock" send-keys -t e2e E
+wait_for "MAIN MENU" 10
+# Alt+F4 opens the user notes; End closes them.
+tmux -L "$sock" send-keys -t e2e M-F4
+wait_for "TAKE NOTES!" 10
+tmux -L "$sock" send-keys -t e2e End
+sleep 0.3
 tmux -L "$sock" send-keys -t e2e E
 wait_for "SESSION COMPLETED" 10
 tmux -L "$sock" send-keys -t e2e Space
@@ -44,4 +54,17 @@ if [ "$(tmux -L "$sock" display -p -t e2e '#{alternate_on}')" != "0" ]; then
   exit 1
 fi
 [ -f "$work/home/A/PARM.SYS" ] || { echo "FAIL: default home not created"; exit 1; }
-echo "terminal e2e: 1 passed, 0 failed"
+
+# A terminal smaller than 80 x 25 gets a clear message.
+tmux -L "$sock" -f /dev/null new-session -d -s small -x 70 -y 20 \
+  "'$orbit' --home '$work/home'; sleep 30"
+deadline=$((SECONDS + 10))
+until tmux -L "$sock" capture-pane -p -t small | grep -q "at least 80 columns and 25 rows"; do
+  if ((SECONDS > deadline)); then
+    echo "FAIL: no message for a small terminal"
+    tmux -L "$sock" capture-pane -p -t small
+    exit 1
+  fi
+  sleep 0.2
+done
+echo "terminal e2e: 2 passed, 0 failed"
