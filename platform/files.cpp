@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -278,6 +280,19 @@ long Files::RecordCount(int channel) const {
   long size = std::ftell(fp);
   std::fseek(fp, here, SEEK_SET);
   return size / it->second->record_length;
+}
+
+int Files::Truncate(int channel, long records) {
+  int e;
+  Channel* ch = Get(channel, Channel::kRandom, &e);
+  if (!ch) return e;
+  if (records < 0) return kBadRecordNumber;
+  if (ch->read_only) return kWriteProtected;
+  if (RecordCount(channel) <= records) return kOk;
+  if (std::fflush(ch->fp) != 0) return ErrnoToError(errno, kDeviceIoError);
+  if (::ftruncate(::fileno(ch->fp), static_cast<off_t>(records) * ch->record_length) != 0)
+    return ErrnoToError(errno, kDeviceIoError);
+  return kOk;
 }
 
 int Files::Kill(std::string_view name) {

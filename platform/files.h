@@ -63,6 +63,8 @@ class Files {
   int PutRecord(int channel, long n, std::string_view record);
   // Number of whole records in the file (LOF / record length).
   long RecordCount(int channel) const;
+  // Cuts a record file after `records` records (nothing when it is shorter).
+  int Truncate(int channel, long records);
 
   // --- whole files ------------------------------------------------------
   int Kill(std::string_view name);

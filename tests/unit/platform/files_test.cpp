@@ -91,6 +91,11 @@ TEST(Files, RecordFiles) {
   ASSERT_EQ(env.files.GetRecord(3, 9, r), 0);  // past the end: NUL bytes
   EXPECT_EQ(r, std::string(4, '\0'));
   EXPECT_EQ(env.files.GetRecord(3, 0, r), kBadRecordNumber);
+  EXPECT_EQ(env.files.Truncate(3, 5), 0);  // longer than the file: nothing
+  EXPECT_EQ(env.files.RecordCount(3), 2);
+  EXPECT_EQ(env.files.Truncate(3, 1), 0);
+  EXPECT_EQ(env.files.RecordCount(3), 1);
+  EXPECT_EQ(env.files.PutRecord(3, 2, "abcd"), 0);
   env.files.Close(3);
   EXPECT_EQ(env.ReadHost("C/R.DAT"), "x   abcd");
   EXPECT_EQ(env.files.OpenRandomExisting(3, "C:NONE.DAT", 4), kFileNotFound);
