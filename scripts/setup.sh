@@ -25,5 +25,9 @@ if ((${#missing[@]})); then
 fi
 
 build_type="${ORBIT_BUILD_TYPE:-RelWithDebInfo}"
+# A build folder made with another generator cannot be reused.
+if [ -f build/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' build/CMakeCache.txt; then
+  rm -rf build
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
 cmake --build build
