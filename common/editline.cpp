@@ -25,7 +25,9 @@ class Editor {
         width_(st.field_end - st.field_start + 1),
         entry_fg_(rt.con.foreground()), entry_bg_(rt.con.background()),
         text_fg_(entry_fg_), text_bg_(entry_bg_) {
-    if (width_ < 1) width_ = 1;
+    // A field whose end lies before its start is taken as one column wide.
+    if (st_.field_end < st_.field_start) st_.field_end = st_.field_start;
+    width_ = st_.field_end - st_.field_start + 1;
     st_.text.resize(static_cast<size_t>(width_), '_');
     cursor_ = st.col;
     if (cursor_ < st.field_start) cursor_ = st.field_start;

@@ -37,6 +37,13 @@ std::string Cut(std::string s, size_t n) {
   return s;
 }
 
+// Items of a fixed width ("MONO ", "MULTI ", "NONE     ", access names):
+// an unquoted item loses its trailing blanks, which are put back here.
+std::string Fixed(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
 }  // namespace
 
 int ReadParmSys(Runtime& rt, std::string_view name, SystemParameters& p) {
@@ -50,11 +57,11 @@ int ReadParmSys(Runtime& rt, std::string_view name, SystemParameters& p) {
     switch (i) {
       case 1: p.ProgramDrive = Cut(item, 2); break;
       case 2: p.AdminDrive = Cut(item, 2); break;
-      case 3: p.DisplayType = Cut(item, 5); break;
+      case 3: p.DisplayType = Fixed(item, 5); break;
       case 4: p.PrinterType = Cut(item, 7); break;
       case 5: p.LinesPerPage = ToInt(item); break;
-      case 6: p.DisplayFrame = Cut(item, 9); break;
-      case 7: p.ProgramDisks = Cut(item, 6); break;
+      case 6: p.DisplayFrame = Fixed(item, 9); break;
+      case 7: p.ProgramDisks = Fixed(item, 6); break;
       case 8: p.SymbolSize = Cut(item, 7); break;
       case 9: p.LastDriveLetter = Cut(item, 1); break;
       case 10: p.SymbolWidth = ToInt(item); break;
@@ -66,14 +73,14 @@ int ReadParmSys(Runtime& rt, std::string_view name, SystemParameters& p) {
         } else if (IsProtectedForm(item)) {
           p.SystemPassword = item;
         } else {
-          std::string plain = Cut(item, 4);
+          std::string plain = Fixed(item, 4);
           std::string prot = ProtectPassword(plain);
           if (!prot.empty()) p.SystemPassword = prot;
         }
         break;
       case 13: p.WorkDirectory = Cut(item, 64); break;
       case 14: p.ExperienceLevel = ToInt(item); break;
-      case 15: p.DefaultAccessName = Cut(item, 4); break;
+      case 15: p.DefaultAccessName = Fixed(item, 4); break;
     }
     ++count;
   }

@@ -27,6 +27,7 @@ struct EditTest : ::testing::Test {
     st.keyword_mode = keyword;
     EXPECT_TRUE(env.Keys(keys));
     int code = EditLine(env.rt, st);
+    EXPECT_EQ(env.con.KeysLeft(), 0u) << "keys left after the exit";
     last = st;
     return code;
   }
@@ -66,6 +67,45 @@ TEST_F(EditTest, ExitCodesByContext) {
   }
 }
 
+TEST_F(EditTest, UpperCasingOnlyOnTheMarkedExits) {
+  struct Case { int ctx; const char* keys; int code; const char* text; } cases[] = {
+      {0, "ab<F6>", kExitF6, "AB_"},          {2, "ab<Right>", kExitRight, "AB_"},
+      {2, "ab<Enter>", kExitEnter, "AB_"},    {2, "abc", kExitFull, "ABC"},
+      {2, "ab<End>", kExitEnd, "ab_"},        {2, "ab<F1>", kExitF1, "ab_"},
+      {2, "ab<F4>", kExitF4, "ab_"},          {2, "ab<A-F4>", kExitAltF4, "ab_"},
+      {0, "ab<Up>", kExitUp, "ab_"},          {6, "ab<Down>", kExitDown, "ab_"},
+      {0, "ab<Home>", kExitHome, "ab_"},      {20, "ab<PgDn>", kExitPgDn, "ab_"},
+      {20, "ab<BS><BS><BS>", kExitBackOut, "ab_"},
+      {6, "ab<Left><Left><Left>", kExitUp, "ab_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + " ctx " + std::to_string(c.ctx));
+    EXPECT_EQ(Edit(c.ctx, 3, c.keys), c.code);
+    EXPECT_EQ(last.text, c.text);
+  }
+}
+
+TEST_F(EditTest, KeysIgnoredOutsideTheirContexts) {
+  struct Case { int ctx; const char* keys; } cases[] = {
+      {20, "<Up><Down><Home><F6>"}, {2, "<Down><PgDn><BS>"}, {0, "<PgDn><BS>"},
+      {6, "<Home><PgUp><F7><A-1>"}, {-1, "<End><Left><Up>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + " ctx " + std::to_string(c.ctx));
+    EXPECT_EQ(Edit(c.ctx, 3, std::string(c.keys) + "x<Enter>"), kExitEnter);
+    EXPECT_EQ(last.text, "X__");
+  }
+}
+
+TEST_F(EditTest, FieldEndBeforeItsStartIsOneColumn) {
+  env.rt.cb.ChainCode = 2;
+  EditState st;
+  st.row = 10; st.col = 20; st.field_start = 20; st.field_end = 18;
+  env.Keys("q");
+  EXPECT_EQ(EditLine(env.rt, st), kExitFull);
+  EXPECT_EQ(st.text, "Q");
+}
+
 TEST_F(EditTest, ReportContextOneCharacterKeys) {
   EXPECT_EQ(Edit(6, 1, "<A-3>"), kExitAltChar);
   EXPECT_EQ(last.text, std::string(1, static_cast<char>(122)));
@@ -85,6 +125,15 @@ TEST_F(EditTest, DeleteAndInsert) {
   // Insert mode ends when an insertion reaches the field end.
   EXPECT_EQ(Edit(2, 3, "<Ins>xyz", "AB_"), kExitFull);
   EXPECT_EQ(last.text, "XYZ");
+  // Del on the last position just empties it.
+  EXPECT_EQ(Edit(2, 3, "<Right><Right><Del><Enter>", "ABC"), kExitEnter);
+  EXPECT_EQ(last.text, "AB_");
+  // Backspace ends insert mode and is dropped: the cursor stays.
+  EXPECT_EQ(Edit(2, 3, "<Right><Ins><BS>x<Enter>", "AB_"), kExitEnter);
+  EXPECT_EQ(last.text, "AX_");
+  // A key typed on the field end in insert mode is dropped.
+  EXPECT_EQ(Edit(2, 3, "<Right><Right><Ins>xy", "AB_"), kExitFull);
+  EXPECT_EQ(last.text, "ABY");
 }
 
 TEST_F(EditTest, KeywordMode) {
@@ -176,7 +225,44 @@ TEST_F(PromptTest, TwelveSlotsRunOntoTheKeyLine) {
   env.con.Color(0, 7);
   env.con.Print("KEYS: F1");
   CommandPrompt(env.rt, 0, rows);
+  EXPECT_EQ(env.Text(24, 62, 11), "L-KEYWORD12");
+  EXPECT_EQ(env.Text(25, 1, 4), "    ");  // the key line was blanked first
   EXPECT_EQ(env.Text(25, 5, 11), "M-KEYWORD13");
+  EXPECT_EQ(env.Attr(25, 2), 0x1F);  // and is not turned back to reverse video
+  EXPECT_EQ(env.Attr(25, 40), 0x1F);
+}
+
+TEST_F(PromptTest, ElevenSlotsLeaveAReverseKeyLine) {
+  env.con.Locate(25, 1);
+  env.con.Color(15, 0);
+  env.con.Print(std::string(80, 'k'));
+  CommandPrompt(env.rt, 1, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11});  // slots 1-11
+  EXPECT_EQ(env.Text(24, 62, 11), "K-KEYWORD11");
+  EXPECT_EQ(env.Text(25, 1, 1), "k");
+  EXPECT_EQ(env.Text(25, 2, 78), std::string(78, ' '));
+  EXPECT_EQ(env.Attr(25, 2), 0x70);
+  EXPECT_EQ(env.Attr(25, 79), 0x70);
+  EXPECT_EQ(env.Text(25, 80, 1), "k");
+  EXPECT_EQ(env.con.foreground(), 7);
+  EXPECT_EQ(env.con.background(), 0);
+}
+
+TEST_F(PromptTest, WindowModePromptsAtTheCursor) {
+  env.con.Locate(22, 1);
+  env.con.Print(std::string(80, 'x'));
+  env.con.Locate(12, 30);
+  // Six keywords in window mode: continuation rows start at LeftMargin + 3.
+  CommandPrompt(env.rt, -1, {1, 3, 4, 5, 6, 7});
+  EXPECT_EQ(env.Text(12, 30, 10), "ENTER =>__");
+  EXPECT_EQ(env.Text(22, 2, 3), "xxx");  // message area not cleared
+  EXPECT_EQ(env.Text(22, 24, 13), "WINDOW_NUMBER");
+  EXPECT_EQ(env.Text(22, 43, 10), "A-KEYWORD1");
+  EXPECT_EQ(env.Text(23, 5, 10), "D-KEYWORD4");
+  // Five: one slot in.
+  env.con.Locate(12, 30);
+  CommandPrompt(env.rt, -1, {1, 3, 4, 5, 6});
+  EXPECT_EQ(env.Text(23, 24, 10), "D-KEYWORD4");
+  EXPECT_EQ(env.rt.command_column, 38);
 }
 
 TEST_F(PromptTest, CommandInputMatchesFirstSymbolInUse) {

@@ -60,6 +60,88 @@ TEST_F(PrimsTest, LinesFrameUsesBoxCharactersAndDesignerBlanksRow24) {
   EXPECT_EQ(env.Attr(24, 80), 0x07);
 }
 
+// The whole screen as one letter per cell: R reverse video, N normal.
+std::vector<std::string> AttrMap(const TestEnv& env) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= 25; ++r) {
+    std::string row;
+    for (int c = 1; c <= 80; ++c) {
+      uint8_t a = env.Attr(r, c);
+      row += a == 0x70 ? 'R' : a == 0x07 ? 'N' : '?';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(PrimsTest, FrameCellsForEachMode) {
+  const std::string all_r(80, 'R'), all_n(80, 'N');
+  const std::string edges = "R" + std::string(78, 'N') + "R";
+  const std::string left_only = "R" + std::string(79, 'N');
+  struct Case { int mode; int chain; } cases[] = {{0, 0}, {0, 2}, {2, 0}, {2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " chain " + std::to_string(c.chain));
+    env.con.Color(15, 1);
+    env.con.Cls();
+    env.rt.cb.ChainCode = static_cast<int16_t>(c.chain);
+    ClearScreenWithFrameMode(env.rt, c.mode);
+    std::vector<std::string> want;
+    want.push_back(c.mode == 2 ? all_n : all_r);                        // row 1
+    for (int r = 2; r <= 20; ++r) want.push_back(c.mode == 2 ? all_n : edges);
+    want.push_back(all_r);                                              // separator
+    want.push_back(edges);                                              // rows 22, 23
+    want.push_back(edges);
+    want.push_back(c.chain == 2 ? left_only : all_n);                   // row 24
+    want.push_back(all_r);                                              // key line
+    EXPECT_EQ(AttrMap(env), want);
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(env.RowText(r), std::string(80, ' ')) << r;
+    EXPECT_EQ(env.con.foreground(), 7);
+    EXPECT_EQ(env.con.background(), 0);
+  }
+}
+
+TEST_F(PrimsTest, PressAnyKeyBlanksTheRestOfTheRow) {
+  // Above row ScreenRows the blanks reach RightMargin + 1, on it RightMargin.
+  struct Case { int row; int last; } cases[] = {{22, 79}, {23, 79}, {24, 78}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    env.con.Locate(c.row, 1);
+    env.con.Print(std::string(80, 'x'));
+    env.con.Locate(c.row, 10);
+    env.Keys("x");
+    PressAnyKey(env.rt);
+    EXPECT_EQ(env.Text(c.row, 9, 1), "x");
+    EXPECT_EQ(env.Text(c.row, 10, 26), ", PRESS ANY KEY TO PROCEED");
+    EXPECT_EQ(env.Text(c.row, 36, c.last - 35), std::string(static_cast<size_t>(c.last - 35), ' '));
+    EXPECT_EQ(env.Text(c.row, c.last + 1, 80 - c.last), std::string(static_cast<size_t>(80 - c.last), 'x'));
+    EXPECT_EQ(env.con.Row(), c.row);
+    EXPECT_EQ(env.con.Col(), 36);
+  }
+}
+
+TEST_F(PrimsTest, GetKeyBlanksMessageRowsOnly) {
+  struct Case { int row, col, from; } cases[] = {
+      {22, 10, 10},  // from the cursor to the last column
+      {23, 1, 2},    // left of LeftMargin: from LeftMargin
+      {22, 80, 0},   // on the last column: nothing
+      {21, 10, 0},   // above the message area: nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+    env.con.Locate(c.row, 1);
+    env.con.Print(std::string(80, 'x'));
+    env.con.Locate(c.row, c.col);
+    env.Keys("<F1>");
+    EXPECT_EQ(GetKey(env.rt).code, 5);  // no echo
+    std::string want(80, 'x');
+    if (c.from) want.replace(static_cast<size_t>(c.from - 1), std::string::npos,
+                             std::string(static_cast<size_t>(81 - c.from), ' '));
+    EXPECT_EQ(env.RowText(c.row), want);
+    EXPECT_EQ(env.con.Row(), c.row);
+    EXPECT_EQ(env.con.Col(), c.col);
+  }
+}
+
 TEST_F(PrimsTest, PressAnyKeyWrapsFromColumn51) {
   struct Case { int col; int row; int text_col; } cases[] = {{50, 22, 50}, {51, 23, 2}};
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include "common/prologue.h"
 #include "common/screen_prims.h"
 #include "main/orbit1.h"
+#include "platform/files.h"
 #include "platform/password.h"
 #include "tests/unit/test_support.h"
 
@@ -55,6 +56,20 @@ TEST(ParmSys, PlainPasswordOfAnOlderFileIsProtectedAsRead) {
   ReadParmSys(env.rt, "PARM.SYS", p);
   EXPECT_TRUE(IsProtectedForm(p.SystemPassword));
   EXPECT_TRUE(PasswordMatches("ABCD", p.SystemPassword));
+}
+
+TEST(ParmSys, UnquotedItemsKeepTheirFixedWidths) {
+  TestEnv env;
+  env.WriteHost("A/PARM.SYS",
+                "A:,B:,MONO ,OKI,57,LINES    ,MULTI ,1.1*.75,C,7,7,AB  ,,2,AB  \r\n");
+  SystemParameters p;
+  EXPECT_EQ(ReadParmSys(env.rt, "PARM.SYS", p), 15);
+  EXPECT_EQ(p.DisplayType, "MONO ");
+  EXPECT_EQ(p.DisplayFrame, "LINES    ");
+  EXPECT_EQ(p.ProgramDisks, "MULTI ");
+  EXPECT_EQ(p.DefaultAccessName, "AB  ");
+  EXPECT_TRUE(PasswordMatches("AB  ", p.SystemPassword));
+  EXPECT_EQ(p.ExperienceLevel, 2);
 }
 
 TEST(ParmSys, DefaultPasswordComesFromTheInstallation) {
@@ -146,6 +161,48 @@ TEST(Startup, WelcomeScreen) {
   EXPECT_EQ(env.Attr(7, 28), 0x09);
   EXPECT_EQ(env.Attr(7, 38), 0x07);
   EXPECT_EQ(env.Attr(10, 40), 0x0F);
+}
+
+TEST(Startup, StepsRunInOrder) {
+  TestEnv env("AB");  // drive C holds no diskette
+  auto& cb = env.rt.cb;
+  env.rt.program = "ORBIT1";
+  cb.HelpFieldCount = -1;  // an earlier start found no tutorial
+  cb.MenuStyle = 1;
+  cb.ChainCode = 6;
+  cb.AdminDrive = "B:WORK\\";  // left by the prologue of a sibling
+  cb.UserNotes(1) = "NOTE";
+  env.WriteHost("A/PARM.SYS",
+                "\"A:\",\"B:\",\"COLOR\",\"EPSON\",60,\"LINES    \",\"MULTI \",\"1.1*.75\","
+                "\"C\",7,7,\"ABCD\",\"\",3,\"DEMO\"\r\n");
+  std::string keyword(55, ' ');
+  PutInt16(keyword, 0, 1);
+  env.WriteHost("A/COMLIST.LST", keyword);
+  std::vector<Screen> waits;
+  env.con.SetWaitHook([&](const Screen& s) { waits.push_back(s); });
+  env.Keys("x");
+  Orbit1State st;
+  Orbit1Startup(env.rt, st);
+  // The welcome pause, then the diskette prompt for drive C over it.
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_EQ(waits[0].RowText(1, 1, 2), "\xC9\xCD");  // frame from PARM.SYS
+  EXPECT_EQ(waits[0].RowText(4, 30, 48), "W E L C O M E   T O");
+  EXPECT_EQ(waits[1].RowText(4, 30, 48), "W E L C O M E   T O");
+  EXPECT_EQ(waits[1].RowText(22, 2, 40), "INSERT DISKETTE IN DRIVE C AND PRESS AN");
+  EXPECT_EQ(cb.ChainCode, -1);
+  EXPECT_EQ(cb.AdminDrive, "B:");
+  EXPECT_EQ(cb.PrinterType, "EPSON");
+  EXPECT_EQ(st.PrinterBlockChar, 223);
+  EXPECT_EQ(cb.LinesPerPage, 60);
+  EXPECT_EQ(cb.FrameMode, 0);
+  EXPECT_EQ(cb.DataDriveLetter, "B");
+  EXPECT_EQ(cb.ExperienceLevel, 3);
+  EXPECT_EQ(cb.MenuStyle, 1);
+  EXPECT_EQ(cb.HelpFieldCount, -1);
+  EXPECT_EQ(cb.UserNotes(1), "NOTE");
+  EXPECT_TRUE(PasswordMatches("ABCD", cb.SystemPassword));
+  EXPECT_EQ(cb.ParmString, "BLACKBLUE GREENCYAN RED  MAGENBROWNWHITELINESCOLORDEMO10:30:00");
+  EXPECT_EQ(st.StartupAccessName, "DEMO");
 }
 
 TEST(Prologue, DirectoryAppendedOnce) {
