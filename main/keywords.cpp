@@ -7,6 +7,7 @@
 #include "common/help.h"
 #include "common/screen_prims.h"
 #include "main/keyword_file.h"
+#include "main/menu.h"
 #include "platform/errors.h"
 
 namespace orbit {
@@ -129,13 +130,11 @@ std::string UserListFileName(const std::string& access_name) {
 
 namespace {
 
+// The session ends as from the main menu ("SESSION COMPLETED").
 [[noreturn]] void EndForMissingList(Runtime& rt) {
-  rt.files.CloseAll();
-  rt.con.Color(7, 0);
-  rt.con.Cls();
   rt.exit_message = "the keyword file COMLIST.LST is not found on drive " +
                     rt.cb.ProgramDrive.substr(0, 2);
-  rt.EndSession(1);
+  EndOfSession(rt);
 }
 
 // Reads a list into KeywordTable; a list of no records is deleted.
@@ -256,6 +255,7 @@ class KeywordEditor {
   // List screen and editing.
   void ComputeShown();
   void DrawList();
+  void DrawHint();
   void DrawPage();
   void DrawPageRow(int i);
   void DrawInputRow(int n);
@@ -524,6 +524,11 @@ void KeywordEditor::DrawList() {
   DrawInputRow(0);
   con_.Color(0, 7);
   PrintAt(rt_, cb_.KeyLineRow, cb_.LeftMargin, "USE PgUp/PgDn KEYS TO SCROLL");
+  DrawHint();
+}
+
+void KeywordEditor::DrawHint() {
+  con_.Color(0, 7);
   PrintAt(rt_, cb_.MessageRow - 1, cb_.LeftMargin + 12,
           "ENTER SEQUENCE NUMBER ( PRESS  End Key  WHEN DONE )");
   con_.Color(7, 0);
@@ -623,6 +628,8 @@ KeywordEditor::Outcome KeywordEditor::Edit() {
         return kSave;
       case kExitF3:
         if (AbortQuestion()) return kLeave;
+        // Help from the question draws the list anew.
+        if (field != 0) DrawInputRow(n);
         continue;
       case kExitF4:
         if (HelpAvailable(cb_)) {
@@ -632,7 +639,9 @@ KeywordEditor::Outcome KeywordEditor::Edit() {
         }
         continue;
       case kExitAltF4:
+        // The notes take the separator row for their own line.
         EditUserNotes(rt_);
+        DrawHint();
         continue;
       case kExitPgUp:
       case kExitPgDn:

@@ -171,7 +171,9 @@ class ParametersPanel {
  private:
   std::string Label(int n) const;
   std::string Value(int n) const;
-  int Background() const { return IsMonochrome(cb_) ? 0 : 4; }
+  // The background the panel was drawn on: a line shown again after a
+  // change of display type keeps it.
+  int Background() const { return background_; }
   void ShowPanel();
   void ShowLine(int n);
   Next HandleLine(int n);
@@ -189,6 +191,7 @@ class ParametersPanel {
   Console& con_;
   Orbit1State& st_;
   SystemParameters& p_;
+  int background_ = 4;
 };
 
 std::string ParametersPanel::Label(int n) const {
@@ -249,6 +252,7 @@ void ParametersPanel::ShowLine(int n) {
 }
 
 void ParametersPanel::ShowPanel() {
+  background_ = IsMonochrome(cb_) ? 0 : 4;
   ClearScreenWithFrame(rt_);
   con_.Color(9, 0);
   PrintAt(rt_, 2, 29, " SYSTEM PARAMETERS ");

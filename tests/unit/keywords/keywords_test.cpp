@@ -7,6 +7,7 @@
 #include "main/keywords.h"
 #include "main/sysparams.h"
 #include "platform/drives.h"
+#include "tests/unit/help/help_fixture.h"
 #include "tests/unit/keywords/keyword_fixture.h"
 
 namespace orbit {
@@ -158,21 +159,29 @@ TEST_F(KeywordLoading, UsersOwnListIsLoaded) {
 
 TEST_F(KeywordLoading, MissingComlistEndsASingleDisketteSession) {
   env.files.Kill("A:COMLIST.LST");
-  Keys("x");
+  Keys("xy");
   EXPECT_THROW(LoadKeywordTable(env.rt, st), SessionEnd);
   EXPECT_EQ(WaitsShowing(22, 2, "21-KEYWORD FILE (COMLIST.LST) IS NOT FOUND ON PROGRAM DISKETTE"),
             1);
   EXPECT_EQ(WaitsShowing(23, 2, ", PRESS ANY KEY TO PROCEED"), 1);
+  // Then the end of session of the main menu.
+  EXPECT_EQ(waits.size(), 2u);
+  EXPECT_EQ(WaitsShowing(12, 30, "SESSION COMPLETED"), 1);
+  EXPECT_EQ(env.con.KeysLeft(), 0u);
 }
 
 TEST_F(KeywordLoading, MissingComlistAsksForDisketteOneOnAMultiDisketteSystem) {
   env.files.Kill("A:COMLIST.LST");
   cb().ProgramDisks = st.params.ProgramDisks = "MULTI ";
-  Keys("x<F3>");
+  Keys("x<F3>y");
   EXPECT_THROW(LoadKeywordTable(env.rt, st), SessionEnd);
   EXPECT_EQ(WaitsShowing(23, 2, "INSERT DISKETTE #1 IN DRIVE A: AND PRESS ANY KEY"), 2);
   EXPECT_EQ(WaitsShowing(22, 2, "21-KEYWORD FILE (COMLIST.LST) IS NOT FOUND ON PROGRAM DISKETTE"),
             2);
+  EXPECT_EQ(WaitsShowing(12, 30, "SESSION COMPLETED"), 1);
+  EXPECT_EQ(WaitsShowing(22, 2, "TO CONTINUE OPERATION, INSERT A DISKETTE CONTAINING  DOS  IN DRIVE A:"),
+            1);
+  EXPECT_EQ(env.con.KeysLeft(), 0u);
 }
 
 // ---- the editor -----------------------------------------------------------------
@@ -309,6 +318,20 @@ TEST_F(KeywordEditing, AbortLeavesTheListAsItWas) {
   EXPECT_EQ(WaitsShowing(22, 2, "DO YOU WANT TO ABORT CURRENT LIST ? (Y/N)"), 2);
   EXPECT_EQ(env.ReadHost("A/COMLIST.LST"), before);
   EXPECT_EQ(WaitsShowing("KEYWORD LIST COMPLETED"), 0);
+}
+
+TEST_F(KeywordEditing, HelpAndNotesLeaveTheListScreenWhole) {
+  testing::InstallHelp(env, {{"8.01", "KEYWORDS", "EDIT THE LIST"}});
+  // Help from the abort question, then back to the row being edited.
+  Run("7934<F3><F4>EN<End>N");
+  const Screen& resumed = waits[waits.size() - 2];
+  EXPECT_EQ(At(resumed, 18, 9, 1), "S");
+  EXPECT_EQ(At(resumed, 18, 16, 15), "SELECT_________");
+  EXPECT_EQ(At(resumed, 18, 33, 1), "Y");
+  // The notes borrow the separator row; the hint comes back.
+  waits.clear();
+  Run("7<F2><A-F4><End><End>N");
+  EXPECT_EQ(WaitsShowing(21, 14, "ENTER SEQUENCE NUMBER ( PRESS  End Key  WHEN DONE )"), 2);
 }
 
 TEST_F(KeywordEditing, PagesMoveByTenRows) {

@@ -97,6 +97,9 @@ TEST_F(SystemParametersPanel, LinesTakeTheirAcceptedAnswersAndDropTheOthers) {
       {"4<Enter>MON", [](ParamsEnv& t) {
          EXPECT_EQ(t.p().DisplayType, "MONO ");
          EXPECT_EQ(t.cb().ParmString.substr(45, 5), "MONO ");
+         // The new value stands on the background the panel was drawn on.
+         EXPECT_EQ(At(t.waits.back(), 8, 62, 5), "MONO ");
+         EXPECT_EQ(t.waits.back().At(8, 62).attr, 0x4F);
        }},
       {"4<Enter>XYZ", [](ParamsEnv& t) { EXPECT_EQ(t.cb().ParmString.substr(45, 5), "COLOR"); }},
       {"5<Enter>EPS", [](ParamsEnv& t) {
