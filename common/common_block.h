@@ -121,7 +121,9 @@ struct CommonBlock {
   Table1<std::string, 3> UserNotes;
 
   // ---- work fields: screen definition -------------------------------------
-  Table2<int16_t, kMaxFieldsCapacity, 17> FieldTable;  // (entry, FieldColumn)
+  // (entry, FieldColumn); the row after the last entry carries a flag that
+  // sibling programs set in column 15.
+  Table2<int16_t, kMaxFieldsCapacity + 1, 17> FieldTable;
   Table1<std::string, kMaxFieldsCapacity> FieldTitle;
   Table1<std::string, kMaxFieldsCapacity> FieldEditSpec;
   Table1<std::string, kMaxFieldsCapacity> FieldRule;

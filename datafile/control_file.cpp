@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/names.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
@@ -124,10 +125,9 @@ std::string NameWithoutExtension(std::string_view name) {
 }
 
 std::string OpenName(const CommonBlock& cb, std::string_view stored) {
-  if (stored.size() >= 2 && stored[1] == ':' && !cb.WorkDirectory.empty())
-    return std::string(stored.substr(0, 2)) + cb.WorkDirectory +
-           std::string(stored.substr(2));
-  return std::string(stored);
+  // A name built on a drive field that is already a path prefix (such as
+  // AdminDrive + "HELPUSER.SCR") carries the directory once only.
+  return StoredFileName(cb, stored);
 }
 
 void SetFamilyNames(CommonBlock& cb, std::string_view screen_name) {
@@ -438,9 +438,13 @@ int WriteControlFile(Runtime& rt, const FileAccess& access) {
 // ---- open and close ------------------------------------------------------
 
 int OpenFamily(Runtime& rt, const FileAccess& access) {
-  CommonBlock& cb = rt.cb;
-  NumberKeysAndOffsets(cb);
+  NumberKeysAndOffsets(rt.cb);
   ComputeLengths(rt);
+  return OpenFamilyWithKeys(rt, access);
+}
+
+int OpenFamilyWithKeys(Runtime& rt, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
   int r = ReadControl(rt, access, true);
   if (r == kIndexUnreadable) return r;
   if (!DefinitionFits(cb) || cb.NextRecord <= 1 ||

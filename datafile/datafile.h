@@ -98,7 +98,8 @@ int MaxRecordNumberOf(const CommonBlock& cb);
 // extension (unchanged when it has none).
 std::string NameWithoutExtension(std::string_view name);
 // A stored name as it is opened: its first two characters, WorkDirectory,
-// then the rest (names without a drive are taken as they are).
+// then the rest (names without a drive are taken as they are, and a name
+// that already holds WorkDirectory after its drive gets it only once).
 std::string OpenName(const CommonBlock& cb, std::string_view stored);
 // Sets ScreenFileName, DataFileName, ControlFileName and IndexFileName from
 // a screen name with or without its ".SCR" extension.
@@ -188,6 +189,12 @@ int WriteControlFile(Runtime& rt, const FileAccess& access = {});
 // message ("04-", "06-", "56-") and leave both files closed. On success no
 // block is loaded (LoadedBlock 0).
 int OpenFamily(Runtime& rt, const FileAccess& access = {});
+
+// As OpenFamily, but with the keys as they stand: for an index on another
+// key field, the caller numbers keys and offsets, computes the lengths and
+// then makes that field the sort field (FirstDataField, FirstDataLength)
+// before the control file is read and checked against it.
+int OpenFamilyWithKeys(Runtime& rt, const FileAccess& access = {});
 
 // As OpenFamily, but for adding records: a missing or empty control file
 // is an empty family (no message), and missing index and data files are

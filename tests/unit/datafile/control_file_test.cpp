@@ -21,6 +21,8 @@ TEST_F(DataFileControlTest, FamilyNamesAndNameWithoutExtension) {
   EXPECT_EQ(NameWithoutExtension("B:CUSTOMER.CTL"), "B:CUSTOMER");
   cb().WorkDirectory = "APP\\";
   EXPECT_EQ(OpenName(cb(), "B:CUSTOMER.DAT"), "B:APP\\CUSTOMER.DAT");
+  // A name made from a drive field that is already a path prefix.
+  EXPECT_EQ(OpenName(cb(), "B:APP\\HELPUSER.SCR"), "B:APP\\HELPUSER.SCR");
 }
 
 TEST_F(DataFileControlTest, EntrySizesFollowTheKeyLength) {
@@ -203,6 +205,35 @@ TEST_F(DataFileOpenTest, IncompatibleDefinitionsAndMissingFilesAreRefused) {
     env.WriteHost("B/CUST.IND", ind);
     env.WriteHost("B/CUST.DAT", dat);
   }
+}
+
+TEST_F(DataFileControlTest, AnIndexOnASecondKeyFieldOpensWithItsOwnSortField) {
+  Define({{3, true}, {5, true}});
+  auto sort_on_second = [&] {
+    cb().FirstDataField = 2;
+    cb().FirstDataLength = 5;
+  };
+  sort_on_second();
+  SetAlternateIndexNames(cb(), "B:BYCODE");
+  SetEmptyControlValues(cb());
+  ASSERT_EQ(env.files.OpenRandom(kIndexChannel, "B:BYCODE.INS", 510), 0);
+  ASSERT_EQ(env.files.OpenRandom(kDataChannel, "B:CUST.DAT", 8), 0);
+  Add("AAA", "ZZZ01");
+  Add("BBB", "MMM02");
+  Add("CCC", "AAA03");
+  ASSERT_EQ(SaveFamily(rt(), quiet), kIndexOk);
+  CloseFamily(rt());
+  EXPECT_EQ(env.ReadHost("B/BYCODE.CTS").substr(0, 3), " 5 ");
+
+  // Deriving the keys again makes the first field the sort field: refused.
+  EXPECT_EQ(OpenFamily(rt(), quiet), kIndexIncompatible);
+  sort_on_second();
+  ASSERT_EQ(OpenFamilyWithKeys(rt(), quiet), kIndexOk) << message;
+  EXPECT_EQ(ChainValues(), (std::vector<std::string>{"AAA03", "MMM02", "ZZZ01"}));
+  std::string rec;
+  EXPECT_EQ(FindByKey(rt(), "MMM", &rec, quiet), kIndexOk);
+  EXPECT_EQ(rec, "BBBMMM02");
+  EXPECT_EQ(cb().IndexPosition, 3);
 }
 
 TEST_F(DataFileOpenTest, TruncatedControlFileCannotBeRead) {
