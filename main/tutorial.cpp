@@ -128,7 +128,7 @@ bool ReadTutorialControl(Runtime& rt, int* blocks_taken) {
   if (cb.NextRecord < 2) return false;
   if (cb.HelpFieldLayout(3, cb.HelpKeyField) != cb.SortFieldLength) return false;
   // A tutorial in use has at least one block.
-  if (cb.BlockCount < 1 || cb.KeysPerBlock < 1) return false;
+  if (cb.BlockCount < 1) return false;
   if (files.ReadLine(kScreenChannel, line) != 0) return false;
   const int taken = cb.BlockCount < kMaxTutorialBlocks ? cb.BlockCount : kMaxTutorialBlocks;
   if (static_cast<int>(line.size()) < kBlockEntryWidth * taken) return false;

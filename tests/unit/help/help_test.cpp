@@ -109,6 +109,16 @@ TEST_F(HelpTest, NothingIsShownWithoutAPage) {
   }
 }
 
+TEST_F(HelpTest, PagingOntoAnEntryWithoutAPageShowsTheFirstPageOfTheTopic) {
+  // Record numbers are checked against the number of index entries (5).
+  for (int bad : {0, 6}) {
+    env.rt.cb.HelpIndexRecord(5) = static_cast<int16_t>(bad);
+    EXPECT_EQ(Run("0.04.3", "NE"), "0.04.5") << bad;
+    EXPECT_EQ(Run("0.04.3", "NNE"), "0.04.3") << bad;
+    EXPECT_EQ(Run("0.04.3", "NNPE"), "0.04") << bad;  // the position is the topic's again
+  }
+}
+
 TEST_F(HelpTest, MissingDataFileOrNoTutorialEndsHelpAtOnce) {
   std::filesystem::remove(env.Host("B/HELPUSER.DAT"));
   EXPECT_NO_THROW(ShowHelp(env.rt, "0.04"));

@@ -122,6 +122,7 @@ TEST_F(TutorialTest, ControlFileFailuresGiveMessage22) {
       {"no records", testing::ControlFileOf(6, 0, 100, 1, {{1, 0, 0, ""}})},
       {"other sort field length", testing::ControlFileOf(8, 2, 100, 3, {{1, 2, 0, "0.02"}})},
       {"no block line", " 6  2  1  100  3  2 \r\n"},
+      {"no block", " 6  2  0  100  3  2 \r\n" + std::string(120, ' ') + "\r\n"},
       {"five values", " 6  2  1  100  3 \r\n"},
   };
   for (const Case& c : cases) {
@@ -142,6 +143,15 @@ TEST_F(TutorialTest, ControlFileFailuresGiveMessage22) {
   std::filesystem::remove(env.Host("B/HELPUSER.CTL"));
   Load(true);
   EXPECT_EQ(env.rt.cb.HelpFieldCount, -1);
+}
+
+TEST_F(TutorialTest, KeysPerBlockIsNotNeededToLoad) {
+  WriteTutorial(2);
+  Write("CTL", testing::ControlFileOf(6, 2, 0, 3, {{1, 2, 0, Key(2)}}));
+  Load(false);
+  EXPECT_GT(env.rt.cb.HelpFieldCount, 0);
+  EXPECT_EQ(env.rt.cb.KeysPerBlock, 0);
+  EXPECT_EQ(env.rt.cb.HelpIndexCount, 2);
 }
 
 TEST_F(TutorialTest, NotTriedAgainAfterAFailure) {
