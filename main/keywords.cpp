@@ -134,7 +134,8 @@ namespace {
 [[noreturn]] void EndForMissingList(Runtime& rt) {
   rt.exit_message = "the keyword file COMLIST.LST is not found on drive " +
                     rt.cb.ProgramDrive.substr(0, 2);
-  EndOfSession(rt);
+  // The installation is incomplete: the run ends with a failure status.
+  EndOfSession(rt, 1);
 }
 
 // Reads a list into KeywordTable; a list of no records is deleted.

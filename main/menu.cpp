@@ -281,7 +281,7 @@ void MainMenu(Runtime& rt, Orbit1State& st) {
   menu.Run();
 }
 
-void EndOfSession(Runtime& rt) {
+void EndOfSession(Runtime& rt, int status) {
   CommonBlock& cb = rt.cb;
   ClearScreenWithFrame(rt);
   rt.files.CloseAll();
@@ -291,7 +291,7 @@ void EndOfSession(Runtime& rt) {
     rt.con.Print("TO CONTINUE OPERATION, INSERT A DISKETTE CONTAINING  DOS  IN DRIVE A:");
   PressAnyKey(rt);
   rt.con.Cls();
-  rt.EndSession(0);
+  rt.EndSession(status);
 }
 
 void ShowFunctionKeyScreen(Runtime& rt) {

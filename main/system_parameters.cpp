@@ -1,5 +1,6 @@
 #include "main/system_parameters.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/password.h"
@@ -79,7 +80,10 @@ int ReadParmSys(Runtime& rt, std::string_view name, SystemParameters& p) {
         }
         break;
       case 13: p.WorkDirectory = Cut(item, 64); break;
-      case 14: p.ExperienceLevel = ToInt(item); break;
+      case 14:
+        // Levels run from 1 to 5; a damaged value takes the nearest level.
+        p.ExperienceLevel = std::clamp(ToInt(item), 1, 5);
+        break;
       case 15: p.DefaultAccessName = Fixed(item, 4); break;
     }
     ++count;

@@ -97,6 +97,14 @@ TEST_F(CliTest, ProgramDriveMissingEndsWithAClearError) {
   EXPECT_NE(r.out.find("not ready"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, MissingKeywordListEndsTheSessionWithAFailure) {
+  ASSERT_EQ(Orbit(Common() + " --keys " + Keys("")).status, 0);
+  fs::remove(home() / "A" / "COMLIST.LST");
+  CliRun r = Orbit(Common() + " --keys " + Keys("x"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("COMLIST.LST is not found"), std::string::npos) << r.out;
+}
+
 TEST_F(CliTest, BadArguments) {
   struct Case { std::string args; int status; std::string says; } cases[] = {
       {"--keys " + Keys("ab<Bogus>"), 2, "unknown key name <Bogus>"},

@@ -72,6 +72,17 @@ TEST(ParmSys, UnquotedItemsKeepTheirFixedWidths) {
   EXPECT_EQ(p.ExperienceLevel, 2);
 }
 
+TEST(ParmSys, ExperienceLevelOutOfRangeTakesTheNearestLevel) {
+  for (auto [text, level] : {std::pair{"0", 1}, {"9", 5}, {"X", 1}, {"4", 4}}) {
+    TestEnv env;
+    env.WriteHost("A/PARM.SYS", std::string("A:,B:,MONO ,OKI,57,NONE     ,MULTI ,1.1*.75,B,7,7,,,") +
+                                    text + ",????\r\n");
+    SystemParameters p;
+    ReadParmSys(env.rt, "PARM.SYS", p);
+    EXPECT_EQ(p.ExperienceLevel, level) << text;
+  }
+}
+
 TEST(ParmSys, DefaultPasswordComesFromTheInstallation) {
   Settings s;
   s.Set("system", "password", "QMZV");

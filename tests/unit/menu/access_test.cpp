@@ -196,6 +196,22 @@ TEST(AccessName, RenameChangesBothAdministrationFilesTheListAndTheDefault) {
   EXPECT_EQ(m.CountShown(23, 2, "20-"), 0);
 }
 
+TEST(AccessName, NameRenamedIsNotCheckedAgainBeforeTheNextOption) {
+  MenuRig m;
+  bool renamed = false;
+  m.env.con.SetWaitHook([&](const Screen& s) {
+    m.waits.push_back(s);
+    if (s.RowText(22, 2, 31) == "ENTER NEW ACCESS NAME (####)=>") renamed = true;
+    // Once the rename is done, the administration file goes away.
+    if (renamed && s.RowText(13, 15, 24) == "OPTION =>_") fs::remove(m.env.Host("B/SCREEN.ADM"));
+  });
+  Outcome o = m.Run("ACME<Enter>RYNEWN<Enter>2");
+  ASSERT_EQ(o.kind, Outcome::kChain);
+  EXPECT_EQ(o.program, "PANMAIN");
+  EXPECT_EQ(m.cb().AccessName, "NEWN");
+  EXPECT_EQ(m.CountShown(23, 2, "20-"), 0);
+}
+
 TEST(AccessName, RenameOfAnUnknownNameReportsTheNewName) {
   MenuRig m;
   m.env.WriteHost("B/FORM.ADM", AdmRecord("FORM1", "QQQQ"));
