@@ -100,7 +100,8 @@ TEST_F(CliTest, ProgramDriveMissingEndsWithAClearError) {
 TEST_F(CliTest, MissingKeywordListEndsTheSessionWithAFailure) {
   ASSERT_EQ(Orbit(Common() + " --keys " + Keys("")).status, 0);
   fs::remove(home() / "A" / "COMLIST.LST");
-  CliRun r = Orbit(Common() + " --keys " + Keys("x"));
+  // One key for message 21, one for the end-of-session screen.
+  CliRun r = Orbit(Common() + " --keys " + Keys("xx"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("COMLIST.LST is not found"), std::string::npos) << r.out;
 }
