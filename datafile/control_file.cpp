@@ -340,20 +340,24 @@ std::string ControlFileText(const CommonBlock& cb) {
   return out;
 }
 
-void SetEmptyControlValues(CommonBlock& cb) {
-  cb.SortFieldLength = cb.FirstDataLength;
+void ClearIndexImage(CommonBlock& cb) {
   cb.RecordCount = 0;
-  cb.BlockCount = 0;
-  cb.KeysPerBlock = static_cast<int16_t>(ClampKeysPerBlock(cb.KeysPerBlockDefault));
   cb.NextRecord = 1;
   cb.LoadedBlock = -1;
-  cb.LoadedKeys = 0;
   cb.KeyCount = 0;
+  cb.BlockCount = 0;
+  cb.LoadedKeys = 0;
   cb.FirstRecord(1) = 1;
   cb.KeysInBlock(1) = 0;
   cb.NextBlock(1) = 0;
   cb.HighKey(1) = std::string(kHighKeyLength, ' ');
   cb.BlockDirty = false;
+}
+
+void SetEmptyControlValues(CommonBlock& cb) {
+  cb.SortFieldLength = cb.FirstDataLength;
+  cb.KeysPerBlock = static_cast<int16_t>(ClampKeysPerBlock(cb.KeysPerBlockDefault));
+  ClearIndexImage(cb);
 }
 
 namespace {

@@ -167,6 +167,9 @@ ControlValues TakeControlValues(const CommonBlock& cb);
 // FirstDataLength, counts 0, KeysPerBlock = KeysPerBlockDefault,
 // NextRecord 1, LoadedBlock -1, block 1 = (1, 0, 0).
 void SetEmptyControlValues(CommonBlock& cb);
+// The memory image of an empty index: no records, keys or blocks, block 1's
+// table entry (1, 0, 0), nothing loaded.
+void ClearIndexImage(CommonBlock& cb);
 
 // Reads ControlFileName into the control values and block table. A missing
 // or empty file, or one whose NextRecord is 1, shows "04-NOTE: ... IS

@@ -488,17 +488,7 @@ int RemoveEntry(Runtime& rt, int i, RemovedEntry* removed,
     }
   } else if (cb.BlockCount <= 1) {
     // The index becomes empty.
-    cb.RecordCount = 0;
-    cb.NextRecord = 1;
-    cb.LoadedBlock = -1;
-    cb.KeyCount = 0;
-    cb.BlockCount = 0;
-    cb.LoadedKeys = 0;
-    cb.FirstRecord(1) = 1;
-    cb.KeysInBlock(1) = 0;
-    cb.NextBlock(1) = 0;
-    cb.HighKey(1) = std::string(kHighKeyLength, ' ');
-    cb.BlockDirty = false;
+    ClearIndexImage(cb);
     out.was_last = true;
   } else {
     // Drop block k.
