@@ -275,12 +275,7 @@ CommandAnswer CommandInput(Runtime& rt, int mode, const std::vector<int>& rows,
   con.Locate(cb.MessageRow, col);
   con.Print("__");
   int width = mode == 1 ? (three_digits ? 3 : 2) : 1;
-  EditState st;
-  st.row = cb.MessageRow;
-  st.col = col;
-  st.field_start = col;
-  st.field_end = col + width - 1;
-  st.text = std::string(static_cast<size_t>(width), '_');
+  EditState st = EditState::Field(cb.MessageRow, col, width);
   st.keyword_mode = true;
   con.Locate(cb.MessageRow, col);
   CommandAnswer a;

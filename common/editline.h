@@ -43,6 +43,17 @@ struct EditState {
   bool keyword_mode = false;
   bool name_only = false;
   int cursor = 0;       // column of the cursor on exit
+
+  // A field of `width` columns from (row, col), editing from its start.
+  // An empty text shows as underscores.
+  static EditState Field(int row, int col, int width, std::string text = {}) {
+    EditState st;
+    st.row = row;
+    st.col = st.field_start = col;
+    st.field_end = col + width - 1;
+    st.text = std::move(text);
+    return st;
+  }
 };
 
 // Edits the field and returns the exit code. `text` is padded with "_" to

@@ -164,12 +164,8 @@ class HelpDialogue {
     const int start = cb_.LeftMargin + static_cast<int>(prompt.size());
     PrintAt(rt_, cb_.MessageRow + 2, cb_.LeftMargin,
             " NOTE: ENTER  0.00.1  TO DISPLAY TABLE OF CONTENTS");
-    EditState st;
-    st.row = cb_.MessageRow;
-    st.col = start;
-    st.field_start = start;
-    st.field_end = start + width - 1;
-    st.text = std::string(static_cast<size_t>(width), '_');
+    EditState st = EditState::Field(cb_.MessageRow, start, width,
+                                    std::string(static_cast<size_t>(width), '_'));
     PrintAt(rt_, cb_.MessageRow, start, st.text);
     con.Locate(cb_.MessageRow, start);
     int code = EditLine(rt_, st);
@@ -294,12 +290,8 @@ void EditUserNotes(Runtime& rt) {
   int n = 1;
   for (;;) {
     con.Color(15, 0);
-    EditState st;
-    st.row = cb.MessageRow + n - 1;
-    st.col = cb.LeftMargin + 1;
-    st.field_start = cb.LeftMargin + 1;
-    st.field_end = cb.RightMargin;
-    st.text = cb.UserNotes(n);
+    EditState st = EditState::Field(cb.MessageRow + n - 1, cb.LeftMargin + 1,
+                                    cb.RightMargin - cb.LeftMargin, cb.UserNotes(n));
     int code;
     {
       ChainCodeScope context(cb, 20);

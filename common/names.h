@@ -18,4 +18,9 @@ inline std::string StoredFileName(const CommonBlock& cb, std::string_view stored
   return std::string(stored.substr(0, 2)) + dir + std::string(stored.substr(2));
 }
 
+// A file of the program drive: ProgramDrive's drive, WorkDirectory, name.
+inline std::string ProgramDriveFile(const CommonBlock& cb, std::string_view name) {
+  return cb.ProgramDrive.substr(0, 2) + cb.WorkDirectory + std::string(name);
+}
+
 }  // namespace orbit

@@ -124,12 +124,6 @@ std::string NameWithoutExtension(std::string_view name) {
   return std::string(name);
 }
 
-std::string OpenName(const CommonBlock& cb, std::string_view stored) {
-  // A name built on a drive field that is already a path prefix (such as
-  // AdminDrive + "HELPUSER.SCR") carries the directory once only.
-  return StoredFileName(cb, stored);
-}
-
 void SetFamilyNames(CommonBlock& cb, std::string_view screen_name) {
   std::string base(screen_name);
   if (base.size() >= 4 && base.compare(base.size() - 4, 4, ".SCR") == 0)
@@ -366,7 +360,7 @@ namespace {
 int ReadControl(Runtime& rt, const FileAccess& access, bool note_empty) {
   CommonBlock& cb = rt.cb;
   std::string text;
-  int err = rt.files.ReadWhole(OpenName(cb, cb.ControlFileName), text);
+  int err = rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), text);
   ControlValues cv;
   int r = err ? static_cast<int>(kIndexEmpty) : ParseControlText(text, cv);
   if (r == kIndexUnreadable) {
@@ -402,8 +396,8 @@ int OpenChannels(Runtime& rt, const FileAccess& access, bool create) {
   CommonBlock& cb = rt.cb;
   rt.files.Close(access.index_channel);
   rt.files.Close(access.data_channel);
-  std::string index = OpenName(cb, cb.IndexFileName);
-  std::string data = OpenName(cb, cb.DataFileName);
+  std::string index = StoredFileName(cb, cb.IndexFileName);
+  std::string data = StoredFileName(cb, cb.DataFileName);
   int e1 = create ? rt.files.OpenRandom(access.index_channel, index, IndexRecordBytes(cb))
                   : rt.files.OpenRandomExisting(access.index_channel, index,
                                                 IndexRecordBytes(cb));
@@ -428,7 +422,7 @@ int ReadControlFile(Runtime& rt, const FileAccess& access) {
 
 int WriteControlFile(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
-  int err = rt.files.ReplaceWhole(OpenName(cb, cb.ControlFileName),
+  int err = rt.files.ReplaceWhole(StoredFileName(cb, cb.ControlFileName),
                                   ControlFileText(cb));
   if (err) {
     ShowFileMessage(rt, access,

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/names.h"
 #include "common/runtime.h"
 
 namespace orbit {
@@ -97,10 +98,6 @@ int MaxRecordNumberOf(const CommonBlock& cb);
 // "B:CUSTOMER.SCR" -> "B:CUSTOMER": the name without its four-character
 // extension (unchanged when it has none).
 std::string NameWithoutExtension(std::string_view name);
-// A stored name as it is opened: its first two characters, WorkDirectory,
-// then the rest (names without a drive are taken as they are, and a name
-// that already holds WorkDirectory after its drive gets it only once).
-std::string OpenName(const CommonBlock& cb, std::string_view stored);
 // Sets ScreenFileName, DataFileName, ControlFileName and IndexFileName from
 // a screen name with or without its ".SCR" extension.
 void SetFamilyNames(CommonBlock& cb, std::string_view screen_name);

@@ -221,9 +221,9 @@ std::vector<std::string> CheckFamily(Runtime& rt) {
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
   std::string control, index, data;
-  bool hc = rt.files.ReadWhole(OpenName(cb, cb.ControlFileName), control) == kOk;
-  bool hi = rt.files.ReadWhole(OpenName(cb, cb.IndexFileName), index) == kOk;
-  bool hd = rt.files.ReadWhole(OpenName(cb, cb.DataFileName), data) == kOk;
+  bool hc = rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), control) == kOk;
+  bool hi = rt.files.ReadWhole(StoredFileName(cb, cb.IndexFileName), index) == kOk;
+  bool hd = rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) == kOk;
   return CheckFamilyContents(cb, hc ? &control : nullptr, hi ? &index : nullptr,
                              hd ? &data : nullptr);
 }
@@ -239,7 +239,7 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
   if (cb.ScreenRecordLength < 1 || cb.FirstDataField < 1 || EntriesPerRecord(cb) < 1)
     return fail("the screen definition has no usable record or key");
   std::string data;
-  if (rt.files.ReadWhole(OpenName(cb, cb.DataFileName), data) != kOk)
+  if (rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk)
     return fail("the data file " + cb.DataFileName + " cannot be read");
   const long len = cb.ScreenRecordLength;
   long n = static_cast<long>(data.size()) / len;
@@ -248,7 +248,7 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
   std::string control;
   int kpb = cb.KeysPerBlockDefault >= 2 ? std::min<int>(cb.KeysPerBlockDefault, kMaxBlockKeys)
                                         : kDefaultKeysPerBlock;
-  if (rt.files.ReadWhole(OpenName(cb, cb.ControlFileName), control) == kOk) {
+  if (rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), control) == kOk) {
     ControlValues cv;
     int parsed = ParseControlText(control, cv);
     if (parsed == kIndexOk) {
@@ -303,9 +303,9 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
     cb.NextRecord = static_cast<int16_t>(n + 1);
     cb.KeyCount = static_cast<int16_t>(n);
   }
-  if (rt.files.ReplaceWhole(OpenName(cb, cb.IndexFileName), image) != kOk)
+  if (rt.files.ReplaceWhole(StoredFileName(cb, cb.IndexFileName), image) != kOk)
     return fail("the index file " + cb.IndexFileName + " cannot be written");
-  if (rt.files.ReplaceWhole(OpenName(cb, cb.ControlFileName), ControlFileText(cb)) != kOk)
+  if (rt.files.ReplaceWhole(StoredFileName(cb, cb.ControlFileName), ControlFileText(cb)) != kOk)
     return fail("the control file " + cb.ControlFileName + " cannot be written");
   if (records) *records = static_cast<int>(n);
   return 0;

@@ -24,9 +24,6 @@ int EntriesInTable(const CommonBlock& cb) {
 
 int FileNumber(const CommonBlock& cb) { return cb.ChainCode < 9 ? 2 : 4; }
 
-std::string OpenName(const CommonBlock& cb, std::string_view stored) {
-  return StoredFileName(cb, stored);
-}
 
 // One entry as stored: items 1-16 as numbers, 17-20 as texts.
 struct StoredEntry {
@@ -110,7 +107,7 @@ int CountEntries(Runtime& rt) {
   const int ch = FileNumber(cb);
   cb.WidestField = 0;
   int count = 1;
-  int err = rt.files.OpenInput(ch, OpenName(cb, cb.ScreenFileName));
+  int err = rt.files.OpenInput(ch, StoredFileName(cb, cb.ScreenFileName));
   const bool opened = err == 0;
   while (err == 0 && !rt.files.AtEnd(ch)) {
     StoredEntry entry;
@@ -141,7 +138,7 @@ void LoadEntries(Runtime& rt) {
   const int ch = FileNumber(cb);
   // A channel that could not be opened is left alone (it may be a
   // caller's open file).
-  if (rt.files.OpenInput(ch, OpenName(cb, cb.ScreenFileName)) != 0) return;
+  if (rt.files.OpenInput(ch, StoredFileName(cb, cb.ScreenFileName)) != 0) return;
   const int total = EntriesInTable(cb);
   for (int i = 1; i <= total; ++i) {
     StoredEntry entry;
@@ -221,7 +218,7 @@ void ComputeLengths(Runtime& rt) {
   long key = 0;
   if (cb.DerivedScreenFlag == 1) {
     const int ch = 2;
-    if (rt.files.OpenInput(ch, OpenName(cb, cb.BaseScreenFileName)) == 0) {
+    if (rt.files.OpenInput(ch, StoredFileName(cb, cb.BaseScreenFileName)) == 0) {
       StoredEntry entry;
       while (!rt.files.AtEnd(ch) && ReadStoredEntry(rt.files, ch, entry) == 0) {
         const int16_t length = entry.number[2];   // item 3
@@ -370,7 +367,7 @@ std::string ScreenFileText(const CommonBlock& cb) {
 }
 
 int WriteScreenFile(Runtime& rt, std::string_view name) {
-  return rt.files.ReplaceWhole(OpenName(rt.cb, name), ScreenFileText(rt.cb));
+  return rt.files.ReplaceWhole(StoredFileName(rt.cb, name), ScreenFileText(rt.cb));
 }
 
 // ---- records -------------------------------------------------------------

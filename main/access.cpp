@@ -1,5 +1,6 @@
 #include "main/access.h"
 
+#include "common/names.h"
 #include "common/admin_files.h"
 #include "common/editline.h"
 #include "common/help.h"
@@ -87,12 +88,7 @@ int AskAccessName(Runtime& rt, std::string& working, bool rename_mode) {
   }
   for (;;) {
     int col = DrawAccessPrompt(rt, rename_mode);
-    EditState es;
-    es.row = cb.MessageRow;
-    es.col = col;
-    es.field_start = col;
-    es.field_end = col + 3;
-    es.text = "    ";
+    EditState es = EditState::Field(cb.MessageRow, col, 4, "    ");
     bool restart = false;
     bool accepted = false;
     while (!restart && !accepted) {
@@ -162,9 +158,8 @@ bool UserListPresent(Runtime& rt, const std::string& file_name) {
 void CarryUserKeywordList(Runtime& rt, Orbit1State& st, const std::string& old_name,
                           const std::string& new_name) {
   CommonBlock& cb = rt.cb;
-  const std::string dir = cb.ProgramDrive + cb.WorkDirectory;
-  const std::string new_list = dir + UserListFileName(new_name);
-  const std::string old_list = dir + UserListFileName(old_name);
+  const std::string new_list = ProgramDriveFile(cb, UserListFileName(new_name));
+  const std::string old_list = ProgramDriveFile(cb, UserListFileName(old_name));
   // File errors are of no consequence here: the lists stay as they are.
   if (UserListPresent(rt, new_list)) {
     rt.files.Kill(old_list);
@@ -177,7 +172,7 @@ void CarryUserKeywordList(Runtime& rt, Orbit1State& st, const std::string& old_n
     cb.ParmString.replace(50, 4, st.params.DefaultAccessName);
     // The list loaded for the default name now goes by the new name.
     if (st.UserListName == UserListFileName(old_name)) st.UserListName = UserListFileName(new_name);
-    WriteParmSys(rt, dir + "PARM.SYS", st.params);
+    WriteParmSys(rt, ProgramDriveFile(cb, "PARM.SYS"), st.params);
   }
 }
 

@@ -45,8 +45,6 @@ int ReadKeywordList(Runtime& rt, std::string_view file_name, std::vector<Keyword
 int WriteKeywordList(Runtime& rt, std::string_view file_name,
                      const std::vector<KeywordEntry>& rows);
 
-// A file of the program drive: ProgramDrive's drive, WorkDirectory, name.
-std::string ProgramDriveFile(const CommonBlock& cb, std::string_view name);
 
 // Copies symbol, keyword name and use flag of the rows into KeywordTable
 // (rows beyond them emptied); at experience level 1 or below the withheld

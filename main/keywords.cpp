@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "common/names.h"
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
@@ -83,10 +84,6 @@ int WriteKeywordList(Runtime& rt, std::string_view file_name,
   content.reserve(rows.size() * kKeywordRecordLength);
   for (const KeywordEntry& e : rows) content += KeywordRecordBytes(e);
   return rt.files.ReplaceWhole(file_name, content);
-}
-
-std::string ProgramDriveFile(const CommonBlock& cb, std::string_view name) {
-  return cb.ProgramDrive.substr(0, 2) + cb.WorkDirectory + std::string(name);
 }
 
 void FillKeywordTable(CommonBlock& cb, const Orbit1State& st,
@@ -596,12 +593,8 @@ int KeywordEditor::EditField(int n, int field, std::string& text) {
   }
   con_.Color(15, 0);
   PrintAt(rt_, kInputRow, c.col, TrailingAsUnderscores(Fit(start, static_cast<size_t>(c.width))));
-  EditState es;
-  es.row = kInputRow;
-  es.col = c.col;
-  es.field_start = c.col;
-  es.field_end = c.col + c.width - 1;
-  es.text = TrailingAsUnderscores(Fit(start, static_cast<size_t>(c.width)));
+  EditState es = EditState::Field(kInputRow, c.col, c.width,
+                                  TrailingAsUnderscores(Fit(start, static_cast<size_t>(c.width))));
   con_.Locate(kInputRow, c.col);
   cb_.ChainCode = 20;
   int exit_code = EditLine(rt_, es);
@@ -790,10 +783,7 @@ bool KeywordEditor::PrintList() {
     PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, prompt);
     int col = cb_.LeftMargin + static_cast<int>(prompt.size());
     int id = cb_.PrinterId >= 1 && cb_.PrinterId <= 3 ? cb_.PrinterId : 1;
-    EditState es;
-    es.row = cb_.MessageRow;
-    es.col = es.field_start = es.field_end = col;
-    es.text = std::to_string(id);
+    EditState es = EditState::Field(cb_.MessageRow, col, 1, std::to_string(id));
     con_.Print(es.text);
     con_.Locate(cb_.MessageRow, col);
     cb_.ChainCode = 20;

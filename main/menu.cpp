@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/names.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
 #include "main/access.h"
@@ -45,11 +46,6 @@ constexpr const char* kKeyLine =
 constexpr int kPromptColumn = 15;
 constexpr int kAnswerColumn = kPromptColumn + 9;
 constexpr int kHintColumn = kPromptColumn + 12;
-
-std::string ProgramPrefix(const CommonBlock& cb) {
-  if (cb.ProgramDrive.find(cb.WorkDirectory) != std::string::npos) return cb.ProgramDrive;
-  return cb.ProgramDrive + cb.WorkDirectory;
-}
 
 void Stars(Runtime& rt, int row, int col, int colour, const char* text) {
   rt.con.Locate(row, col);
@@ -311,7 +307,7 @@ void ShowFunctionKeyScreen(Runtime& rt) {
   con.Color(7, 0);
 }
 
-std::string SymbolFileName(const CommonBlock& cb) { return ProgramPrefix(cb) + "SYMBOLW.LOG"; }
+std::string SymbolFileName(const CommonBlock& cb) { return ProgramDriveFile(cb, "SYMBOLW.LOG"); }
 
 void ReadSymbolGlyphs(Runtime& rt) {
   CommonBlock& cb = rt.cb;
@@ -337,7 +333,7 @@ void ReadSymbolGlyphs(Runtime& rt) {
 
 void WriteCarriedGlyphs(Runtime& rt) {
   CommonBlock& cb = rt.cb;
-  const std::string dummy = ProgramPrefix(cb) + "DUMMY.###";
+  const std::string dummy = ProgramDriveFile(cb, "DUMMY.###");
   rt.files.Close(kWorkChannel);
   int trial = rt.files.OpenOutput(kWorkChannel, dummy);
   if (trial == 0) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/names.h"
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
@@ -445,11 +446,7 @@ Next ParametersPanel::NewPassword() {
     PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, prompt);
     const int col = cb_.LeftMargin + static_cast<int>(prompt.size());
     con_.Print("____");
-    EditState es;
-    es.row = cb_.MessageRow;
-    es.col = es.field_start = col;
-    es.field_end = col + 3;
-    es.text = "____";
+    EditState es = EditState::Field(cb_.MessageRow, col, 4);
     es.hidden = true;
     con_.Locate(cb_.MessageRow, col);
     int ex = EditLine(rt_, es);
@@ -513,11 +510,7 @@ Next ParametersPanel::HandleLine(int n) {
     PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, prompt);
     const int col = cb_.LeftMargin + static_cast<int>(prompt.size());
     con_.Print(std::string(static_cast<size_t>(width), '_'));
-    EditState es;
-    es.row = cb_.MessageRow;
-    es.col = es.field_start = col;
-    es.field_end = col + width - 1;
-    es.text = std::string(static_cast<size_t>(width), '_');
+    EditState es = EditState::Field(cb_.MessageRow, col, width);
     es.hidden = hidden;
     con_.Locate(cb_.MessageRow, col);
     int ex = EditLine(rt_, es);
@@ -593,11 +586,7 @@ void ParametersPanel::Run() {
   for (;;) {
     con_.Color(15, 0);
     PrintAt(rt_, kOptionRow, 3, "OPTION =>__ ");
-    EditState es;
-    es.row = kOptionRow;
-    es.col = es.field_start = 12;
-    es.field_end = 13;
-    es.text = "__";
+    EditState es = EditState::Field(kOptionRow, 12, 2);
     con_.Locate(kOptionRow, 12);
     int ex = EditLine(rt_, es);
     if (ex == kExitF2 || ex == kExitF3) break;

@@ -20,9 +20,9 @@ TEST_F(DataFileControlTest, FamilyNamesAndNameWithoutExtension) {
   EXPECT_EQ(cb().DataFileName, "C:ORDERS.DAT");
   EXPECT_EQ(NameWithoutExtension("B:CUSTOMER.CTL"), "B:CUSTOMER");
   cb().WorkDirectory = "APP\\";
-  EXPECT_EQ(OpenName(cb(), "B:CUSTOMER.DAT"), "B:APP\\CUSTOMER.DAT");
+  EXPECT_EQ(StoredFileName(cb(), "B:CUSTOMER.DAT"), "B:APP\\CUSTOMER.DAT");
   // A name made from a drive field that is already a path prefix.
-  EXPECT_EQ(OpenName(cb(), "B:APP\\HELPUSER.SCR"), "B:APP\\HELPUSER.SCR");
+  EXPECT_EQ(StoredFileName(cb(), "B:APP\\HELPUSER.SCR"), "B:APP\\HELPUSER.SCR");
 }
 
 TEST_F(DataFileControlTest, EntrySizesFollowTheKeyLength) {
