@@ -187,14 +187,11 @@ void DiskettePresenceCheck(Runtime& rt) {
 void Orbit1Startup(Runtime& rt, Orbit1State& st) {
   CommonBlock& cb = rt.cb;
   // 1-2: defaults.
+  // MenuStyle and HelpFieldCount have no defaults and keep their values.
   std::string work_directory = cb.WorkDirectory;
-  int16_t help_count = cb.HelpFieldCount;
-  int16_t menu_style = cb.MenuStyle;
   Table1<std::string, 3> notes = cb.UserNotes;
   bool have_notes = !cb.UserNotes(1).empty();
   SetCommonDefaults(cb);
-  cb.MenuStyle = menu_style;
-  cb.HelpFieldCount = help_count;
   // Notes travel with the common block from program to program.
   if (have_notes) cb.UserNotes = notes;
   st.params = DefaultSystemParameters(rt.settings);
