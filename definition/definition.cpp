@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/screen_prims.h"
+#include "definition/rules.h"
 
 namespace orbit {
 
@@ -91,11 +92,6 @@ std::string FieldMessage(int entry) { return "07-FIELD" + NumberText(entry); }
 std::string PositionMessage(int entry, int position, long value) {
   return FieldMessage(entry) + " - POSITION" + NumberText(position) +
          " IS INCORRECT =" + NumberText(value);
-}
-
-RuleCheckHook& RuleHook() {
-  static RuleCheckHook hook;
-  return hook;
 }
 
 }  // namespace
@@ -251,21 +247,20 @@ void ComputeLengths(Runtime& rt) {
 
 // ---- checking and painting -----------------------------------------------
 
-void SetRuleCheckHook(RuleCheckHook hook) { RuleHook() = std::move(hook); }
-const RuleCheckHook& GetRuleCheckHook() { return RuleHook(); }
-
 bool ConsistencyCheck(Runtime& rt) {
   CommonBlock& cb = rt.cb;
   MessageList list{rt};
+  RuleMessages rules(rt);
   bool shown = false;
   auto show = [&](const std::string& text) {
     list.Show(text);
+    rules.NewPage();
     shown = true;
   };
   const int total = EntriesInTable(cb);
   const long width = cb.ScreenWidth;
   for (int a = 1; a <= total; ++a) {
-    if (cb.ChainCode == 0 && RuleHook() && RuleHook()(rt, a)) {
+    if (cb.ChainCode == 0 && CheckRule(rt, a, &rules) != kRuleOk) {
       shown = true;
       list.page_open = false;  // the rule check used the screen itself
     }

@@ -8,7 +8,6 @@
 // signed decimals, texts are in double quotes. TitleLength is not stored.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,17 +58,12 @@ void ComputeLengths(Runtime& rt);
 
 // ---- checking and painting ---------------------------------------------
 
-// Check of an entry's value rule, run first for every entry when ChainCode
-// is 0. Returns true when it showed a message. Empty: no rule check.
-using RuleCheckHook = std::function<bool(Runtime&, int entry)>;
-void SetRuleCheckHook(RuleCheckHook hook);
-const RuleCheckHook& GetRuleCheckHook();
-
-// Checks every entry (the value rule through the hook, then, when
-// DesignSwitch is not 0, the attributes and positions) and lists the
-// faults down the screen, a page at a time. Nothing is changed. Returns
-// true when any message was shown. After a message of the rule check the
-// next attribute message starts on a fresh page.
+// Checks every entry (with ChainCode 0 first its value rule, CheckRule of
+// definition/rules.h; then, when DesignSwitch is not 0, the attributes and
+// positions) and lists the faults down the screen, a page at a time.
+// Nothing is changed but the right-alignment of short numeric items in
+// value lists. Returns true when any message was shown. Rule messages and
+// attribute messages each start a fresh page after the other kind.
 bool ConsistencyCheck(Runtime& rt);
 
 // Paints titles and entry areas of the definition on a cleared screen.

@@ -42,9 +42,7 @@ class DefinitionTest : public ::testing::Test {
     orbit::testing::SetStartupDefaults(cb());
     cb().ChainCode = 2;
     cb().ScreenFileName = "B:CUST.SCR";
-    o::SetRuleCheckHook({});
   }
-  void TearDown() override { o::SetRuleCheckHook({}); }
   CommonBlock& cb() { return env.rt.cb; }
   // Puts entry i into the field table.
   void Put(int i, int row, int col, int len, const std::string& title,
@@ -352,18 +350,19 @@ TEST_F(DefinitionTest, LongListsArePagedWithAKeyWait) {
 
 TEST_F(DefinitionTest, RuleCheckRunsForChainCodeZeroOnly) {
   Put(1, 2, 2, 3, "A:", 1, 1);
+  cb().FieldRule(1) = "ABC/DEF";
   Put(2, 3, 2, 3, "B:", 4);
-  std::vector<int> seen;
-  o::SetRuleCheckHook([&](o::Runtime&, int entry) {
-    seen.push_back(entry);
-    return entry == 2;
-  });
+  cb().FieldRule(2) = "AB/CDE";  // the separator after the first item is "C"
   cb().DesignSwitch = 0;
   EXPECT_FALSE(o::ConsistencyCheck(env.rt));  // ChainCode 2
-  EXPECT_TRUE(seen.empty());
   cb().ChainCode = 0;
+  env.Keys("x");
   EXPECT_TRUE(o::ConsistencyCheck(env.rt));
-  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(env.con.KeysLeft(), 0u);  // message 96 waited for its key
+  EXPECT_EQ(env.Text(22, 2, 24), "96-EDIT SPECS. OF FIELD ");
+  EXPECT_EQ(env.Text(22, 26, 3), "2  ");
+  cb().FieldRule(2) = "ABC/CDE";
+  EXPECT_FALSE(o::ConsistencyCheck(env.rt));
 }
 
 // ---- painting --------------------------------------------------------------
