@@ -1,44 +1,30 @@
 // The common block: the one record of shared variables that every program
 // of the family sees and that survives every chain. System fields come
-// first, in their declaration order, then the work fields of the programs
-// that hand a definition, a file, a query or a design on.
+// first, in their declaration order, then the work fields, grouped by the
+// program or module that owns them, each group in its own header. Code
+// writes every field as cb.FieldName, whatever its group.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "common/table.h"
+#include "common/work_application.h"
+#include "common/work_datafile.h"
+#include "common/work_definition.h"
+#include "common/work_design.h"
+#include "common/work_entry.h"
+#include "common/work_multi.h"
+#include "common/work_query.h"
+#include "common/work_sort.h"
 
 namespace orbit {
 
-// Columns of FieldTable.
-enum FieldColumn : int {
-  kRow = 1,
-  kColumn = 2,
-  kDataLength = 3,
-  kTitleLength = 4,
-  kRecordOffset = 5,
-  kAccessMode = 6,
-  kVideoAttribute = 7,
-  kForeground = 8,
-  kBackground = 9,
-  kFlag10 = 10,
-  kKeyPosition = 11,
-  kFlag12 = 12,
-  kReserved13 = 13,
-  kReserved14 = 14,
-  kReserved15 = 15,
-  kKeepValue = 16,
-  kReserved17 = 17,
-};
-
-constexpr int kMaxFieldsCapacity = 60;
-constexpr int kMaxBlocks = 360;
-constexpr int kMaxBlockKeys = 360;
 constexpr int kHelpIndexCapacity = 200;
 
-struct CommonBlock {
-  // ---- system fields, in declaration order --------------------------------
+// The system fields, in declaration order. Defaults are set by ORBIT1 at
+// every start (SetCommonDefaults).
+struct SystemFields {
   int16_t ChainCode = 0;
   std::string AdminDrive;
   std::string ProgramDrive;
@@ -119,49 +105,18 @@ struct CommonBlock {
   int16_t TableSizeBase = 0;
   int16_t ProcedureCountLimit = 0;
   Table1<std::string, 3> UserNotes;
-
-  // ---- work fields: screen definition -------------------------------------
-  // (entry, FieldColumn); the row after the last entry carries a flag that
-  // sibling programs set in column 15.
-  Table2<int16_t, kMaxFieldsCapacity + 1, 17> FieldTable;
-  Table1<std::string, kMaxFieldsCapacity> FieldTitle;
-  Table1<std::string, kMaxFieldsCapacity> FieldEditSpec;
-  Table1<std::string, kMaxFieldsCapacity> FieldRule;
-  Table1<std::string, kMaxFieldsCapacity> FieldReserve;
-  int16_t FieldTotal = 0;
-  int16_t WidestField = 0;
-  int16_t ScreenRecordLength = 0;
-  int16_t FirstDataField = 0;
-  int16_t FirstDataLength = 0;
-  float KeyLength = 0;
-  std::string ScreenFileName;
-  std::string ControlFileName;
-  std::string IndexFileName;
-  int16_t DerivedScreenFlag = 0;
-  std::string BaseScreenFileName;
-
-  // ---- work fields: data and index files ----------------------------------
-  std::string DataFileName;
-  Table1<std::string, kMaxFieldsCapacity> FieldValue;
-  int16_t SortFieldLength = 0;
-  int16_t RecordCount = 0;
-  int16_t BlockCount = 0;
-  int16_t KeysPerBlock = 0;
-  int16_t NextRecord = 0;
-  int16_t KeyCount = 0;
-  Table1<int16_t, kMaxBlocks> FirstRecord;
-  Table1<int16_t, kMaxBlocks> KeysInBlock;
-  Table1<int16_t, kMaxBlocks> NextBlock;
-  Table1<std::string, kMaxBlocks> HighKey;
-  int16_t LoadedBlock = 0;
-  int16_t LoadedKeys = 0;
-  Table1<int16_t, kMaxBlockKeys> EntryRecord;
-  Table1<std::string, kMaxBlockKeys> EntryKey;
-  int16_t IndexPosition = 0;
-  bool BlockDirty = false;
-
-  // The designers' and data-entry programs' own work fields are added by
-  // the programs that own them.
 };
+
+// The whole block: the system fields first, then the work fields of each
+// owner.
+struct CommonBlock : SystemFields,
+                     DefinitionWork,
+                     DataFileWork,
+                     DesignWork,
+                     EntryWork,
+                     QueryWork,
+                     SortWork,
+                     MultiWork,
+                     ApplicationWork {};
 
 }  // namespace orbit

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/chain_codes.h"
 #include "common/screen_prims.h"
 
 namespace orbit {
@@ -9,11 +10,15 @@ namespace {
 
 // The one-character filter of the running program.
 bool Rejected(const Runtime& rt, const EditState& st, uint8_t c) {
-  if (rt.program == "ORBIT1") return c == '/';
-  if ((rt.program == "LAYFORM" || rt.program == "LAYPROC") && st.name_only) {
-    if (c == chr::kEnter || c == chr::kBackspace) return false;
-    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
-           c > 122;
+  switch (rt.edit_filter) {
+    case EditFilter::kNoSlash:
+      return c == '/';
+    case EditFilter::kNamesOnly:
+      if (!st.name_only || c == chr::kEnter || c == chr::kBackspace) return false;
+      return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+             c > 122;
+    case EditFilter::kNone:
+      break;
   }
   return false;
 }
@@ -54,7 +59,7 @@ class Editor {
         continue;
       }
       const uint8_t s = k.code;
-      if (ctx == 6 && width_ == 1 && s >= 120 && s <= 127) {
+      if (ctx == kChainReport && width_ == 1 && s >= 120 && s <= 127) {
         Put(s);
         ++cursor_;
         return Exit(kExitAltChar, false);
@@ -68,18 +73,19 @@ class Editor {
         case scan::kF5: return Exit(kExitF5, false);
         default: break;
       }
-      if (s == scan::kF6 && ctx == 0) return Exit(kExitF6, true);
-      if (s >= scan::kF7 && s <= scan::kF10 && ctx == 6 && width_ == 1)
+      if (s == scan::kF6 && ctx == kChainDataEntry) return Exit(kExitF6, true);
+      if (s >= scan::kF7 && s <= scan::kF10 && ctx == kChainReport && width_ == 1)
         return Exit(s - 25, false);
-      if (ctx == 20 && s == scan::kPgUp) return Exit(kExitPgUp, false);
-      if (ctx == 20 && s == scan::kPgDn) return Exit(kExitPgDn, false);
-      bool nav = ctx == 0 || ctx == 6;
+      if (ctx == kChainLineEditorExtra && s == scan::kPgUp) return Exit(kExitPgUp, false);
+      if (ctx == kChainLineEditorExtra && s == scan::kPgDn) return Exit(kExitPgDn, false);
+      bool nav = ctx == kChainDataEntry || ctx == kChainReport;
       if (nav && s == scan::kUp) return Exit(kExitUp, false);
       if (nav && s == scan::kLeft && cursor_ == st_.field_start) return Exit(kExitUp, false);
       if (nav && s == scan::kDown) return Exit(kExitDown, false);
-      if (s == scan::kEnd && (ctx == 0 || ctx == 2 || ctx == 6 || ctx == 20))
+      if (s == scan::kEnd && (ctx == kChainDataEntry || ctx == kChainDesign || ctx == kChainReport ||
+                                ctx == kChainLineEditorExtra))
         return Exit(kExitEnd, false);
-      if (s == scan::kHome && ctx == 0) return Exit(kExitHome, false);
+      if (s == scan::kHome && ctx == kChainDataEntry) return Exit(kExitHome, false);
       if (s == scan::kRight) {
         ++cursor_;
         if (st_.keyword_mode && cursor_ == st_.field_start + 1) return Exit(kExitRight, true);
@@ -130,7 +136,7 @@ class Editor {
       --cursor_;
       return 0;
     }
-    if (ctx == 6 || ctx == 20) return kExitBackOut;
+    if (ctx == kChainReport || ctx == kChainLineEditorExtra) return kExitBackOut;
     return 0;
   }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/chain_codes.h"
 #include "common/editline.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
@@ -21,7 +22,7 @@ constexpr int kMaxHelpFields = 21;
 
 int PageBackground(const CommonBlock& cb) { return IsMonochrome(cb) ? 0 : 1; }
 
-// ChainCode holds 20 while help or the notes edit, and gets its value back
+// ChainCode holds kChainLineEditorExtra while help or the notes edit, and gets its value back
 // however the dialogue is left.
 class ChainCodeScope {
  public:
@@ -225,7 +226,7 @@ void ShowHelp(Runtime& rt, std::string_view identifier) {
   if (!HelpAvailable(cb)) return;
   const int width = KeyFieldLength(cb);
   if (identifier.empty() || static_cast<int>(identifier.size()) > width) return;
-  ChainCodeScope context(cb, 20);
+  ChainCodeScope context(cb, kChainLineEditorExtra);
   HelpFile file(rt);
   if (!file.Open()) return;
   HelpDialogue(rt, file).Run(identifier);
@@ -234,7 +235,7 @@ void ShowHelp(Runtime& rt, std::string_view identifier) {
 
 void ShowHelpPage(Runtime& rt, std::string_view record) {
   CommonBlock& cb = rt.cb;
-  ClearScreenWithFrameMode(rt, 2);
+  ClearScreenWithFrameMode(rt, kFrameNone);
   const int fields = cb.HelpFieldCount < kMaxHelpFields ? cb.HelpFieldCount : kMaxHelpFields;
   const int width = cb.ScreenWidth > 0 && cb.ScreenWidth <= Screen::kCols ? cb.ScreenWidth
                                                                            : Screen::kCols;
@@ -294,7 +295,7 @@ void EditUserNotes(Runtime& rt) {
                                     cb.RightMargin - cb.LeftMargin, cb.UserNotes(n));
     int code;
     {
-      ChainCodeScope context(cb, 20);
+      ChainCodeScope context(cb, kChainLineEditorExtra);
       code = EditLine(rt, st);
     }
     cb.UserNotes(n) = st.text;

@@ -1,5 +1,7 @@
 #include "common/prologue.h"
 
+#include "common/chain_codes.h"
+
 namespace orbit {
 
 std::string ScreenAdmName(const CommonBlock& cb) { return cb.AdminDrive + "SCREEN.ADM"; }
@@ -15,7 +17,7 @@ PrologueResult Prologue(Runtime& rt) {
   }
   r.screen_adm = ScreenAdmName(cb);
   r.form_adm = FormAdmName(cb);
-  if (cb.ChainCode <= -1) {
+  if (IsRestartCode(cb.ChainCode)) {
     r.chain_code = 0;
     r.restart = true;
   }

@@ -1,17 +1,12 @@
 #include "common/runtime.h"
 
 #include <cctype>
-#include <map>
 
+#include "common/program.h"
 #include "platform/errors.h"
 
 namespace orbit {
 namespace {
-
-std::map<std::string, ProgramEntry>& Registry() {
-  static std::map<std::string, ProgramEntry> registry;
-  return registry;
-}
 
 // Program name of a chain target: the last path component, upper-cased,
 // without an extension.
@@ -28,15 +23,6 @@ std::string ProgramName(std::string_view file_name) {
 
 }  // namespace
 
-void RegisterProgram(const std::string& name, ProgramEntry entry) {
-  Registry()[name] = std::move(entry);
-}
-
-const ProgramEntry* FindProgram(const std::string& name) {
-  auto it = Registry().find(name);
-  return it == Registry().end() ? nullptr : &it->second;
-}
-
 int Runtime::Chain(std::string_view file_name) {
   auto resolved = drives.Resolve(file_name);
   if (resolved.error) return resolved.error;
@@ -46,27 +32,5 @@ int Runtime::Chain(std::string_view file_name) {
 }
 
 void Runtime::EndSession(int status) { throw SessionEnd{status}; }
-
-int RunFamily(Runtime& rt, const std::string& first) {
-  std::string next = first;
-  for (;;) {
-    const ProgramEntry* entry = FindProgram(next);
-    if (!entry) return 1;
-    rt.program = next;
-    try {
-      (*entry)(rt);
-      rt.files.CloseAll();
-      return 0;
-    } catch (const ChainTransfer& t) {
-      next = t.program;
-    } catch (const SessionEnd& e) {
-      rt.files.CloseAll();
-      return e.status;
-    } catch (const KeysExhausted&) {
-      rt.files.CloseAll();
-      return 0;
-    }
-  }
-}
 
 }  // namespace orbit

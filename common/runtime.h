@@ -3,7 +3,6 @@
 // to chain the next program or end the session.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +25,14 @@ struct SessionEnd {
   int status = 0;
 };
 
+// The one-character filter of the running program's line editor.
+enum class EditFilter {
+  kNone,       // every character is taken
+  kNoSlash,    // "/" is ignored (ORBIT1)
+  kNamesOnly,  // while EditState::name_only is set, only letters, digits,
+               // the blank, Enter and Backspace pass (LAYFORM, LAYPROC)
+};
+
 struct Runtime {
   Runtime(Console& c, Drives& d, Files& f, Clock& k, Printers& p, Settings& s)
       : con(c), drives(d), files(f), clock(k), printers(p), settings(s) {}
@@ -38,6 +45,7 @@ struct Runtime {
   Printers& printers;
   Settings& settings;
   std::string program;  // name of the running program, e.g. "ORBIT1"
+  EditFilter edit_filter = EditFilter::kNone;  // set from the program's descriptor
   int command_column = 0;  // input column of the last command prompt
   std::string exit_message;  // told to the user after the session, if any
 
@@ -50,11 +58,7 @@ struct Runtime {
   [[noreturn]] void EndSession(int status = 0);
 };
 
-using ProgramEntry = std::function<void(Runtime&)>;
-
-// The program family: every program registers itself by name.
-void RegisterProgram(const std::string& name, ProgramEntry entry);
-const ProgramEntry* FindProgram(const std::string& name);
+// Registers every program of the family (app/family; see common/program.h).
 void RegisterAllPrograms();
 
 // Runs programs from `first` on, following chains, until the session ends

@@ -1,5 +1,7 @@
 #include "common/screen_prims.h"
 
+#include "common/chain_codes.h"
+
 namespace orbit {
 
 bool IsMonochrome(const CommonBlock& cb) {
@@ -32,7 +34,7 @@ void ClearScreenWithFrameMode(Runtime& rt, int mode) {
   con.Locate(cb.KeyLineRow, 1);
   con.PrintRepeat(' ', width - 1);
   int start_row = 2;
-  if (mode == 2) {
+  if (mode == kFrameNone) {
     start_row = cb.MessageRow;
   } else {
     con.Locate(1, 1);
@@ -42,7 +44,7 @@ void ClearScreenWithFrameMode(Runtime& rt, int mode) {
   }
   for (int col : {1, width}) {
     for (int row = start_row; row <= cb.ScreenRows; ++row) {
-      if (row == cb.ScreenRows && cb.ScreenRows >= 24 && !(col == 1 && cb.ChainCode == 2))
+      if (row == cb.ScreenRows && cb.ScreenRows >= 24 && !(col == 1 && cb.ChainCode == kChainDesign))
         continue;
       con.Locate(row, col);
       con.PrintChar(row >= cb.MessageRow ? ' ' : FrameChar(cb.FrameVertical));

@@ -9,6 +9,10 @@
 
 namespace orbit {
 
+// FrameMode values.
+constexpr int kFrameDrawn = 0;  // the frame is drawn (HIGHLIGHT and LINES)
+constexpr int kFrameNone = 2;   // only the separator and the message-area edges
+
 void ClearScreenWithFrame(Runtime& rt);
 void ClearScreenWithFrameMode(Runtime& rt, int mode);
 void ClearMessageArea(Runtime& rt);

@@ -1,5 +1,6 @@
 #include "definition/definition.h"
 
+#include "common/chain_codes.h"
 #include "common/names.h"
 
 #include <algorithm>
@@ -22,8 +23,6 @@ int16_t Clamp16(long value) {
 int EntriesInTable(const CommonBlock& cb) {
   return std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
 }
-
-int FileNumber(const CommonBlock& cb) { return cb.ChainCode < 9 ? 2 : 4; }
 
 
 // One entry as stored: items 1-16 as numbers, 17-20 as texts.
@@ -98,9 +97,14 @@ std::string PositionMessage(int entry, int position, long value) {
 
 // ---- loading -------------------------------------------------------------
 
-int CountEntries(Runtime& rt) {
+ScreenLoad ScreenLoadFor(int chain_code) {
+  if (chain_code >= kChainLookupLoad) return kLoadForLookup;
+  return chain_code == kChainDataEntry ? kLoadForEntry : kLoadWhole;
+}
+
+int CountEntries(Runtime& rt, const ScreenLoad& mode) {
   CommonBlock& cb = rt.cb;
-  const int ch = FileNumber(cb);
+  const int ch = mode.channel;
   cb.WidestField = 0;
   int count = 1;
   int err = rt.files.OpenInput(ch, StoredFileName(cb, cb.ScreenFileName));
@@ -129,9 +133,9 @@ int CountEntries(Runtime& rt) {
   return cb.FieldTotal;
 }
 
-void LoadEntries(Runtime& rt) {
+void LoadEntries(Runtime& rt, const ScreenLoad& mode) {
   CommonBlock& cb = rt.cb;
-  const int ch = FileNumber(cb);
+  const int ch = mode.channel;
   // A channel that could not be opened is left alone (it may be a
   // caller's open file).
   if (rt.files.OpenInput(ch, StoredFileName(cb, cb.ScreenFileName)) != 0) return;
@@ -142,19 +146,19 @@ void LoadEntries(Runtime& rt) {
     for (int k = 1; k <= 16; ++k)
       cb.FieldTable(i, ColumnOfItem(k)) = entry.number[k - 1];
     cb.FieldTitle(i) = entry.text[0];
-    if (cb.ChainCode < 9) {
+    if (mode.texts) {
       cb.FieldEditSpec(i) = entry.text[1];
       cb.FieldRule(i) = entry.text[2];
       cb.FieldReserve(i) = entry.text[3];
     }
     cb.FieldTable(i, kTitleLength) = Clamp16(static_cast<long>(cb.FieldTitle(i).size()));
-    if (cb.ChainCode == 0) ConvertRangeWildcards(cb, i);
+    if (mode.convert_wildcards) ConvertRangeWildcards(cb, i);
   }
   rt.files.Close(ch);
 }
 
-int LoadScreen(Runtime& rt) {
-  if (CountEntries(rt) >= 1) LoadEntries(rt);
+int LoadScreen(Runtime& rt, const ScreenLoad& mode) {
+  if (CountEntries(rt, mode) >= 1) LoadEntries(rt, mode);
   return rt.cb.FieldTotal;
 }
 
@@ -260,7 +264,7 @@ bool ConsistencyCheck(Runtime& rt) {
   const int total = EntriesInTable(cb);
   const long width = cb.ScreenWidth;
   for (int a = 1; a <= total; ++a) {
-    if (cb.ChainCode == 0 && CheckRule(rt, a, &rules) != kRuleOk) {
+    if (cb.ChainCode == kChainDataEntry && CheckRule(rt, a, &rules) != kRuleOk) {
       shown = true;
       list.page_open = false;  // the rule check used the screen itself
     }
@@ -309,10 +313,10 @@ bool ConsistencyCheck(Runtime& rt) {
   return shown;
 }
 
-void PaintDefinition(Runtime& rt) {
+void PaintDefinition(Runtime& rt, PaintStyle style) {
   CommonBlock& cb = rt.cb;
-  const bool report = cb.ChainCode == 6;
-  if (report) ClearScreenWithFrameMode(rt, 2);
+  const bool report = style == PaintStyle::kReport;
+  if (report) ClearScreenWithFrameMode(rt, kFrameNone);
   else ClearScreenWithFrame(rt);
   const int total = EntriesInTable(cb);
   for (int i = 1; i <= total; ++i) {

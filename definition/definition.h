@@ -23,23 +23,40 @@ constexpr int kScreenFileItems = 20;
 
 // ---- loading -----------------------------------------------------------
 
-// Counts the complete entries of the screen file ScreenFileName (file
-// number 2, or 4 when ChainCode is 9 or more) into FieldTotal and sets
-// WidestField. A missing or unreadable file (an entry cut short included)
-// shows message 01, waits for a key and gives FieldTotal -1; more entries
-// than MaxFields give FieldTotal 0. Returns FieldTotal.
-int CountEntries(Runtime& rt);
+// How a screen file is read: the channel, whether the edit
+// specifications, rules and reserve texts are taken (otherwise they keep
+// their contents), and whether range wildcards are converted.
+struct ScreenLoad {
+  int channel = 2;
+  bool texts = true;
+  bool convert_wildcards = false;
+};
+// The designers, the tutorial reader and the tools: channel 2, all texts.
+inline constexpr ScreenLoad kLoadWhole{2, true, false};
+// PANMAIN's own screen: all texts, range wildcards converted.
+inline constexpr ScreenLoad kLoadForEntry{2, true, true};
+// A look-up file's screen while the home screen stays loaded: channel 4,
+// titles and field table only.
+inline constexpr ScreenLoad kLoadForLookup{4, false, false};
+// The mode a ChainCode stands for: kChainDataEntry converts wildcards,
+// kChainLookupLoad or more reads on channel 4 without the texts.
+ScreenLoad ScreenLoadFor(int chain_code);
 
-// Reads entries 1 to FieldTotal of the screen file into the tables. With
-// ChainCode 9 or more the edit specifications, rules and reserve texts are
-// skipped and keep their contents. With ChainCode 0 range wildcards are
-// converted. A file error ends the loading silently; the entries read
+// Counts the complete entries of the screen file ScreenFileName into
+// FieldTotal and sets WidestField. A missing or unreadable file (an entry
+// cut short included) shows message 01, waits for a key and gives
+// FieldTotal -1; more entries than MaxFields give FieldTotal 0. Returns
+// FieldTotal.
+int CountEntries(Runtime& rt, const ScreenLoad& mode);
+
+// Reads entries 1 to FieldTotal of the screen file into the tables, as the
+// mode says. A file error ends the loading silently; the entries read
 // completely so far stay, the others keep their previous contents.
-void LoadEntries(Runtime& rt);
+void LoadEntries(Runtime& rt, const ScreenLoad& mode);
 
 // CountEntries, then LoadEntries when there is at least one entry.
 // Returns FieldTotal.
-int LoadScreen(Runtime& rt);
+int LoadScreen(Runtime& rt, const ScreenLoad& mode);
 
 // ---- derived values ----------------------------------------------------
 
@@ -58,8 +75,8 @@ void ComputeLengths(Runtime& rt);
 
 // ---- checking and painting ---------------------------------------------
 
-// Checks every entry (with ChainCode 0 first its value rule, CheckRule of
-// definition/rules.h; then, when DesignSwitch is not 0, the attributes and
+// Checks every entry (with ChainCode kChainDataEntry first its value rule,
+// CheckRule of definition/rules.h; then, when DesignSwitch is not 0, the attributes and
 // positions) and lists the faults down the screen, a page at a time.
 // Nothing is changed but the right-alignment of short numeric items in
 // value lists. Returns true when any message was shown. Rule messages and
@@ -67,9 +84,10 @@ void ComputeLengths(Runtime& rt);
 bool ConsistencyCheck(Runtime& rt);
 
 // Paints titles and entry areas of the definition on a cleared screen.
-// ChainCode 6 (a report form) uses frame mode 2, drops the closing colon of
-// titles and writes no entry areas; a derived screen hides HIDDEN entries.
-void PaintDefinition(Runtime& rt);
+// The report variant uses frame mode 2, drops the closing colon of titles
+// and writes no entry areas; a derived screen hides HIDDEN entries.
+enum class PaintStyle { kScreen, kReport };
+void PaintDefinition(Runtime& rt, PaintStyle style = PaintStyle::kScreen);
 
 // ---- writing -----------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/chain_codes.h"
 #include "common/screen_prims.h"
 #include "platform/files.h"
 
@@ -453,7 +454,7 @@ void RuleMessages::Show(int outcome, int entry, int excess) {
   CommonBlock& cb = rt_.cb;
   Console& con = rt_.con;
   shown_ = true;
-  const bool listing = cb.ChainCode == 0;
+  const bool listing = cb.ChainCode == kChainDataEntry;
   if (outcome == kRuleBadEditSpec) {
     if (listing && !page_open_) {
       ClearScreenWithFrame(rt_);
@@ -517,7 +518,7 @@ int CheckRule(Runtime& rt, int entry, RuleMessages* messages, AssignmentRule* as
       return outcome;
     }
     case RuleKind::kAssignment:
-      if (cb.DerivedScreenFlag == 1 && cb.ChainCode == 0) return kRuleOk;
+      if (cb.DerivedScreenFlag == 1 && cb.ChainCode == kChainDataEntry) return kRuleOk;
       return CheckAssignment(rt, entry, true, &m, assignment);
     default:
       return kRuleOk;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "common/chain_codes.h"
 #include "common/names.h"
 #include "common/editline.h"
 #include "common/help.h"
@@ -596,7 +597,7 @@ int KeywordEditor::EditField(int n, int field, std::string& text) {
   EditState es = EditState::Field(kInputRow, c.col, c.width,
                                   TrailingAsUnderscores(Fit(start, static_cast<size_t>(c.width))));
   con_.Locate(kInputRow, c.col);
-  cb_.ChainCode = 20;
+  cb_.ChainCode = kChainLineEditorExtra;
   int exit_code = EditLine(rt_, es);
   text = es.text;
   return exit_code;
@@ -786,7 +787,7 @@ bool KeywordEditor::PrintList() {
     EditState es = EditState::Field(cb_.MessageRow, col, 1, std::to_string(id));
     con_.Print(es.text);
     con_.Locate(cb_.MessageRow, col);
-    cb_.ChainCode = 20;
+    cb_.ChainCode = kChainLineEditorExtra;
     int ex = EditLine(rt_, es);
     if (ex == kExitF1 || ex == kExitF2 || ex == kExitF3) return false;
     if (ex == kExitF4) {

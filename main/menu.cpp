@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/chain_codes.h"
 #include "common/names.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
@@ -37,8 +38,10 @@ struct DispatchEntry {
   int report_entry;
 };
 constexpr DispatchEntry kDispatch[] = {
-    {0, "", 0},         {2, "DESIGN", 0}, {0, "PANMAIN", 0}, {0, "PANMAIN", 1},
-    {6, "RPTMAIN", 0},  {1, "HELP", 0},   {4, "ADMIN", 0},   {3, "RESHAPE", 0},
+    {kChainDataEntry, "", 0},        {kChainDesign, "DESIGN", 0},
+    {kChainDataEntry, "PANMAIN", 0}, {kChainDataEntry, "PANMAIN", 1},
+    {kChainReport, "RPTMAIN", 0},    {kChainHelp, "HELP", 0},
+    {kChainAdmin, "ADMIN", 0},       {kChainReshape, "RESHAPE", 0},
 };
 
 constexpr const char* kKeyLine =

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/chain_codes.h"
 #include "common/screen_prims.h"
 #include "main/keywords.h"
 #include "main/tutorial.h"
@@ -10,7 +11,7 @@
 namespace orbit {
 
 void SetCommonDefaults(CommonBlock& cb) {
-  cb.ChainCode = -1;
+  cb.ChainCode = kChainRestart;
   cb.AdminDrive = "B:";
   cb.ProgramDrive = "A:";
   cb.DesignExitOption.clear();
@@ -75,7 +76,7 @@ void SetCommonDefaults(CommonBlock& cb) {
   cb.SpareC = 20;
   cb.SpareD = 5;
   cb.OperatorChars = "+-*/^><";
-  cb.FrameMode = 2;
+  cb.FrameMode = kFrameNone;
   cb.LastDriveLetter = "B";
   cb.DataDriveLetter = " ";
   cb.ReportEntry = 0;
@@ -117,7 +118,7 @@ void ApplySystemParameters(CommonBlock& cb, Orbit1State& st) {
     cb.FrameBottomLeft = "\xC8";
     cb.FrameBottomRight = "\xBC";
   }
-  cb.FrameMode = p.DisplayFrame.compare(0, 4, "NONE") == 0 ? 2 : 0;
+  cb.FrameMode = p.DisplayFrame.compare(0, 4, "NONE") == 0 ? kFrameNone : kFrameDrawn;
 }
 
 void CompleteParmString(Runtime& rt, const SystemParameters& p) {
@@ -224,13 +225,13 @@ void Orbit1Startup(Runtime& rt, Orbit1State& st) {
   if (cb.HelpFieldCount != -1) LoadTutorial(rt);
 }
 
-void Orbit1Main(Runtime& rt) {
+void Orbit1Main(Runtime& rt, const PrologueResult&) {
   Orbit1State st;
   Orbit1Startup(rt, st);
   MainMenu(rt, st);
 }
 
-void StartupMain(Runtime& rt) {
+void StartupMain(Runtime& rt, const PrologueResult&) {
   rt.cb.MenuStyle = 1;
   int error = rt.Chain("ORBIT1");
   // ORBIT1 could not be reached.
@@ -243,8 +244,13 @@ void StartupMain(Runtime& rt) {
 }
 
 void RegisterMainPrograms() {
-  RegisterProgram("STARTUP", StartupMain);
-  RegisterProgram("ORBIT1", Orbit1Main);
+  // Neither runs the prologue: STARTUP is run from the operating system and
+  // ORBIT1 gives the common block its defaults.
+  RegisterProgram({.name = "STARTUP", .entry = StartupMain, .runs_prologue = false});
+  RegisterProgram({.name = "ORBIT1",
+                   .entry = Orbit1Main,
+                   .runs_prologue = false,
+                   .edit_filter = EditFilter::kNoSlash});
 }
 
 }  // namespace orbit

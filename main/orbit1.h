@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "common/runtime.h"
+#include "common/program.h"
 #include "main/system_parameters.h"
 
 namespace orbit {
@@ -39,8 +39,9 @@ int PrinterBlockCharFor(const std::string& printer_type, int current);
 // The main menu (never returns: it chains or ends the session).
 [[noreturn]] void MainMenu(Runtime& rt, Orbit1State& st);
 
-void Orbit1Main(Runtime& rt);
-void StartupMain(Runtime& rt);
+void Orbit1Main(Runtime& rt, const PrologueResult& pro);
+void StartupMain(Runtime& rt, const PrologueResult& pro);
+// Registers STARTUP and ORBIT1.
 void RegisterMainPrograms();
 
 }  // namespace orbit

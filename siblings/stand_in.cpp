@@ -1,15 +1,18 @@
 #include "siblings/stand_in.h"
 
-#include "common/prologue.h"
+#include "common/chain_codes.h"
 #include "common/screen_prims.h"
 
 namespace orbit {
 namespace {
 
+constexpr std::string_view kNotInstalled = "THIS FUNCTION IS NOT PART OF THIS INSTALLATION YET";
+
 const char* const kSiblings[] = {"DESIGN", "PANQRY", "PANUPDT", "PANDATA",
                                  "PANUTIL", "PANINDEX", "RESHAPE", "HELP",
                                  "ADMIN", "RPTMAIN", "CMDMENU"};
-// Programs of this system that are reached by chains before they exist.
+// Programs of this system; until a folder registers one of them, its
+// stand-in answers the chain.
 const char* const kLater[] = {"LAYSUB", "LAYFORM", "LAYPROC", "LAYREL", "PANMAIN",
                               "PANMULTI"};
 
@@ -26,19 +29,21 @@ std::string Meaning(const std::string& name, int code, const std::string& exit_o
         default: break;
       }
     }
-    return code == 2 ? "DESIGN (FROM THE MAIN MENU)" : "DESIGN";
+    return code == kChainDesign ? "DESIGN (FROM THE MAIN MENU)" : "DESIGN";
   }
   if (name == "PANUPDT") {
-    if (code == 109) return "UPDATE, AFTER A FILE LOOK-UP VISIT";
-    if (code == 105 || code == 103) return "UPDATE AND BROWSE";
-    if (code == 0) return "UPDATE, AFTER A MULTI-RECORD RUN";
+    if (code == kChainLookupVisit) return "UPDATE, AFTER A FILE LOOK-UP VISIT";
+    if (code == kChainUpdateAndBrowse || code == kChainUpdateAfterQuery)
+      return "UPDATE AND BROWSE";
+    if (code == kChainDataEntry) return "UPDATE, AFTER A MULTI-RECORD RUN";
   }
-  if (name == "PANDATA" && code == 107) return "SINGLE-RECORD WORK";
-  if (name == "PANINDEX" && code == 104) return "BRING THE OTHER INDEXES UP TO DATE";
-  if (name == "RESHAPE") return code == 30 ? "RESTRUCTURE (FROM DATA ENTRY)" : "RESTRUCTURE FILES";
-  if (name == "HELP" && code == 1) return "HELP (FROM THE MAIN MENU)";
-  if (name == "ADMIN" && code == 4) return "ADMINISTRATION";
-  if (name == "RPTMAIN" && code == 6) return "MULTI FILE REPORTS";
+  if (name == "PANDATA" && code == kChainSingleRecord) return "SINGLE-RECORD WORK";
+  if (name == "PANINDEX" && code == kChainIndexUpdate) return "BRING THE OTHER INDEXES UP TO DATE";
+  if (name == "RESHAPE")
+    return code == kChainReshapeFromEntry ? "RESTRUCTURE (FROM DATA ENTRY)" : "RESTRUCTURE FILES";
+  if (name == "HELP" && code == kChainHelp) return "HELP (FROM THE MAIN MENU)";
+  if (name == "ADMIN" && code == kChainAdmin) return "ADMINISTRATION";
+  if (name == "RPTMAIN" && code == kChainReport) return "MULTI FILE REPORTS";
   if (name == "CMDMENU") return "COMMAND MENU OF THE DESIGN SIDE";
   if (name == "PANQRY") return "CARRY OUT THE QUERY AND SORT";
   if (name == "PANUTIL") return "UTILITIES";
@@ -54,11 +59,13 @@ void Line(Runtime& rt, int row, const std::string& label, const std::string& val
 
 }  // namespace
 
-void StandInMain(Runtime& rt, const std::string& name, bool built_later) {
+void StandInMain(Runtime& rt, const PrologueResult& pro, const std::string& name,
+                 bool built_later) {
   CommonBlock& cb = rt.cb;
-  int16_t handed_code = cb.ChainCode;
-  PrologueResult pro = Prologue(rt);
+  const int16_t handed_code = cb.ChainCode;
   ClearScreenWithFrame(rt);
+  rt.con.Color(15, 0);
+  PrintAt(rt, 2, 41 - static_cast<int>(kNotInstalled.size()) / 2, kNotInstalled);
   rt.con.Color(9, 0);
   std::string title = " " + name + (built_later ? " (NOT BUILT YET) " : " (STAND-IN) ");
   PrintAt(rt, 3, 41 - static_cast<int>(title.size()) / 2, title);
@@ -86,7 +93,7 @@ void StandInMain(Runtime& rt, const std::string& name, bool built_later) {
   rt.con.Print("BACK TO THE MAIN PROGRAM");
   PressAnyKey(rt);
   rt.files.CloseAll();
-  cb.ChainCode = -1;
+  cb.ChainCode = kChainRestart;
   if (rt.Chain(cb.ProgramDrive + "ORBIT1") != 0) {
     // The program drive went away: the main program is reached on the
     // current drive, as STARTUP does.
@@ -96,16 +103,16 @@ void StandInMain(Runtime& rt, const std::string& name, bool built_later) {
   }
 }
 
-void RegisterSiblingPrograms() {
-  for (const char* n : kSiblings) {
-    std::string name = n;
-    RegisterProgram(name, [name](Runtime& rt) { StandInMain(rt, name, false); });
-  }
-  for (const char* n : kLater) {
-    std::string name = n;
-    if (!FindProgram(name))
-      RegisterProgram(name, [name](Runtime& rt) { StandInMain(rt, name, true); });
-  }
+void RegisterStandIns() {
+  auto stand_in = [](const std::string& name, bool built_later) {
+    RegisterProgram({.name = name,
+                     .entry = [name, built_later](Runtime& rt, const PrologueResult& pro) {
+                       StandInMain(rt, pro, name, built_later);
+                     },
+                     .stand_in = true});
+  };
+  for (const char* n : kSiblings) stand_in(n, false);
+  for (const char* n : kLater) stand_in(n, true);
 }
 
 }  // namespace orbit

@@ -1,5 +1,6 @@
 #include "tools/tool_session.h"
 
+#include "common/chain_codes.h"
 #include "main/orbit1.h"
 
 #include "datafile/datafile.h"
@@ -46,7 +47,7 @@ int ResolveScreenPath(const fs::path& screen_file, ScreenPath& out, std::string*
 
 void SetToolDefaults(CommonBlock& cb) {
   SetCommonDefaults(cb);
-  cb.ChainCode = 0;
+  cb.ChainCode = kChainDataEntry;
   cb.KeysPerBlockDefault = kDefaultKeysPerBlock;
   cb.MaxRecordNumber = static_cast<float>(kDefaultMaxRecordNumber);
   cb.ParmString = "BLACKBLUE GREENCYAN RED  MAGENBROWNWHITELINESCOLOR????        ";
@@ -72,7 +73,7 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error) {
   // A definition that cannot be read shows its message and waits for a
   // key; these keys answer such waits.
   con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
-  int total = LoadScreen(rt);
+  int total = LoadScreen(rt, kLoadForEntry);
   if (total < 0) return fail(name + ".SCR cannot be read: it is missing, damaged or cut short");
   if (total == 0)
     return fail(name + ".SCR holds no entries, or more than " + std::to_string(cb.MaxFields));

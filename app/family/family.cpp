@@ -1,16 +1,18 @@
-#include "common/runtime.h"
+#include "common/program.h"
 #include "main/orbit1.h"
 #include "siblings/stand_in.h"
 
 namespace orbit {
 
-// The whole program family in one executable.
+// The whole program family in one executable: one registration function
+// per program folder. The order does not matter; a program replaces the
+// stand-in of its name.
 void RegisterAllPrograms() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterStandIns();
   RegisterMainPrograms();
-  RegisterSiblingPrograms();
 }
 
 }  // namespace orbit

@@ -145,13 +145,13 @@ TEST_F(EditTest, KeywordMode) {
 }
 
 TEST_F(EditTest, ProgramFilters) {
-  env.rt.program = "ORBIT1";
+  env.rt.edit_filter = EditFilter::kNoSlash;  // ORBIT1
   EXPECT_EQ(Edit(2, 2, "/a/b"), kExitFull);
   EXPECT_EQ(last.text, "AB");
-  env.rt.program = "LAYSUB";
+  env.rt.edit_filter = EditFilter::kNone;  // LAYSUB
   EXPECT_EQ(Edit(2, 2, "/a"), kExitFull);
   EXPECT_EQ(last.text, "/A");
-  env.rt.program = "LAYFORM";
+  env.rt.edit_filter = EditFilter::kNamesOnly;  // LAYFORM
   env.rt.cb.ChainCode = 2;
   EditState st;
   st.row = 10; st.col = 20; st.field_start = 20; st.field_end = 22;

@@ -101,7 +101,7 @@ TEST_F(DefinitionTest, WrittenFileLoadsBackUnchanged) {
   cb().FieldEditSpec.Fill("x");
   cb().FieldRule.Fill("x");
   cb().FieldReserve.Fill("x");
-  EXPECT_EQ(o::LoadScreen(env.rt), 3);
+  EXPECT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), 3);
   EXPECT_EQ(cb().WidestField, 24);  // 10 + "CUSTOMER NAME:"
   for (int i = 1; i <= 3; ++i) {
     for (int k = 1; k <= 17; ++k)
@@ -117,7 +117,7 @@ TEST_F(DefinitionTest, WrittenFileLoadsBackUnchanged) {
 TEST_F(DefinitionTest, TitleLengthComesFromTheTitle) {
   // The file's items never include a title length; item 4 is RecordOffset.
   env.WriteHost("B/CUST.SCR", "3,5,10,7,0,0,0,0,0,1,0,0,0,0,0,0,\"NAME:\"\n\"\",\"\",\"\"\n");
-  ASSERT_EQ(o::LoadScreen(env.rt), 1);
+  ASSERT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), 1);
   EXPECT_EQ(cb().FieldTable(1, o::kTitleLength), 5);
   EXPECT_EQ(cb().FieldTable(1, o::kRecordOffset), 7);
   EXPECT_EQ(cb().FieldTable(1, o::kKeyPosition), 1);
@@ -132,7 +132,7 @@ TEST_F(DefinitionTest, UnreadableScreenFileIsANewName) {
     e.rt.cb.ScreenFileName = "B:CUST.SCR";
     if (std::string(content) == "cut") e.WriteHost("B/CUST.SCR", whole + "2,2,3,0,0");
     e.Keys("x");
-    EXPECT_EQ(o::CountEntries(e.rt), -1);
+    EXPECT_EQ(o::CountEntries(e.rt, o::ScreenLoadFor(e.rt.cb.ChainCode)), -1);
     EXPECT_EQ(e.rt.cb.FieldTotal, -1);
     const std::string msg = "01-B:CUST.SCR IS A NEW NAME IN THE SPECIFIED DRIVE";
     EXPECT_EQ(e.Text(22, 2, static_cast<int>(msg.size())), msg);
@@ -148,7 +148,7 @@ TEST_F(DefinitionTest, EntryCountLimits) {
     SCOPED_TRACE(c.entries);
     env.WriteHost("B/CUST.SCR", Entries(c.entries));
     cb().FieldTitle(1) = "OLD";
-    EXPECT_EQ(o::LoadScreen(env.rt), c.total);
+    EXPECT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), c.total);
     EXPECT_EQ(cb().FieldTitle(1), c.total ? "F1:" : "OLD");
   }
 }
@@ -159,23 +159,23 @@ TEST_F(DefinitionTest, HighChainCodeUsesFileFourAndKeepsTexts) {
   env.WriteHost("B/CUST.SCR", FileEntry{2, 2, 3, "A:", 0, "S", "R", "V"}.Text());
   cb().ChainCode = 11;
   cb().FieldEditSpec(1) = "KEEP";
-  EXPECT_EQ(o::LoadScreen(env.rt), 1);
+  EXPECT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), 1);
   EXPECT_EQ(cb().FieldTitle(1), "A:");
   EXPECT_EQ(cb().FieldEditSpec(1), "KEEP");
   EXPECT_TRUE(env.files.IsOpen(2));
   cb().ChainCode = 2;
-  o::LoadEntries(env.rt);  // channel 2 busy: nothing happens, nothing closed
+  o::LoadEntries(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode));  // channel 2 busy: nothing happens, nothing closed
   EXPECT_EQ(cb().FieldEditSpec(1), "KEEP");
   EXPECT_TRUE(env.files.IsOpen(2));
 }
 
 TEST_F(DefinitionTest, LoadingStopsAtTheFirstBadEntry) {
   env.WriteHost("B/CUST.SCR", Entries(3));
-  ASSERT_EQ(o::CountEntries(env.rt), 3);
+  ASSERT_EQ(o::CountEntries(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), 3);
   env.WriteHost("B/CUST.SCR", Entries(1) + "9,9,9,9");
   cb().FieldTitle(2) = "OLD";
   cb().FieldTable(2, o::kRow) = 17;
-  o::LoadEntries(env.rt);
+  o::LoadEntries(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode));
   EXPECT_EQ(cb().FieldTitle(1), "F1:");
   EXPECT_EQ(cb().FieldTitle(2), "OLD");
   EXPECT_EQ(cb().FieldTable(2, o::kRow), 17);
@@ -190,7 +190,7 @@ TEST_F(DefinitionTest, DamagedItemsNeverBreakTheTables) {
                     "0,0,40000,0,0,0,0,0,0,0,0,0,0,0,0,0,ABC\n,,\"\"\n");
   cb().ChainCode = 0;
   cb().DesignSwitch = 1;
-  ASSERT_EQ(o::LoadScreen(env.rt), 2);
+  ASSERT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), 2);
   EXPECT_EQ(cb().FieldTable(1, o::kRow), 32767);
   EXPECT_EQ(cb().FieldTable(1, o::kColumn), -32768);
   EXPECT_EQ(cb().FieldTable(1, o::kDataLength), -5);
@@ -236,7 +236,7 @@ TEST_F(DefinitionTest, LoadingConvertsWildcardsOnlyForChainCodeZero) {
   env.WriteHost("B/CUST.SCR", FileEntry{2, 2, 5, "A:", 0, "", "A****-B****"}.Text());
   for (int code : {0, 2}) {
     cb().ChainCode = static_cast<int16_t>(code);
-    o::LoadScreen(env.rt);
+    o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode));
     EXPECT_EQ(cb().FieldRule(1), code == 0 ? "A    -B~~~~" : "A****-B****");
   }
 }
@@ -395,7 +395,7 @@ TEST_F(DefinitionTest, ReportPaintDropsColonsAndEntryAreas) {
   Put(1, 3, 5, 4, "NAME:", 1, 1);
   Put(2, 4, 5, 0, ":");
   Put(3, 5, 5, 0, "TOTAL");
-  o::PaintDefinition(env.rt);
+  o::PaintDefinition(env.rt, o::PaintStyle::kReport);
   EXPECT_EQ(env.Text(3, 5, 6), "NAME  ");
   EXPECT_EQ(env.Text(4, 5, 2), ": ");
   EXPECT_EQ(env.Text(5, 5, 6), "TOTAL ");

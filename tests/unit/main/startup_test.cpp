@@ -178,6 +178,7 @@ TEST(Startup, StepsRunInOrder) {
   TestEnv env("AB");  // drive C holds no diskette
   auto& cb = env.rt.cb;
   env.rt.program = "ORBIT1";
+  env.rt.edit_filter = EditFilter::kNoSlash;
   cb.HelpFieldCount = -1;  // an earlier start found no tutorial
   cb.MenuStyle = 1;
   cb.ChainCode = 6;

@@ -42,6 +42,7 @@ struct MenuRig {
     c.MenuStyle = 0;
     c.AccessName = "????";
     env.rt.program = "ORBIT1";
+    env.rt.edit_filter = EditFilter::kNoSlash;
     st.params.ExperienceLevel = 1;
     st.StartupAccessName = st.params.DefaultAccessName;
     std::string keyword(55, ' ');
@@ -61,7 +62,7 @@ struct MenuRig {
   // out of keys.
   Outcome Run(std::string_view keys) { return Run(keys, [this] { MainMenu(env.rt, st); }); }
   // The same for ORBIT1 as a whole, start-up included.
-  Outcome RunOrbit1(std::string_view keys) { return Run(keys, [this] { Orbit1Main(env.rt); }); }
+  Outcome RunOrbit1(std::string_view keys) { return Run(keys, [this] { Orbit1Main(env.rt, {}); }); }
 
   template <typename F>
   Outcome Run(std::string_view keys, F program) {

@@ -1,0 +1,63 @@
+#include "common/program.h"
+
+#include <map>
+
+#include "platform/console.h"
+
+namespace orbit {
+namespace {
+
+std::map<std::string, ProgramDescriptor>& Registry() {
+  static std::map<std::string, ProgramDescriptor> registry;
+  return registry;
+}
+
+}  // namespace
+
+void RegisterProgram(ProgramDescriptor program) {
+  auto& registry = Registry();
+  auto it = registry.find(program.name);
+  if (it != registry.end() && program.stand_in && !it->second.stand_in) return;
+  std::string name = program.name;
+  registry[name] = std::move(program);
+}
+
+const ProgramDescriptor* FindProgram(const std::string& name) {
+  auto it = Registry().find(name);
+  return it == Registry().end() ? nullptr : &it->second;
+}
+
+void RunProgram(Runtime& rt, const ProgramDescriptor& program) {
+  rt.program = program.name;
+  rt.edit_filter = program.edit_filter;
+  PrologueResult pro;
+  if (program.runs_prologue) {
+    pro = Prologue(rt);
+  } else {
+    pro.chain_code = rt.cb.ChainCode;
+  }
+  program.entry(rt, pro);
+}
+
+int RunFamily(Runtime& rt, const std::string& first) {
+  std::string next = first;
+  for (;;) {
+    const ProgramDescriptor* program = FindProgram(next);
+    if (!program) return 1;
+    try {
+      RunProgram(rt, *program);
+      rt.files.CloseAll();
+      return 0;
+    } catch (const ChainTransfer& t) {
+      next = t.program;
+    } catch (const SessionEnd& e) {
+      rt.files.CloseAll();
+      return e.status;
+    } catch (const KeysExhausted&) {
+      rt.files.CloseAll();
+      return 0;
+    }
+  }
+}
+
+}  // namespace orbit

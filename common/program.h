@@ -1,0 +1,41 @@
+// Programs of the family: each registers once with a descriptor, and the
+// host runs them by name, following chains.
+//
+// A program folder has one registration function (RegisterLayoutPrograms,
+// ...) that app/family calls. A name the family knows but for which no
+// program is registered runs the stand-in (siblings/stand_in), whatever
+// the order in which programs and stand-ins register.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/prologue.h"
+#include "common/runtime.h"
+
+namespace orbit {
+
+// Entry of a program. `pro` is the prologue's result when the host ran the
+// prologue; otherwise it only holds ChainCode as found (chain_code).
+using ProgramMain = std::function<void(Runtime& rt, const PrologueResult& pro)>;
+
+struct ProgramDescriptor {
+  std::string name;           // upper-case program name, as chained ("LAYSUB")
+  ProgramMain entry;
+  bool runs_prologue = true;  // the host runs the prologue first (all but ORBIT1, STARTUP)
+  EditFilter edit_filter = EditFilter::kNone;  // the line editor's one-character filter
+  bool stand_in = false;      // a stand-in: any real program of the name replaces it
+};
+
+// Registers a program. A real program replaces a stand-in of the same
+// name; a stand-in never replaces a real program.
+void RegisterProgram(ProgramDescriptor program);
+// The program of that name, or nullptr.
+const ProgramDescriptor* FindProgram(const std::string& name);
+
+// Runs one program: sets rt.program and rt.edit_filter, runs the prologue
+// when the descriptor asks for it, and calls the entry. ChainTransfer,
+// SessionEnd and KeysExhausted pass through to the caller.
+void RunProgram(Runtime& rt, const ProgramDescriptor& program);
+
+}  // namespace orbit
