@@ -1,7 +1,11 @@
 #include "platform/printers.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <system_error>
 
 #include "platform/drives.h"
@@ -11,6 +15,34 @@
 namespace orbit {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A print command that ends before it has read everything must fail the
+// print, not end the whole program with SIGPIPE: the signal is blocked
+// while the command runs and a pending one is taken back afterwards.
+class PipeSignalBlock {
+ public:
+  PipeSignalBlock() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~PipeSignalBlock() {
+    const timespec none{0, 0};
+    while (sigtimedwait(&pipe_, nullptr, &none) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  PipeSignalBlock(const PipeSignalBlock&) = delete;
+  PipeSignalBlock& operator=(const PipeSignalBlock&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t old_{};
+};
+
+}  // namespace
 
 Printers::Printers(fs::path home) : home_(std::move(home)) {
   for (int i = 0; i < 3; ++i)
@@ -39,6 +71,7 @@ int Printers::Print(std::string_view device, std::string_view text) {
   if (t.empty() || t == "none") return kDeviceUnavailable;
   if (t[0] == '|') {
     // A configured print command: running it is what the setting is for.
+    PipeSignalBlock no_sigpipe;
     FILE* p = ::popen(t.c_str() + 1, "w");
     if (!p) return kDeviceUnavailable;
     bool ok = std::fwrite(text.data(), 1, text.size(), p) == text.size();
