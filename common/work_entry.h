@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/table.h"
 
@@ -69,6 +70,10 @@ struct EntryWork {
   // Drive, colon and name of the alternate index files in use; written by
   // PANMAIN's administration-file look-up, read when the names are built.
   std::string AlternateIndexName;
+  // Record numbers that PANQRY selected, in index or sort order; written
+  // by PANQRY, read by PANUPDT and PANDATA to browse within the selection.
+  // Empty: no selection.
+  std::vector<int16_t> SelectedRecords;
 };
 
 }  // namespace orbit
