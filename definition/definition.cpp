@@ -25,30 +25,11 @@ int EntriesInTable(const CommonBlock& cb) {
 }
 
 
-// One entry as stored: items 1-16 as numbers, 17-20 as texts.
-struct StoredEntry {
-  std::array<int16_t, 16> number{};   // item k at number[k - 1]
-  std::array<std::string, 4> text{};  // title, edit spec, rule, reserve
-};
-
 // Attribute column of numeric item k (1-16): items 1-3 are attributes 1-3,
 // items 4-16 attributes 5-17.
 int ColumnOfItem(int item) { return item <= 3 ? item : item + 1; }
-
-// Reads the twenty items of one entry; returns the first file error.
-int ReadStoredEntry(Files& files, int channel, StoredEntry& entry) {
-  for (int k = 1; k <= 16; ++k) {
-    int value = 0;
-    if (int err = files.ReadInt(channel, value)) return err;
-    entry.number[k - 1] = Clamp16(value);
-  }
-  for (std::string& t : entry.text) {
-    if (int err = files.ReadItem(channel, t)) return err;
-    if (t.size() > static_cast<size_t>(kMaxDefinitionText))
-      t.resize(kMaxDefinitionText);
-  }
-  return 0;
-}
+// Numeric item of attribute column c (0 for TitleLength).
+int ItemOfColumn(int column) { return column <= 3 ? column : column == 4 ? 0 : column - 1; }
 
 // A text as a quoted item that reads back as one item.
 std::string QuotedText(std::string_view text) {
@@ -95,6 +76,70 @@ std::string PositionMessage(int entry, int position, long value) {
 
 }  // namespace
 
+// ---- stored entries --------------------------------------------------------
+
+int16_t ScreenFileEntry::Attribute(int column) const {
+  if (column == kTitleLength) return Clamp16(static_cast<long>(text[0].size()));
+  const int item = ItemOfColumn(column);
+  return item >= 1 && item <= 16 ? number[static_cast<size_t>(item - 1)] : 0;
+}
+
+void ScreenFileEntry::SetAttribute(int column, int16_t value) {
+  const int item = ItemOfColumn(column);
+  if (item >= 1 && item <= 16) number[static_cast<size_t>(item - 1)] = value;
+}
+
+int ReadScreenFileEntry(Files& files, int channel, ScreenFileEntry& entry) {
+  for (int k = 1; k <= 16; ++k) {
+    int value = 0;
+    if (int err = files.ReadInt(channel, value)) return err;
+    entry.number[static_cast<size_t>(k - 1)] = Clamp16(value);
+  }
+  for (std::string& t : entry.text) {
+    if (int err = files.ReadItem(channel, t)) return err;
+    if (t.size() > static_cast<size_t>(kMaxDefinitionText))
+      t.resize(kMaxDefinitionText);
+  }
+  return 0;
+}
+
+std::string ScreenFileEntryText(const ScreenFileEntry& entry) {
+  std::string out;
+  for (int16_t n : entry.number) {
+    out += std::to_string(n);
+    out += ',';
+  }
+  out += QuotedText(entry.text[0]);
+  out += "\r\n";
+  out += QuotedText(entry.text[1]) + "," + QuotedText(entry.text[2]) + "," +
+         QuotedText(entry.text[3]) + "\r\n";
+  return out;
+}
+
+ScreenFileEntry EntryOfTables(const CommonBlock& cb, int entry) {
+  ScreenFileEntry stored;
+  if (entry < 1 || entry > kMaxFieldsCapacity) return stored;
+  for (int k = 1; k <= 16; ++k)
+    stored.number[static_cast<size_t>(k - 1)] = cb.FieldTable(entry, ColumnOfItem(k));
+  stored.text = {cb.FieldTitle(entry), cb.FieldEditSpec(entry), cb.FieldRule(entry),
+                 cb.FieldReserve(entry)};
+  return stored;
+}
+
+void PutEntryInTables(CommonBlock& cb, int entry, const ScreenFileEntry& stored,
+                      bool texts) {
+  if (entry < 1 || entry > kMaxFieldsCapacity) return;
+  for (int k = 1; k <= 16; ++k)
+    cb.FieldTable(entry, ColumnOfItem(k)) = stored.number[static_cast<size_t>(k - 1)];
+  cb.FieldTitle(entry) = stored.text[0];
+  if (texts) {
+    cb.FieldEditSpec(entry) = stored.text[1];
+    cb.FieldRule(entry) = stored.text[2];
+    cb.FieldReserve(entry) = stored.text[3];
+  }
+  cb.FieldTable(entry, kTitleLength) = stored.Attribute(kTitleLength);
+}
+
 // ---- loading -------------------------------------------------------------
 
 ScreenLoad ScreenLoadFor(int chain_code) {
@@ -110,8 +155,8 @@ int CountEntries(Runtime& rt, const ScreenLoad& mode) {
   int err = rt.files.OpenInput(ch, StoredFileName(cb, cb.ScreenFileName));
   const bool opened = err == 0;
   while (err == 0 && !rt.files.AtEnd(ch)) {
-    StoredEntry entry;
-    err = ReadStoredEntry(rt.files, ch, entry);
+    ScreenFileEntry entry;
+    err = ReadScreenFileEntry(rt.files, ch, entry);
     if (err) break;
     long wide = static_cast<long>(entry.number[2]) +
                 static_cast<long>(entry.text[0].size());
@@ -141,17 +186,9 @@ void LoadEntries(Runtime& rt, const ScreenLoad& mode) {
   if (rt.files.OpenInput(ch, StoredFileName(cb, cb.ScreenFileName)) != 0) return;
   const int total = EntriesInTable(cb);
   for (int i = 1; i <= total; ++i) {
-    StoredEntry entry;
-    if (ReadStoredEntry(rt.files, ch, entry) != 0) break;
-    for (int k = 1; k <= 16; ++k)
-      cb.FieldTable(i, ColumnOfItem(k)) = entry.number[k - 1];
-    cb.FieldTitle(i) = entry.text[0];
-    if (mode.texts) {
-      cb.FieldEditSpec(i) = entry.text[1];
-      cb.FieldRule(i) = entry.text[2];
-      cb.FieldReserve(i) = entry.text[3];
-    }
-    cb.FieldTable(i, kTitleLength) = Clamp16(static_cast<long>(cb.FieldTitle(i).size()));
+    ScreenFileEntry entry;
+    if (ReadScreenFileEntry(rt.files, ch, entry) != 0) break;
+    PutEntryInTables(cb, i, entry, mode.texts);
     if (mode.convert_wildcards) ConvertRangeWildcards(cb, i);
   }
   rt.files.Close(ch);
@@ -219,8 +256,8 @@ void ComputeLengths(Runtime& rt) {
   if (cb.DerivedScreenFlag == 1) {
     const int ch = 2;
     if (rt.files.OpenInput(ch, StoredFileName(cb, cb.BaseScreenFileName)) == 0) {
-      StoredEntry entry;
-      while (!rt.files.AtEnd(ch) && ReadStoredEntry(rt.files, ch, entry) == 0) {
+      ScreenFileEntry entry;
+      while (!rt.files.AtEnd(ch) && ReadScreenFileEntry(rt.files, ch, entry) == 0) {
         const int16_t length = entry.number[2];   // item 3
         record += length;
         if (entry.number[9] > 0) key += length;   // item 10: KeyPosition
@@ -345,17 +382,7 @@ void PaintDefinition(Runtime& rt, PaintStyle style) {
 
 std::string ScreenEntryText(const CommonBlock& cb, int entry) {
   if (entry < 1 || entry > kMaxFieldsCapacity) return {};
-  std::string out;
-  for (int k = 1; k <= 16; ++k) {
-    out += std::to_string(cb.FieldTable(entry, ColumnOfItem(k)));
-    out += ',';
-  }
-  out += QuotedText(cb.FieldTitle(entry));
-  out += "\r\n";
-  out += QuotedText(cb.FieldEditSpec(entry)) + "," +
-         QuotedText(cb.FieldRule(entry)) + "," +
-         QuotedText(cb.FieldReserve(entry)) + "\r\n";
-  return out;
+  return ScreenFileEntryText(EntryOfTables(cb, entry));
 }
 
 std::string ScreenFileText(const CommonBlock& cb) {

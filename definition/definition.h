@@ -8,6 +8,8 @@
 // signed decimals, texts are in double quotes. TitleLength is not stored.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,34 @@ constexpr int kMaxDefinitionText = 255;
 
 // Items of one entry in a screen file.
 constexpr int kScreenFileItems = 20;
+
+// One entry as stored in a screen file: items 1-16 as numbers, items 17-20
+// as texts. Item k (1-3) is attribute k, item k (4-16) attribute k + 1;
+// TitleLength (attribute 4) is not stored.
+struct ScreenFileEntry {
+  std::array<int16_t, 16> number{};   // item k at number[k - 1]
+  std::array<std::string, 4> text{};  // title, edit spec, rule, reserve
+
+  // Attribute `column` (1-17) of the field table; TitleLength is the
+  // title's length.
+  int16_t Attribute(int column) const;
+  void SetAttribute(int column, int16_t value);  // TitleLength is ignored
+  const std::string& Title() const { return text[0]; }
+  int16_t DataLength() const { return number[2]; }
+};
+
+// Reads the twenty items of the next entry from an open sequential file;
+// numbers are held to 16 bits, texts cut at kMaxDefinitionText. Returns the
+// first file error (0 when the entry is complete).
+int ReadScreenFileEntry(Files& files, int channel, ScreenFileEntry& entry);
+// The entry in screen file format (two lines, see ScreenEntryText).
+std::string ScreenFileEntryText(const ScreenFileEntry& entry);
+// Entry i of the tables as stored, and back: PutEntryInTables sets all
+// attributes, TitleLength from the title, the title and, when `texts`, the
+// edit specification, rule and reserve text.
+ScreenFileEntry EntryOfTables(const CommonBlock& cb, int entry);
+void PutEntryInTables(CommonBlock& cb, int entry, const ScreenFileEntry& stored,
+                      bool texts = true);
 
 // ---- loading -----------------------------------------------------------
 

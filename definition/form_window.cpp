@@ -1,0 +1,129 @@
+#include "definition/form_window.h"
+
+#include <algorithm>
+
+#include "common/screen_prims.h"
+
+namespace orbit {
+
+namespace {
+
+constexpr int kWindowsPerRow = 3;
+constexpr uint8_t kCurrentWindowMark = 4;
+
+int DesignRows(const CommonBlock& cb) { return cb.MessageRow - 2; }
+
+// Character n (1-based) of UpperAlphabet, or a blank.
+char AlphabetChar(const CommonBlock& cb, int n) {
+  return n >= 1 && n <= static_cast<int>(cb.UpperAlphabet.size())
+             ? cb.UpperAlphabet[static_cast<size_t>(n - 1)]
+             : ' ';
+}
+
+// Writes `text` into `line` from 1-based column `col`, cut at the line's end.
+void Place(std::string& line, int col, std::string_view text) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const long at = static_cast<long>(col) - 1 + static_cast<long>(k);
+    if (at >= 0 && at < static_cast<long>(line.size())) line[static_cast<size_t>(at)] = text[k];
+  }
+}
+
+}  // namespace
+
+int FormPageRows(const CommonBlock& cb, int pages) {
+  return std::max(0, pages) * std::max(0, DesignRows(cb));
+}
+
+int FormPageColumns(const CommonBlock& cb) { return 2 * std::max<int>(0, cb.ScreenWidth); }
+
+std::vector<std::string> BuildFormImage(const CommonBlock& cb, int pages) {
+  const int rows = FormPageRows(cb, pages);
+  const int cols = FormPageColumns(cb);
+  std::vector<std::string> image(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), ' '));
+  const int total = std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
+  for (int i = 1; i <= total; ++i) {
+    const int row = cb.FieldTable(i, kRow);
+    if (row < 1 || row > rows) continue;
+    std::string& line = image[static_cast<size_t>(row - 1)];
+    const int col = cb.FieldTable(i, kColumn);
+    const std::string& title = cb.FieldTitle(i);
+    Place(line, col, title);
+    const int length = std::clamp<int>(cb.FieldTable(i, kDataLength), 0, cols);
+    if (length > 0)
+      Place(line, col + static_cast<int>(title.size()), std::string(static_cast<size_t>(length), '_'));
+  }
+  return image;
+}
+
+int WindowNumber(const CommonBlock& cb, int row_offset, int column_offset) {
+  const int rows = std::max(1, DesignRows(cb));
+  const int width = std::max<int>(1, cb.ScreenWidth);
+  return row_offset / rows * kWindowsPerRow + 2 * column_offset / width + 1;
+}
+
+void DrawRowRuler(Runtime& rt, int column_offset) {
+  const CommonBlock& cb = rt.cb;
+  if (cb.FrameMode == 2) return;
+  Console& con = rt.con;
+  con.Color(0, 7);
+  for (int r = 1; r <= DesignRows(cb) && r <= Screen::kRows; ++r) {
+    con.Locate(r, 1);
+    con.PrintChar(static_cast<uint8_t>(AlphabetChar(cb, 27 + (r - 1) % 10)));
+  }
+  if (column_offset > 1) {
+    con.Color(15, 0);
+    std::string digits = std::to_string(column_offset % 100);
+    if (digits.size() < 2) digits = " " + digits;
+    PrintAt(rt, 1, 1, digits);
+  }
+  con.Color(7, 0);
+}
+
+void DrawWindowMap(Runtime& rt, int row_offset, int column_offset, int pages) {
+  const CommonBlock& cb = rt.cb;
+  Console& con = rt.con;
+  const int current = WindowNumber(cb, row_offset, column_offset);
+  if (IsMonochrome(cb)) con.Color(0, 7);
+  else con.Color(15, 2);
+  for (int k = 1; k <= pages && cb.MessageRow + k - 1 <= Screen::kRows; ++k) {
+    con.Locate(cb.MessageRow + k - 1, cb.LeftMargin);
+    for (int j = 0; j < kWindowsPerRow; ++j) {
+      const int number = (k - 1) * kWindowsPerRow + j + 1;
+      const char digit = AlphabetChar(cb, 27 + 3 * (k - 1) + j);
+      con.PrintChar(number == current ? kCurrentWindowMark : static_cast<uint8_t>(digit));
+    }
+    con.PrintChar(' ');
+  }
+  con.Color(7, 0);
+}
+
+void DrawDoneHint(Runtime& rt) {
+  rt.con.Color(0, 7);
+  PrintAt(rt, rt.cb.MessageRow - 1, rt.cb.LeftMargin + 25, "PRESS End Key WHEN DONE");
+  rt.con.Color(7, 0);
+}
+
+void ShowFormWindow(Runtime& rt, const std::vector<std::string>& image, int row_offset,
+                    int column_offset, int pages) {
+  const CommonBlock& cb = rt.cb;
+  ClearScreenWithFrame(rt);
+  const int from = cb.LeftMargin + column_offset - 1;  // 1-based image column
+  const int width = cb.RightMargin;
+  for (int r = 1; r <= DesignRows(cb) && r <= Screen::kRows; ++r) {
+    const long line = static_cast<long>(row_offset) + r - 2;  // 0-based
+    if (line < 0 || line >= static_cast<long>(image.size())) continue;
+    const std::string& text = image[static_cast<size_t>(line)];
+    std::string part(static_cast<size_t>(std::max(0, width)), ' ');
+    for (int k = 0; k < width; ++k) {
+      const long at = static_cast<long>(from) - 1 + k;
+      if (at >= 0 && at < static_cast<long>(text.size())) part[static_cast<size_t>(k)] = text[static_cast<size_t>(at)];
+    }
+    if (part.find_first_not_of(' ') == std::string::npos) continue;
+    PrintAt(rt, r, cb.LeftMargin, part);
+  }
+  DrawRowRuler(rt, column_offset);
+  DrawWindowMap(rt, row_offset, column_offset, pages);
+  DrawDoneHint(rt);
+}
+
+}  // namespace orbit
