@@ -28,6 +28,10 @@ TEST(Printers, FilesCommandsAndUnavailable) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(piped), {}), "piped");
   p.SetTarget(2, "|exit 3");
   EXPECT_EQ(p.Print("LPT2:", "x"), kDeviceUnavailable);
+  // A command that stops reading makes the print fail, and the program
+  // goes on.
+  p.SetTarget(2, "|exit 0");
+  EXPECT_EQ(p.Print("LPT2:", std::string(1 << 20, 'x')), kDeviceUnavailable);
 }
 
 TEST(Clock, FixedAndRejected) {
