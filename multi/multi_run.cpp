@@ -1,0 +1,386 @@
+#include "multi/multi_run.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "definition/definition.h"
+#include "multi/query_eval.h"
+#include "multi/update_pattern.h"
+
+namespace orbit {
+
+namespace {
+
+constexpr int kRecordNumbers = 32768;
+
+// Compares the first c characters of a and b, each blank-padded to c.
+int ComparePrefix(std::string_view a, std::string_view b, size_t c) {
+  for (size_t i = 0; i < c; ++i) {
+    auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+    auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+int KeyLen(const CommonBlock& cb) {
+  return std::max(0, static_cast<int>(std::lround(cb.KeyLength)));
+}
+
+bool ValidBlock(const CommonBlock& cb, int b) {
+  return b >= 1 && b <= cb.BlockCount && b <= kMaxBlocks;
+}
+
+bool EmptyFile(const CommonBlock& cb) {
+  return cb.NextRecord <= 1 || cb.BlockCount < 1 || cb.LoadedBlock == -1;
+}
+
+// The block holding ordinal IndexPosition and the entries before it,
+// walking the chain from block 1 in memory. False when the position lies
+// beyond the last entry; *bug is set when the chain is broken.
+bool FindPosition(const CommonBlock& cb, int* block, int* passed, bool* bug) {
+  int p = 0;
+  int b = 1;
+  for (int steps = 0; ValidBlock(cb, b); ++steps) {
+    if (steps >= cb.BlockCount) {
+      *bug = true;
+      return false;
+    }
+    if (cb.KeysInBlock(b) + p >= cb.IndexPosition) {
+      *block = b;
+      *passed = p;
+      return true;
+    }
+    p += cb.KeysInBlock(b);
+    b = cb.NextBlock(b);
+  }
+  if (b != 0) *bug = true;
+  return false;
+}
+
+// Ordinal of entry i of the loaded block.
+int OrdinalOf(const CommonBlock& cb, int i) {
+  int p = 0;
+  for (int b = 1, steps = 0; ValidBlock(cb, b) && steps < cb.BlockCount; ++steps) {
+    if (b == cb.LoadedBlock) return p + i;
+    p += cb.KeysInBlock(b);
+    b = cb.NextBlock(b);
+  }
+  return 0;
+}
+
+class Scanner {
+ public:
+  Scanner(Runtime& rt, MultiRun& run, const MultiRunOptions& o)
+      : rt_(rt), cb_(rt.cb), run_(run), o_(o) {}
+
+  void Run();
+
+ private:
+  enum Step { kNext, kRestart, kStop };
+
+  Step Entry(int i, int ordinal);
+  Step Delete(int i);
+  Step Update(int i, const std::string& record);
+  int Insert(const std::string& record, int number, bool taken_off, int* place);
+  bool Log(std::string_view tag, int record, std::string_view key);
+  Step Fail(int outcome) {
+    run_.failed = true;
+    if (!run_.outcome) run_.outcome = outcome;
+    return kStop;
+  }
+  void Report(bool force) {
+    if (!o_.progress) return;
+    if (force || run_.looked_at - reported_ >= std::max(1, o_.progress_every)) {
+      reported_ = run_.looked_at;
+      o_.progress({run_.looked_at, run_.processed});
+    }
+  }
+
+  Runtime& rt_;
+  CommonBlock& cb_;
+  MultiRun& run_;
+  const MultiRunOptions& o_;
+  int reported_ = 0;
+};
+
+bool Scanner::Log(std::string_view tag, int record, std::string_view key) {
+  if (o_.log_channel <= 0) return true;
+  if (WriteIndexLog(rt_, tag, record, key, o_.log_channel) != 0) return false;
+  if (tag != "IN") cb_.IndexLogUsed = 1;
+  return true;
+}
+
+void Scanner::Run() {
+  cb_.KeyRangeBlock = 0;
+  const int op = cb_.KeyRangeOp;
+  const std::string& bound = cb_.KeyRangeValue;
+  const size_t w = std::min<size_t>(kHighKeyStored, bound.size());
+  for (;;) {
+    // Step 1: the block that holds IndexPosition. After a change the walk
+    // is made in memory and the block is loaded only when another one was
+    // loaded meanwhile, so going on costs no more than carrying on.
+    if (EmptyFile(cb_)) break;
+    if (cb_.IndexPosition < 1) cb_.IndexPosition = 1;
+    int b = 0, p = 0;
+    bool bug = false;
+    if (!FindPosition(cb_, &b, &p, &bug)) {
+      if (bug) Fail(kIndexBug);
+      break;
+    }
+    Step step = kNext;
+    while (step == kNext && ValidBlock(cb_, b)) {
+      // Step 2: the range test on the block.
+      if (op > 0) {
+        const int cmp = ComparePrefix(bound, cb_.HighKey(b), w);
+        if (cmp > 0 && (op == 1 || op == 4 || op == 5)) {
+          p += cb_.KeysInBlock(b);
+          cb_.IndexPosition = static_cast<int16_t>(p + 1);
+          b = cb_.NextBlock(b);
+          continue;
+        }
+        // An upper bound below the block's high key: the block is noted;
+        // the entry test stops the scan at the first entry past the bound.
+        if (cmp < 0 && (op == 2 || op == 3) && cb_.KeyRangeBlock == 0)
+          cb_.KeyRangeBlock = static_cast<int16_t>(b);
+      }
+      // Step 3: load the block.
+      if (EnsureBlockLoaded(rt_, b, o_.access) != kIndexOk) {
+        step = Fail(kIndexIoError);
+        break;
+      }
+      // Step 4: its entries from IndexPosition on.
+      for (int i = std::max(1, cb_.IndexPosition - p); i <= cb_.LoadedKeys; ++i) {
+        step = Entry(i, p + i);
+        if (step != kNext) break;
+      }
+      if (step != kNext) break;
+      p += cb_.KeysInBlock(b);
+      b = cb_.NextBlock(b);
+    }
+    if (step != kRestart) break;
+  }
+  Report(true);
+}
+
+Scanner::Step Scanner::Entry(int i, int ordinal) {
+  const int op = cb_.KeyRangeOp;
+  // a. The range test on the entry.
+  if (op > 0) {
+    const std::string& bound = cb_.KeyRangeValue;
+    std::string v = cb_.EntryKey(i).substr(
+        std::min<size_t>(cb_.EntryKey(i).size(), static_cast<size_t>(SortKeyPosition(cb_) - 1)),
+        bound.size());
+    const int cmp = ComparePrefix(v, bound, bound.size());
+    if (cmp > 0 && op >= 1 && op <= 3) return kStop;
+    if (cmp < 0 && (op == 4 || op == 5)) {
+      cb_.IndexPosition = static_cast<int16_t>(ordinal + 1);
+      return kNext;
+    }
+  }
+  // b. The record number.
+  if (CheckEntryRecord(rt_, i, o_.access) != kIndexOk) {
+    run_.outcome = kIndexBadData;
+    return kStop;
+  }
+  const int q = cb_.EntryRecord(i);
+  if (run_.operation == kMultiUpdate && run_.changed[static_cast<size_t>(q)]) {
+    cb_.IndexPosition = static_cast<int16_t>(ordinal + 1);
+    return kNext;
+  }
+  // c. The record, or the key fields from the entry.
+  std::string record;
+  if (cb_.KeyOnlyTest == 0) {
+    if (ReadDataRecord(rt_, q, record, o_.access) != kIndexOk) return Fail(kIndexIoError);
+  } else {
+    const std::string& key = cb_.EntryKey(i);
+    for (int f = 1; f <= cb_.FieldTotal && f <= kMaxFieldsCapacity; ++f) {
+      const int pos = cb_.FieldTable(f, kKeyPosition);
+      const int len = cb_.FieldTable(f, kDataLength);
+      if (pos < 1 || len < 1) continue;
+      std::string v = static_cast<size_t>(pos - 1) < key.size()
+                          ? key.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len))
+                          : std::string();
+      v.resize(static_cast<size_t>(len), ' ');
+      cb_.FieldValue(f) = std::move(v);
+    }
+  }
+  // d. The keyboard, without waiting.
+  if (o_.look) {
+    if (int k = o_.look()) {
+      run_.key_code = k;
+      if (k >= 5 && k <= 7) return kStop;
+    }
+  }
+  // e. The position, and the values.
+  cb_.IndexPosition = static_cast<int16_t>(ordinal + 1);
+  if (cb_.KeyOnlyTest == 0) FieldValuesOfRecord(cb_, record);
+  ++run_.looked_at;
+  Report(false);
+  // f. The query.
+  if (!cb_.QueryText.empty()) {
+    const int r = EvaluateQuery(rt_, o_.access);
+    if (r == kQueryBug) {
+      run_.failed = true;
+      if (!run_.outcome) run_.outcome = kIndexBug;
+    }
+    if (r != kQueryTrue) return kNext;
+  }
+  // g. The whole record after a key-only test.
+  if (cb_.KeyOnlyTest > 0) {
+    if (ReadDataRecord(rt_, q, record, o_.access) != kIndexOk) return Fail(kIndexIoError);
+    FieldValuesOfRecord(cb_, record);
+  }
+  // h. The change.
+  if (run_.operation == kMultiDelete) return Delete(i);
+  if (run_.operation == kMultiUpdate) return Update(i, record);
+  return kNext;
+}
+
+Scanner::Step Scanner::Delete(int i) {
+  ++run_.processed;
+  if (!Log("DE", cb_.EntryRecord(i), cb_.EntryKey(i))) return Fail(kIndexIoError);
+  RemovedEntry removed;
+  if (int r = RemoveEntry(rt_, i, &removed, o_.access)) return Fail(r);
+  bool log_ok = true;
+  IndexLogHook hook = [&](std::string_view tag, int record, std::string_view key) {
+    if (!Log(tag, record, key)) log_ok = false;
+  };
+  if (int r = MoveLastRecord(rt_, removed, hook, o_.access)) return Fail(r);
+  if (!log_ok) return Fail(kIndexIoError);
+  Report(true);
+  if (cb_.NextRecord <= 1) return kStop;
+  return kRestart;
+}
+
+int Scanner::Insert(const std::string& record, int number, bool taken_off, int* place) {
+  std::string message;
+  FileAccess quiet = o_.access;
+  quiet.quiet = true;
+  quiet.message = &message;
+  int r = InsertEntry(rt_, record, number, taken_off, place, quiet);
+  if (r == kIndexFull) {
+    // The block table is full while the records fit: pack the index and
+    // go on, as an import does.
+    int fill = PackedFill(cb_);
+    if ((cb_.KeyCount + fill - 1) / fill > kMaxBlocks - 1) fill = cb_.KeysPerBlock;
+    if (CompactIndex(rt_, quiet, fill) == kIndexOk) {
+      ++run_.packs;
+      r = InsertEntry(rt_, record, number, taken_off, place, quiet);
+    }
+  }
+  if (r != kIndexOk && !message.empty()) ShowFileMessage(rt_, o_.access, message);
+  return r;
+}
+
+Scanner::Step Scanner::Update(int i, const std::string& record) {
+  ++run_.processed;
+  const int q = cb_.EntryRecord(i);
+  const std::string old_key = cb_.EntryKey(i);
+  run_.changed[static_cast<size_t>(q)] = 1;
+
+  // The patterns, and the record with the changed fields.
+  std::string rec = record;
+  rec.resize(static_cast<size_t>(std::max<int>(0, cb_.ScreenRecordLength)), ' ');
+  for (int f = 1; f <= cb_.FieldTotal && f <= kMaxFieldsCapacity; ++f) {
+    std::string& u = cb_.UpdateValue(f);
+    if (u.empty()) continue;
+    const int len = cb_.FieldTable(f, kDataLength);
+    PatternResult pr = ApplyPattern(u, cb_.FieldValue(f), len, IsNumericField(cb_, f));
+    if (pr.stars_only) {
+      u.clear();
+      continue;
+    }
+    cb_.FieldValue(f) = pr.value;
+    const size_t at = static_cast<size_t>(cb_.FieldTable(f, kRecordOffset) - 1);
+    if (at < rec.size()) rec.replace(at, std::min(pr.value.size(), rec.size() - at), pr.value);
+  }
+
+  std::string new_key = RecordKey(cb_, rec);
+  new_key.resize(static_cast<size_t>(KeyLen(cb_)), ' ');
+  if (SortValueOfKey(cb_, old_key) == SortValueOfKey(cb_, new_key)) {
+    if (new_key != old_key) {
+      cb_.EntryKey(i) = new_key;
+      cb_.BlockDirty = true;
+    }
+  } else {
+    RemovedEntry removed;
+    if (int r = RemoveEntry(rt_, i, &removed, o_.access)) return Fail(r);
+    int place = 0;
+    if (int r = Insert(rec, q, removed.was_last, &place)) {
+      // Put the record back under its old key, so that it stays indexed.
+      Insert(record, q, removed.was_last, nullptr);
+      return Fail(r);
+    }
+    // An entry that moved back before the scan's position pushes the
+    // entries after it one place on.
+    const int ordinal = place ? OrdinalOf(cb_, place) : 0;
+    if (ordinal >= 1 && ordinal <= cb_.IndexPosition)
+      cb_.IndexPosition = static_cast<int16_t>(cb_.IndexPosition + 1);
+  }
+  if (new_key != old_key) {
+    if (!Log("UP", q, old_key) || !Log("UP", q, new_key)) return Fail(kIndexIoError);
+  }
+  if (rt_.files.PutRecord(o_.access.data_channel, q, rec)) return Fail(kIndexIoError);
+  Report(true);
+  return kRestart;
+}
+
+}  // namespace
+
+bool PrepareMultiRun(CommonBlock& cb, MultiRun& run) {
+  run = MultiRun{};
+  run.operation = cb.MultiOperation;
+  run.changed.assign(kRecordNumbers, 0);
+  if (run.operation == kMultiDelete) return !cb.QueryText.empty();
+  if (run.operation != kMultiUpdate) return false;
+  bool any = false;
+  for (int f = 1; f <= kMaxFieldsCapacity; ++f) {
+    std::string& u = cb.UpdateValue(f);
+    if (f > cb.FieldTotal || cb.FieldTable(f, kRecordOffset) < 1) {
+      u.clear();
+      continue;
+    }
+    u = TrimPattern(u, cb.FieldTable(f, kDataLength));
+    if (!u.empty()) any = true;
+  }
+  return any;
+}
+
+void ScanRecords(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
+  if (run.changed.size() < kRecordNumbers) run.changed.assign(kRecordNumbers, 0);
+  Scanner(rt, run, options).Run();
+}
+
+int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
+  CommonBlock& cb = rt.cb;
+  const int saved = SaveFamily(rt, options.access);
+  if (saved == kIndexOk && run.operation == kMultiDelete)
+    rt.files.Truncate(options.access.data_channel, std::max<int>(0, cb.RecordCount));
+  CloseFamily(rt, options.access);
+  if (saved != kIndexOk) run.key_code = 7;
+  if (run.outcome == kIndexBadData) return kIndexBadData;
+  if (saved != kIndexOk) {
+    if (!run.outcome) run.outcome = kIndexNotStored;
+    return kIndexNotStored;
+  }
+  if (run.failed) {
+    run.key_code = 7;
+    return kIndexBug;
+  }
+  return kIndexOk;
+}
+
+std::string CountMessage(const MultiRun& run) {
+  return NumberText(run.processed) + " RECORDS " +
+         (run.operation == kMultiDelete ? "DELETED" : "UPDATED");
+}
+
+int KeyFieldCount(const CommonBlock& cb) {
+  int n = 0;
+  for (int f = 1; f <= cb.FieldTotal && f <= kMaxFieldsCapacity; ++f)
+    if (cb.FieldTable(f, kDataLength) > 0 && cb.FieldTable(f, kKeyPosition) > 0) ++n;
+  return n;
+}
+
+}  // namespace orbit
