@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/chain_codes.h"
+#include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
@@ -157,19 +158,16 @@ class HelpDialogue {
   // to be left.
   bool SelectTopic() {
     Console& con = rt_.con;
+    // The message area keeps the page's colours.
     ClearMessageArea(rt_);
-    con.Color(15, PageBackground(cb_));
-    const std::string prompt = "ENTER SELECTION =>";
-    PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, prompt);
-    const int width = KeyFieldLength(cb_);
-    const int start = cb_.LeftMargin + static_cast<int>(prompt.size());
+    const int bg = PageBackground(cb_);
+    con.Color(15, bg);
     PrintAt(rt_, cb_.MessageRow + 2, cb_.LeftMargin,
             " NOTE: ENTER  0.00.1  TO DISPLAY TABLE OF CONTENTS");
-    EditState st = EditState::Field(cb_.MessageRow, start, width,
-                                    std::string(static_cast<size_t>(width), '_'));
-    PrintAt(rt_, cb_.MessageRow, start, st.text);
-    con.Locate(cb_.MessageRow, start);
-    int code = EditLine(rt_, st);
+    FieldAnswer st = PromptField(rt_, {.text = "ENTER SELECTION =>",
+                                       .width = KeyFieldLength(cb_),
+                                       .at = {.bg = bg, .clear_before = false}});
+    const int code = st.exit_code;
     con.Color(7, 0);
     if (code == kExitF2 || code == kExitF3) return false;
     std::string id = TrimField(st.text);

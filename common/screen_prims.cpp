@@ -1,5 +1,7 @@
 #include "common/screen_prims.h"
 
+#include <algorithm>
+
 #include "common/chain_codes.h"
 
 namespace orbit {
@@ -84,6 +86,38 @@ void PressAnyKey(Runtime& rt) {
   con.HideCursor();
 }
 
+namespace {
+
+// Writes a key's text at the cursor as text output does: the control
+// characters of the PC's teletype output move the cursor (or beep) instead
+// of showing their glyphs. The cursor never leaves the screen.
+void EchoKey(Console& con, const std::string& text) {
+  if (text.size() != 1) {
+    con.Print(text);
+    return;
+  }
+  const int row = con.Row(), col = con.Col();
+  switch (static_cast<uint8_t>(text[0])) {
+    case 7:
+      con.Beep();
+      return;
+    case chr::kBackspace:
+      con.Locate(row, col > 1 ? col - 1 : 1);
+      return;
+    case 9:
+      con.Locate(row, std::min(Screen::kCols, (col - 1) / 8 * 8 + 9));
+      return;
+    case 10:
+    case chr::kEnter:
+      con.Locate(std::min(Screen::kRows, row + 1), 1);
+      return;
+    default:
+      con.Print(text);
+  }
+}
+
+}  // namespace
+
 KeyAnswer GetKey(Runtime& rt) {
   CommonBlock& cb = rt.cb;
   Console& con = rt.con;
@@ -103,7 +137,7 @@ KeyAnswer GetKey(Runtime& rt) {
   a.text = key.Text();
   if (key.extended) {
     int code = key.code - 54;
-    if ((code >= 5 && code <= 8) || code == 53) {
+    if ((code >= kKeyF1 && code <= kKeyF4) || code == kKeyAltF4) {
       a.code = code;
       return a;
     }
@@ -114,8 +148,8 @@ KeyAnswer GetKey(Runtime& rt) {
       a.key = Key::Char(static_cast<uint8_t>(a.text[0]));
     }
   }
-  a.code = 1;
-  con.Print(a.text);
+  a.code = kKeyOrdinary;
+  EchoKey(con, a.text);
   return a;
 }
 

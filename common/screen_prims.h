@@ -18,12 +18,29 @@ void ClearScreenWithFrameMode(Runtime& rt, int mode);
 void ClearMessageArea(Runtime& rt);
 void PressAnyKey(Runtime& rt);
 
-// Key codes of GetKey: 1 ordinary key, 5-8 F1-F4, 53 Alt+F4.
+// Key codes of GetKey: the scan code less 54 for F1-F4 and Alt+F4, 1 for
+// every other key.
+enum GetKeyCode : int {
+  kKeyOrdinary = 1,
+  kKeyF1 = 5,
+  kKeyF2 = 6,
+  kKeyF3 = 7,
+  kKeyF4 = 8,
+  kKeyAltF4 = 53,
+};
+constexpr bool IsF1ToF3(int code) { return code >= kKeyF1 && code <= kKeyF3; }
+
 struct KeyAnswer {
   std::string text;  // one character, or NUL + scan code
-  int code = 1;
+  int code = kKeyOrdinary;
   Key key;
+  // The upper-cased character of an ordinary one-character key, else NUL.
+  char Char() const { return code == kKeyOrdinary && !key.extended ? static_cast<char>(key.code) : '\0'; }
 };
+// Waits for one key. A character is echoed at the cursor as the PC's text
+// output shows it: Enter returns the cursor to the start of the next row,
+// Backspace moves it one column left, Tab to the next tab stop, Bell
+// beeps; other characters are drawn.
 KeyAnswer GetKey(Runtime& rt);
 
 void SetFieldColour(Runtime& rt, int field);

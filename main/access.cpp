@@ -2,6 +2,7 @@
 
 #include "common/names.h"
 #include "common/admin_files.h"
+#include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/prologue.h"
@@ -76,16 +77,10 @@ bool HasDefaultAccessName(const CommonBlock& cb) {
 int AskAccessName(Runtime& rt, std::string& working, bool rename_mode) {
   CommonBlock& cb = rt.cb;
   Console& con = rt.con;
-  if (rename_mode) {
-    con.Color(7, 0);
-    ClearMessageArea(rt);
-    con.Color(15, 0);
-    con.Print("YOU ARE ABOUT TO RENAME CURRENT ACCESS NAME, ARE YOU SURE ? (Y/N)");
-    KeyAnswer a = GetKey(rt);
-    con.Color(7, 0);
-    if (a.code == 8 && HelpAvailable(cb)) ShowHelp(rt, "0.05");
-    if (a.code != 1 || a.text != "Y") return kAccessRebuildMenu;
-  }
+  if (rename_mode &&
+      AskYesNo(rt, {.text = "YOU ARE ABOUT TO RENAME CURRENT ACCESS NAME, ARE YOU SURE ? (Y/N)",
+                    .help_id = "0.05"}) != YesNo::kYes)
+    return kAccessRebuildMenu;
   for (;;) {
     int col = DrawAccessPrompt(rt, rename_mode);
     EditState es = EditState::Field(cb.MessageRow, col, 4, "    ");
@@ -192,9 +187,10 @@ bool VerifyAccessName(Runtime& rt, Orbit1State& st, const std::string& working,
     }
   }
   if (!valid) {
-    PromptColours(rt);
-    PrintAt(rt, cb.MessageRow + 1, cb.LeftMargin, "20-" + working + " IS INVALID");
-    PressAnyKey(rt);
+    const bool mono = IsMonochrome(cb);
+    ShowMessage(rt, 20, working + " IS INVALID",
+                {.row = cb.MessageRow + 1, .fg = mono ? 7 : 15, .bg = mono ? 0 : 4,
+                 .clear_before = false});
   }
   rt.files.CloseAll();
   rt.con.Color(7, 0);
@@ -214,12 +210,12 @@ int AskDataDrive(Runtime& rt) {
     KeyAnswer a = GetKey(rt);
     con.Color(7, 0);
     ClearMessageArea(rt);
-    if (a.code >= 5 && a.code <= 7) return kDriveDone;
-    if (a.code == 8 && HelpAvailable(cb)) {
+    if (IsF1ToF3(a.code)) return kDriveDone;
+    if (a.code == kKeyF4 && HelpAvailable(cb)) {
       ShowHelp(rt, "0.04.3");
       return kDriveAskAgain;
     }
-    if (a.code != 1 || a.key.extended) continue;
+    if (a.Char() == '\0') continue;
     uint8_t c = a.key.code;
     if (c == ' ' || c == chr::kEnter) {
       cb.DataDriveLetter = " ";

@@ -5,6 +5,7 @@
 
 #include "common/chain_codes.h"
 #include "common/names.h"
+#include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
@@ -178,7 +179,7 @@ void LoadKeywordTable(Runtime& rt, Orbit1State& st) {
             "INSERT DISKETTE #1 IN DRIVE " + cb.ProgramDrive.substr(0, 2) +
                 " AND PRESS ANY KEY");
     KeyAnswer k = GetKey(rt);
-    if (k.code >= 5 && k.code <= 7) EndForMissingList(rt);
+    if (IsF1ToF3(k.code)) EndForMissingList(rt);
     ClearMessageArea(rt);
   }
 }
@@ -359,9 +360,7 @@ void KeywordEditor::Run() {
 // ---- keyword menu ----
 
 void KeywordEditor::DrawMenu() {
-  ClearScreenWithFrame(rt_);
-  con_.Color(9, 0);
-  PrintAt(rt_, 3, 33, user_list_ ? "KEYWORD MENU FOR " + AccessName() : " KEYWORD MENU ");
+  FramedScreen(rt_, user_list_ ? "KEYWORD MENU FOR " + AccessName() : " KEYWORD MENU ", 3, 33);
   con_.Color(15, IsMonochrome(cb_) ? 0 : 4);
   con_.Locate(kMenuBoxRow, kMenuBoxColumn);
   con_.PrintChar(218);
@@ -400,21 +399,21 @@ KeywordEditor::Outcome KeywordEditor::Menu() {
     con_.Locate(kMenuOptionRow, kMenuOptionColumn + 12);
     KeyAnswer k = GetKey(rt_);
     switch (k.code) {
-      case 5:  // F1: the choice starts again
+      case kKeyF1:  // the choice starts again
         for (int g = 1; g <= 7; ++g) {
           chosen_[static_cast<size_t>(g)] = false;
           MarkGroup(g, false);
         }
         continue;
-      case 6: return kProceed;
-      case 7: return kLeave;
-      case 8:
+      case kKeyF2: return kProceed;
+      case kKeyF3: return kLeave;
+      case kKeyF4:
         if (HelpAvailable(cb_)) {
           ShowHelp(rt_, "8.01");
           DrawMenu();
         }
         continue;
-      case 53:
+      case kKeyAltF4:
         EditUserNotes(rt_);
         continue;
       default: break;
@@ -509,9 +508,7 @@ void KeywordEditor::DrawInputRow(int n) {
 }
 
 void KeywordEditor::DrawList() {
-  ClearScreenWithFrame(rt_);
-  con_.Color(9, 0);
-  PrintAt(rt_, 3, 30, " KEYWORD LIST ");
+  FramedScreen(rt_, " KEYWORD LIST ", 3, 30);
   con_.Color(15, 0);
   PrintAt(rt_, 6, 3, "SEQ");
   PrintAt(rt_, 6, 9, "SYMBOL");
@@ -544,21 +541,10 @@ void KeywordEditor::MovePage(int exit_code) {
 }
 
 bool KeywordEditor::AbortQuestion() {
-  for (;;) {
-    ClearMessageArea(rt_);
-    con_.Color(15, 0);
-    PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, "DO YOU WANT TO ABORT CURRENT LIST ? (Y/N)");
-    con_.Print(" ");
-    KeyAnswer k = GetKey(rt_);
-    ClearMessageArea(rt_);
-    if (k.text == "Y") return true;
-    if (k.code == 8 && HelpAvailable(cb_)) {
-      ShowHelp(rt_, "8.01");
-      DrawList();
-      continue;
-    }
-    return false;
-  }
+  return AskYesNo(rt_, {.text = "DO YOU WANT TO ABORT CURRENT LIST ? (Y/N) ",
+                        .help_id = "8.01",
+                        .redraw = [this] { DrawList(); },
+                        .at = {.clear_after = true}}) == YesNo::kYes;
 }
 
 void KeywordEditor::SymbolWarning(int n, char symbol) {
@@ -568,13 +554,10 @@ void KeywordEditor::SymbolWarning(int n, char symbol) {
     const KeywordEntry& e = rows_(other);
     if (e.Empty() || e.Symbol.empty() || e.Symbol[0] != symbol) continue;
     if (e.Group == self.Group || e.Group == "7" || self.Empty()) {
-      ClearMessageArea(rt_);
-      con_.Color(15, 0);
-      PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin,
-              std::string("89-WARNING: SYMBOL  ") + symbol + "  ALREADY IN USE, SEQ=" +
-                  NumberText(e.Sequence));
-      PressAnyKey(rt_);
-      ClearMessageArea(rt_);
+      ShowMessage(rt_, 89,
+                  std::string("WARNING: SYMBOL  ") + symbol + "  ALREADY IN USE, SEQ=" +
+                      NumberText(e.Sequence),
+                  {.clear_after = true});
       return;
     }
   }
@@ -778,17 +761,12 @@ std::string KeywordEditor::PrintText() const {
 // Returns true when the completion question is to be asked again.
 bool KeywordEditor::PrintList() {
   for (;;) {
-    ClearMessageArea(rt_);
-    con_.Color(15, 0);
-    const std::string prompt = "ENTER PRINTER ID.(1-3) =>";
-    PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, prompt);
-    int col = cb_.LeftMargin + static_cast<int>(prompt.size());
     int id = cb_.PrinterId >= 1 && cb_.PrinterId <= 3 ? cb_.PrinterId : 1;
-    EditState es = EditState::Field(cb_.MessageRow, col, 1, std::to_string(id));
-    con_.Print(es.text);
-    con_.Locate(cb_.MessageRow, col);
     cb_.ChainCode = kChainLineEditorExtra;
-    int ex = EditLine(rt_, es);
+    FieldAnswer es = PromptField(rt_, {.text = "ENTER PRINTER ID.(1-3) =>",
+                                       .width = 1,
+                                       .initial = std::to_string(id)});
+    int ex = es.exit_code;
     if (ex == kExitF1 || ex == kExitF2 || ex == kExitF3) return false;
     if (ex == kExitF4) {
       if (HelpAvailable(cb_)) {
@@ -805,11 +783,7 @@ bool KeywordEditor::PrintList() {
       continue;
     }
     if (rt_.printers.Print(cb_.PrinterDevice(cb_.PrinterId), PrintText()) != 0) {
-      ClearMessageArea(rt_);
-      con_.Color(15, 0);
-      PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin,
-              "51-PRINTER" + NumberText(cb_.PrinterId) + " IS NOT AVAILABLE");
-      PressAnyKey(rt_);
+      ShowMessage(rt_, 51, "PRINTER" + NumberText(cb_.PrinterId) + " IS NOT AVAILABLE");
       return true;
     }
     return false;
@@ -817,21 +791,19 @@ bool KeywordEditor::PrintList() {
 }
 
 void KeywordEditor::Completion() {
-  for (;;) {
+  auto draw = [this] {
     ClearScreenWithFrame(rt_);
     con_.Color(15, 0);
     PrintAt(rt_, 12, 25, "KEYWORD LIST COMPLETED");
     if (user_list_) PrintAt(rt_, 13, 25, " FOR ACCESS NAME=" + AccessName());
-    PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, "DO YOU WANT TO PRINT COMMAND LIST ? (Y/N)");
-    con_.Print(" ");
-    KeyAnswer k = GetKey(rt_);
-    if (k.code == 8 && HelpAvailable(cb_)) {
-      ShowHelp(rt_, "8.01");
-      continue;
-    }
-    if (k.text != "Y") return;
-    if (!PrintList()) return;
-  }
+  };
+  do {
+    draw();
+  } while (AskYesNo(rt_, {.text = "DO YOU WANT TO PRINT COMMAND LIST ? (Y/N) ",
+                          .help_id = "8.01",
+                          .redraw = draw,
+                          .at = {.clear_before = false}}) == YesNo::kYes &&
+           PrintList());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/chain_codes.h"
 #include "common/names.h"
+#include "common/dialogues.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
 #include "main/access.h"
@@ -103,9 +104,7 @@ class MainMenuRun {
   }
 
   void DrawScreen() {
-    ClearScreenWithFrame(rt_);
-    con_.Color(9, 0);
-    PrintAt(rt_, 3, 35, "MAIN MENU");
+    FramedScreen(rt_, "MAIN MENU", 3, 35);
     con_.Color(15, IsMonochrome(cb_) ? 0 : 1);
     std::vector<std::string> entries;
     int col, width;
@@ -159,8 +158,8 @@ class MainMenuRun {
       skip_access_prompt_ = false;
       DrawOptionPrompt();
       KeyAnswer a = GetKey(rt_);
-      char k = (a.code == 1 && !a.key.extended) ? static_cast<char>(a.key.code) : '\0';
-      if (a.code == 53) {
+      const char k = a.Char();
+      if (a.code == kKeyAltF4) {
         EditUserNotes(rt_);
         continue;
       }
@@ -173,7 +172,7 @@ class MainMenuRun {
         }
         continue;
       }
-      if (a.code == 8 && HelpAvailable(cb_)) {
+      if (a.code == kKeyF4 && HelpAvailable(cb_)) {
         ShowHelp(rt_, help_id_);
         skip_access_prompt_ = true;
         return;
@@ -227,7 +226,6 @@ class MainMenuRun {
     const DispatchEntry& d = kDispatch[option];
     const int16_t chain_code = cb_.ChainCode;
     con_.SetMonochrome(IsMonochrome(cb_));
-    ClearScreenWithFrame(rt_);
     ShowFunctionKeyScreen(rt_);
     ClearMessageArea(rt_);
     con_.Color(15, 0);
@@ -295,9 +293,8 @@ void EndOfSession(Runtime& rt, int status) {
 
 void ShowFunctionKeyScreen(Runtime& rt) {
   Console& con = rt.con;
+  FramedScreen(rt, " FUNCTION KEYS (for information only)", 3, 21);
   con.HideCursor();
-  con.Color(9, 0);
-  PrintAt(rt, 3, 21, " FUNCTION KEYS (for information only)");
   con.Color(15, 0);
   PrintAt(rt, 5, 21, "F1 - RESTART CURRENT FUNCTION STEP");
   PrintAt(rt, 7, 21, "F2 - INTERRUPT AND PROCEED TO NEXT STEP");

@@ -12,7 +12,7 @@ namespace orbit {
 // "SESSION COMPLETED": closes all files and exits to the operating system.
 [[noreturn]] void EndOfSession(Runtime& rt, int status = 0);
 
-// The screen shown while the chosen program is being started.
+// The framed screen shown while the chosen program is being started.
 void ShowFunctionKeyScreen(Runtime& rt);
 
 // SYMBOLW.LOG on the program drive (with WorkDirectory unless the drive

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/names.h"
+#include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
@@ -254,9 +255,7 @@ void ParametersPanel::ShowLine(int n) {
 
 void ParametersPanel::ShowPanel() {
   background_ = IsMonochrome(cb_) ? 0 : 4;
-  ClearScreenWithFrame(rt_);
-  con_.Color(9, 0);
-  PrintAt(rt_, 2, 29, " SYSTEM PARAMETERS ");
+  FramedScreen(rt_, " SYSTEM PARAMETERS ", 2, 29);
   con_.Color(15, Background());
   std::string blank(static_cast<size_t>(kBarEnd - kBarStart + 1), ' ');
   PrintAt(rt_, kFirstRow - 1, kBarStart, blank);
@@ -292,12 +291,8 @@ void ParametersPanel::RebuildSymbols() {
   if (cb_.SymbolsState == 1) cb_.SymbolsState = 0;
   if (WriteSymbolFile(rt_, st_.PrinterBlockChar) == 0) return;
   // The new size stays in effect; the glyph file can be built again later.
-  ClearMessageArea(rt_);
-  con_.Color(15, 0);
-  PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin,
-          "05-CANNOT STORE SYMBOLW IN DRIVE " + cb_.ProgramDrive.substr(0, 2));
-  PressAnyKey(rt_);
-  ClearMessageArea(rt_);
+  ShowMessage(rt_, 5, "CANNOT STORE SYMBOLW IN DRIVE " + cb_.ProgramDrive.substr(0, 2),
+              {.clear_after = true});
 }
 
 // Applies an answer; false when it is not accepted.
@@ -417,18 +412,11 @@ bool ParametersPanel::Apply(int n, const std::string& answer, Next* next) {
 }
 
 Next ParametersPanel::DeleteQuestion() {
-  ClearMessageArea(rt_);
-  con_.Color(15, 0);
-  PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin,
-          "DO YOU WANT TO DELETE THE KEYWORD LIST OF CURRENT USER ACCESS NAME ? (Y/N)");
-  con_.Print(" ");
-  KeyAnswer k = GetKey(rt_);
-  if (k.code >= 5 && k.code <= 7) return kPanel;
-  if (k.code == 8 && HelpAvailable(cb_)) {
-    ShowHelp(rt_, "8.00.5");
-    return kPanel;
-  }
-  if (k.text == "Y") {
+  const YesNo answer = AskYesNo(
+      rt_, {.text = "DO YOU WANT TO DELETE THE KEYWORD LIST OF CURRENT USER ACCESS NAME ? (Y/N) ",
+            .help_id = "8.00.5"});
+  if (answer != YesNo::kYes && answer != YesNo::kNo) return kPanel;
+  if (answer == YesNo::kYes) {
     rt_.files.Kill(ProgramDriveFile(cb_, UserListFileName(p_.DefaultAccessName)));
     con_.Color(15, 0);
     PrintAt(rt_, cb_.MessageRow + 1, cb_.LeftMargin, "USER KEYWORD LIST - DELETED");
@@ -440,16 +428,10 @@ Next ParametersPanel::DeleteQuestion() {
 
 Next ParametersPanel::NewPassword() {
   for (;;) {
-    ClearMessageArea(rt_);
-    con_.Color(15, 0);
-    const std::string prompt = "ENTER NEW SYSTEM PASSWORD  (####)=>";
-    PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, prompt);
-    const int col = cb_.LeftMargin + static_cast<int>(prompt.size());
-    con_.Print("____");
-    EditState es = EditState::Field(cb_.MessageRow, col, 4);
-    es.hidden = true;
-    con_.Locate(cb_.MessageRow, col);
-    int ex = EditLine(rt_, es);
+    FieldAnswer es = PromptField(
+        rt_, {.text = "ENTER NEW SYSTEM PASSWORD  (####)=>", .width = 4, .hidden = true});
+    const int col = es.field_col;
+    int ex = es.exit_code;
     if (ex == kExitF2 || ex == kExitF3) return kSave;
     if (ex == kExitF1) return kOption;
     if (ex == kExitF4) {
@@ -498,8 +480,6 @@ Next ParametersPanel::HandleLine(int n) {
   const int width = widths[n];
   const char* help = n == 1 ? "8.00.1" : n <= 5 ? "8.00.3" : n <= 10 ? "8.00.4" : "8.00.5";
   for (;;) {
-    ClearMessageArea(rt_);
-    con_.Color(15, 0);
     std::string prompt;
     if (password_mode) {
       prompt = "ENTER SYSTEM PASSWORD, OR PRESS \x11\xC4\xD9 Key FOR CURRENT USER ACCESS NAME =>";
@@ -507,13 +487,8 @@ Next ParametersPanel::HandleLine(int n) {
       prompt = std::string("ENTER") + (n == 12 ? " CURRENT " : " NEW ") + Label(n).substr(0, 46) +
                " =>";
     }
-    PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, prompt);
-    const int col = cb_.LeftMargin + static_cast<int>(prompt.size());
-    con_.Print(std::string(static_cast<size_t>(width), '_'));
-    EditState es = EditState::Field(cb_.MessageRow, col, width);
-    es.hidden = hidden;
-    con_.Locate(cb_.MessageRow, col);
-    int ex = EditLine(rt_, es);
+    FieldAnswer es = PromptField(rt_, {.text = prompt, .width = width, .hidden = hidden});
+    int ex = es.exit_code;
     if (ex == kExitF4) {
       if (HelpAvailable(cb_)) {
         ShowHelp(rt_, help);

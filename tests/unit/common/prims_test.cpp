@@ -170,6 +170,23 @@ TEST_F(PrimsTest, GetKeyCodes) {
   EXPECT_EQ(GetKey(env.rt).code, 1);
 }
 
+TEST_F(PrimsTest, GetKeyEchoesControlKeysAsTextOutputDoes) {
+  // Enter and Backspace move the cursor and leave no glyph; Tab goes to the
+  // next tab stop; other characters are drawn.
+  struct Case { const char* key; int row, col; const char* cell; } cases[] = {
+      {"<Enter>", 12, 1, " "}, {"<BS>", 11, 9, " "}, {"\t", 11, 17, " "}, {"x", 11, 11, "X"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    env.con.Cls();
+    env.Keys(c.key);
+    env.con.Locate(11, 10);
+    GetKey(env.rt);
+    EXPECT_EQ(env.Text(11, 10, 1), c.cell);
+    EXPECT_EQ(env.con.Row(), c.row);
+    EXPECT_EQ(env.con.Col(), c.col);
+  }
+}
+
 TEST_F(PrimsTest, FieldColours) {
   auto& cb = env.rt.cb;
   struct Case { int fg, bg, video; bool mono; uint8_t attr; } cases[] = {

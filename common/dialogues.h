@@ -1,0 +1,78 @@
+// The dialogues every program is made of: a numbered message with its key
+// wait, a yes/no question with F4 help and a redraw, a prompt with one
+// edited field, and a framed screen with a title. Key codes are those of
+// GetKey (GetKeyCode, screen_prims.h) and EditLine (EditExit, editline.h).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/editline.h"
+#include "common/screen_prims.h"
+
+namespace orbit {
+
+// Where a dialogue writes on the message area; a row or column of 0 means
+// MessageRow or LeftMargin.
+struct MessagePlace {
+  int row = 0;
+  int col = 0;
+  int fg = 15;  // colours of the text
+  int bg = 0;
+  bool clear_before = true;  // ClearMessageArea (in colours 7 on 0) first
+  bool clear_after = false;  // ClearMessageArea (in colours 7 on 0) at the end
+};
+
+// "NN-" of a message number: at least two digits and a dash ("07-",
+// "102-"). Numbers inside the text use NumberText (one sign position
+// before the digits, one blank after).
+std::string MessageNumber(int number);
+
+// The numbered message on the message area, then the press-any-key request
+// and its wait. Colours are 7 on 0 afterwards.
+void ShowMessage(Runtime& rt, int number, std::string_view text, const MessagePlace& at = {});
+
+// Answers of a yes/no question.
+enum class YesNo { kNo, kYes, kF1, kF2, kF3, kHelpShown };
+
+struct YesNoQuestion {
+  std::string text;     // as shown, "(Y/N)" and any trailing blank included
+  std::string help_id;  // F4 shows this page when help is available
+  // After the help page: redraw what the question stood on and ask again.
+  // Without a redraw the question returns kHelpShown.
+  std::function<void()> redraw;
+  MessagePlace at;
+};
+
+// Shows the question and reads one key (GetKey). Only "Y" (upper-cased)
+// is yes; F1-F3 are told apart; F4 without help, Alt+F4 and every other
+// key are no. Colours are 7 on 0 afterwards.
+YesNo AskYesNo(Runtime& rt, const YesNoQuestion& q);
+
+// A prompt followed directly by one edited field.
+struct FieldPrompt {
+  std::string text;     // the prompt, e.g. "ENTER SELECTION =>"
+  int width = 1;        // columns of the field, right after the prompt
+  std::string initial;  // the field's text at the start; "_" marks empty places
+  bool hidden = false;  // typed characters drawn black on black
+  MessagePlace at;
+};
+struct FieldAnswer {
+  int exit_code = 0;  // EditLine's exit code
+  std::string text;   // the field's text, one character per column
+  int field_col = 0;  // first column of the field
+};
+
+// Writes the prompt and the field's text (underscores where empty) and
+// edits the field with EditLine. Colours are restored to those of the
+// prompt's text on return, as EditLine leaves them.
+FieldAnswer PromptField(Runtime& rt, const FieldPrompt& p);
+
+// A cleared screen with its frame and a title in bright blue on black at
+// `row`, starting at `col`, or centred on the screen with kCentred.
+// Colours are 7 on 0 afterwards.
+constexpr int kCentred = 0;
+void FramedScreen(Runtime& rt, std::string_view title, int row = 3, int col = kCentred);
+
+}  // namespace orbit
