@@ -362,7 +362,12 @@ int ReadControl(Runtime& rt, const FileAccess& access, bool note_empty) {
   std::string text;
   int err = rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), text);
   ControlValues cv;
-  int r = err ? static_cast<int>(kIndexEmpty) : ParseControlText(text, cv);
+  // Only a missing file is an empty family; a file that is there but
+  // cannot be read (a drive not ready, a device error) must not be taken
+  // for one, or the next save would write an empty family over it.
+  int r = err == kFileNotFound ? static_cast<int>(kIndexEmpty)
+          : err               ? static_cast<int>(kIndexUnreadable)
+                              : ParseControlText(text, cv);
   if (r == kIndexUnreadable) {
     ShowFileMessage(rt, access,
                     "06-CANNOT READ " + NameWithoutExtension(cb.ControlFileName) +

@@ -3,6 +3,9 @@
 // (0 for success); programs test them exactly like the original did.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace orbit {
 
 enum ErrorCode : int {
@@ -23,6 +26,21 @@ enum ErrorCode : int {
   kDiskNotReady = 71,
   kPathFileAccessError = 75,
   kPathNotFound = 76,
+  // Another session holds the lock of a file (DOS's lock violation); its
+  // message is "33-FILE d:NAME IS IN USE BY ANOTHER SESSION".
+  kFileInUse = 33,
 };
+
+// A few words for an error number ("disk full", "disk not ready"), for
+// error texts; "error N" for a number without words.
+std::string ErrorWords(int code);
+
+// "d:NAME: words (the host's cause)": the text of a failed file operation,
+// naming the file and the cause. The cause may be empty.
+std::string FileErrorText(int code, std::string_view file, std::string_view cause);
+
+// The message of kFileInUse for a file name: "33-FILE B:CUST.DAT IS IN USE
+// BY ANOTHER SESSION".
+std::string FileInUseMessage(std::string_view file);
 
 }  // namespace orbit

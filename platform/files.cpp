@@ -1,13 +1,13 @@
 #include "platform/files.h"
 
-#include <unistd.h>
-
+#include <cctype>
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <system_error>
 
 #include "platform/errors.h"
+#include "platform/settings.h"
 
 namespace orbit {
 
@@ -15,34 +15,51 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int ErrnoToError(int e, int fallback) {
-  switch (e) {
-    case ENOSPC:
-    case EFBIG:
-      return kDiskFull;
-    case ENOENT:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return kPathFileAccessError;
-    case EISDIR:
-      return kPathFileAccessError;
-    default:
-      return fallback;
-  }
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+constexpr long kMaxRecordNumber = 2147483647L;
+constexpr size_t kOutputBuffer = 8192;
+
+fs::path TemporaryBeside(const fs::path& path) {
+  fs::path tmp = path;
+  tmp += ".$$$";
+  return tmp;
+}
 
 }  // namespace
 
 Files::~Files() { CloseAll(); }
 
+void Files::ApplySettings(const Settings& settings) {
+  std::string d = settings.Get("files", "durable", "yes");
+  for (char& c : d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  SetDurable(!(d == "no" || d == "off" || d == "false" || d == "0"));
+  std::string w = settings.Get("files", "lock-wait");
+  double ms = 0;
+  if (!w.empty() && ParseDecimal(w, &ms) && ms >= 0 && ms <= 600000)
+    SetLockWait(static_cast<int>(ms));
+}
+
+int Files::Fail(int code, std::string_view file, const fs::path& path, bool host) const {
+  last_error_.code = code;
+  last_error_.file = std::string(file);
+  last_error_.path = path;
+  last_error_.cause = host ? io_->LastCause() : std::string();
+  return code;
+}
+
+int Files::Fail(int code, const Channel& ch, bool host) const {
+  return Fail(code, ch.name, ch.path, host);
+}
+
+std::string Files::LastErrorText() const {
+  return FileErrorText(last_error_.code, last_error_.file, last_error_.cause);
+}
+
 int Files::CheckChannel(int channel) const {
-  if (channel < 1 || channel > kMaxChannel) return kBadFileNumber;
-  if (channels_.count(channel)) return kFileAlreadyOpen;
+  if (channel < 1 || channel > kMaxChannel) return Fail(kBadFileNumber, {}, {}, false);
+  if (channels_.count(channel)) return Fail(kFileAlreadyOpen, channels_.at(channel)->name, {}, false);
   return kOk;
 }
 
@@ -51,37 +68,55 @@ bool Files::IsOpen(int channel) const { return channels_.count(channel) > 0; }
 Files::Channel* Files::Get(int channel, Channel::Mode mode, int* error) {
   auto it = channels_.find(channel);
   if (it == channels_.end()) {
-    *error = kBadFileNumber;
+    *error = Fail(kBadFileNumber, {}, {}, false);
     return nullptr;
   }
   Channel* ch = it->second.get();
   bool ok = mode == ch->mode ||
             (mode == Channel::kOutput && ch->mode == Channel::kAppend);
   if (!ok) {
-    *error = kBadFileMode;
+    *error = Fail(kBadFileMode, *ch, false);
     return nullptr;
   }
   *error = kOk;
   return ch;
 }
 
+int Files::ReadHostFile(const fs::path& path, std::string& content) const {
+  int fd = -1;
+  if (int e = io_->Open(path, OpenMode::kRead, &fd)) return e;
+  int64_t size = 0;
+  int e = io_->Size(fd, &size);
+  if (e == kOk) {
+    content.resize(static_cast<size_t>(size));
+    size_t got = 0;
+    e = io_->Read(fd, 0, content.data(), content.size(), &got);
+    content.resize(got);
+  }
+  io_->Close(fd);
+  return e;
+}
+
 int Files::OpenSequential(int channel, std::string_view name, Channel::Mode mode) {
   if (int e = CheckChannel(channel)) return e;
   auto r = drives_.Resolve(name);
-  if (r.error) return r.error;
+  if (r.error) return Fail(r.error, name, {}, false);
   auto ch = std::make_unique<Channel>();
   ch->mode = mode;
-  std::error_code ec;
+  ch->name = std::string(name);
+  ch->path = r.path;
+  FileKind kind;
   if (mode == Channel::kInput) {
-    if (!fs::is_regular_file(r.path, ec)) return kFileNotFound;
-    std::ifstream in(r.path, std::ios::binary);
-    if (!in) return kPathFileAccessError;
-    ch->data.assign(std::istreambuf_iterator<char>(in), {});
+    if (int e = io_->Kind(r.path, &kind)) return Fail(e, name, r.path, true);
+    if (kind != FileKind::kFile) return Fail(kFileNotFound, name, r.path, false);
+    if (int e = ReadHostFile(r.path, ch->data)) return Fail(e, name, r.path, true);
   } else {
-    if (drives_.IsReadOnly(r.drive)) return kWriteProtected;
-    if (!fs::is_directory(r.path.parent_path(), ec)) return kPathNotFound;
-    ch->fp = std::fopen(r.path.c_str(), mode == Channel::kAppend ? "ab" : "wb");
-    if (!ch->fp) return ErrnoToError(errno, kPathFileAccessError);
+    if (drives_.IsReadOnly(r.drive)) return Fail(kWriteProtected, name, r.path, false);
+    if (int e = io_->Kind(r.path.parent_path(), &kind)) return Fail(e, name, r.path, true);
+    if (kind != FileKind::kFolder) return Fail(kPathNotFound, name, r.path, false);
+    if (int e = io_->Open(r.path, mode == Channel::kAppend ? OpenMode::kAppend : OpenMode::kTruncate,
+                          &ch->fd))
+      return Fail(e, name, r.path, true);
   }
   channels_[channel] = std::move(ch);
   return kOk;
@@ -100,25 +135,34 @@ int Files::OpenAppend(int channel, std::string_view name) {
 int Files::OpenRandomImpl(int channel, std::string_view name, int record_length,
                           bool create) {
   if (int e = CheckChannel(channel)) return e;
-  if (record_length < 1 || record_length > 32767) return kBadRecordNumber;
+  if (record_length < 1 || record_length > 32767) return Fail(kBadRecordNumber, name, {}, false);
   auto r = drives_.Resolve(name);
-  if (r.error) return r.error;
-  std::error_code ec;
-  bool exists = fs::is_regular_file(r.path, ec);
-  if (!exists && fs::exists(r.path, ec)) return kPathFileAccessError;
+  if (r.error) return Fail(r.error, name, {}, false);
+  FileKind kind;
+  if (int e = io_->Kind(r.path, &kind)) return Fail(e, name, r.path, true);
+  if (kind == FileKind::kFolder || kind == FileKind::kOther)
+    return Fail(kPathFileAccessError, name, r.path, false);
   auto ch = std::make_unique<Channel>();
   ch->mode = Channel::kRandom;
   ch->record_length = record_length;
   ch->read_only = drives_.IsReadOnly(r.drive);
-  if (exists) {
-    ch->fp = std::fopen(r.path.c_str(), ch->read_only ? "rb" : "r+b");
+  ch->name = std::string(name);
+  ch->path = r.path;
+  if (kind == FileKind::kFile) {
+    int e = io_->Open(r.path, ch->read_only ? OpenMode::kRead : OpenMode::kReadWrite, &ch->fd);
+    if (e == kPathFileAccessError && !ch->read_only &&
+        io_->Open(r.path, OpenMode::kRead, &ch->fd) == kOk) {
+      ch->read_only = true;  // the host lets us only read it
+      e = kOk;
+    }
+    if (e) return Fail(e, name, r.path, true);
   } else {
-    if (!create) return kFileNotFound;
-    if (ch->read_only) return kWriteProtected;
-    if (!fs::is_directory(r.path.parent_path(), ec)) return kPathNotFound;
-    ch->fp = std::fopen(r.path.c_str(), "w+b");
+    if (!create) return Fail(kFileNotFound, name, r.path, false);
+    if (ch->read_only) return Fail(kWriteProtected, name, r.path, false);
+    if (int e = io_->Kind(r.path.parent_path(), &kind)) return Fail(e, name, r.path, true);
+    if (kind != FileKind::kFolder) return Fail(kPathNotFound, name, r.path, false);
+    if (int e = io_->Open(r.path, OpenMode::kCreate, &ch->fd)) return Fail(e, name, r.path, true);
   }
-  if (!ch->fp) return ErrnoToError(errno, kPathFileAccessError);
   channels_[channel] = std::move(ch);
   return kOk;
 }
@@ -130,14 +174,22 @@ int Files::OpenRandomExisting(int channel, std::string_view name, int record_len
   return OpenRandomImpl(channel, name, record_length, false);
 }
 
+int Files::FlushOutput(Channel& ch) {
+  if (ch.mode != Channel::kOutput && ch.mode != Channel::kAppend) return kOk;
+  if (ch.data.empty()) return kOk;
+  int e = io_->Write(ch.fd, -1, ch.data.data(), ch.data.size());
+  ch.data.clear();
+  return e ? Fail(e, ch, true) : kOk;
+}
+
 int Files::Close(int channel) {
   auto it = channels_.find(channel);
   if (it == channels_.end()) return kOk;
-  int result = kOk;
-  if (it->second->fp) {
-    if (std::fflush(it->second->fp) != 0) result = ErrnoToError(errno, kDeviceIoError);
-    if (std::fclose(it->second->fp) != 0 && result == kOk)
-      result = ErrnoToError(errno, kDeviceIoError);
+  Channel& ch = *it->second;
+  int result = FlushOutput(ch);
+  if (ch.fd >= 0) {
+    int e = io_->Close(ch.fd);
+    if (e && result == kOk) result = Fail(e, ch, true);
   }
   channels_.erase(it);
   return result;
@@ -182,6 +234,37 @@ int Files::ReadItem(int channel, std::string& item) {
   return kOk;
 }
 
+bool ParseDecimal(std::string_view s, double* value) {
+  // [sign] digits [. digits] [E|D [sign] digits], at least one digit.
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  size_t end_of_mantissa = i;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != s.size()) return false;
+  std::string text(s);
+  // strtod reads no "D" exponent; it is the same as "E".
+  if (end_of_mantissa < text.size()) text[end_of_mantissa] = 'E';
+  double v = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(v)) v = v < 0 ? -DBL_MAX : DBL_MAX;
+  *value = v;
+  return true;
+}
+
 int Files::ReadNumber(int channel, double& value) {
   std::string item;
   int e = ReadItem(channel, item);
@@ -189,9 +272,8 @@ int Files::ReadNumber(int channel, double& value) {
   std::string digits;
   for (char c : item)
     if (c != ' ') digits += c;
-  char* end = nullptr;
-  value = digits.empty() ? 0.0 : std::strtod(digits.c_str(), &end);
-  if (end && *end != '\0') value = 0.0;  // non-numeric text reads as 0
+  value = 0.0;
+  if (!ParseDecimal(digits, &value)) value = 0.0;  // non-numeric text reads as 0
   return kOk;
 }
 
@@ -233,25 +315,21 @@ int Files::Write(int channel, std::string_view text) {
   int e;
   Channel* ch = Get(channel, Channel::kOutput, &e);
   if (!ch) return e;
-  if (text.empty()) return kOk;
-  if (std::fwrite(text.data(), 1, text.size(), ch->fp) != text.size())
-    return ErrnoToError(errno, kDeviceIoError);
-  return kOk;
+  ch->data.append(text);
+  return ch->data.size() >= kOutputBuffer ? FlushOutput(*ch) : kOk;
 }
 
 int Files::GetRecord(int channel, long n, std::string& record) {
   int e;
   Channel* ch = Get(channel, Channel::kRandom, &e);
   if (!ch) return e;
-  if (n < 1) return kBadRecordNumber;
+  if (n < 1 || n > kMaxRecordNumber) return Fail(kBadRecordNumber, *ch, false);
   record.assign(static_cast<size_t>(ch->record_length), '\0');
-  if (std::fseek(ch->fp, (n - 1) * ch->record_length, SEEK_SET) != 0)
-    return kDeviceIoError;
-  size_t got = std::fread(record.data(), 1, record.size(), ch->fp);
-  if (got < record.size()) {
-    std::clearerr(ch->fp);
-    std::fill(record.begin() + static_cast<long>(got), record.end(), '\0');
-  }
+  size_t got = 0;
+  e = io_->Read(ch->fd, static_cast<int64_t>(n - 1) * ch->record_length, record.data(),
+                record.size(), &got);
+  if (e) return Fail(e, *ch, true);
+  std::fill(record.begin() + static_cast<long>(got), record.end(), '\0');
   return kOk;
 }
 
@@ -259,112 +337,151 @@ int Files::PutRecord(int channel, long n, std::string_view record) {
   int e;
   Channel* ch = Get(channel, Channel::kRandom, &e);
   if (!ch) return e;
-  if (n < 1) return kBadRecordNumber;
-  if (ch->read_only) return kWriteProtected;
+  if (n < 1 || n > kMaxRecordNumber) return Fail(kBadRecordNumber, *ch, false);
+  if (ch->read_only) return Fail(kWriteProtected, *ch, false);
   std::string buf(record.substr(0, static_cast<size_t>(ch->record_length)));
   buf.resize(static_cast<size_t>(ch->record_length), ' ');
-  if (std::fseek(ch->fp, (n - 1) * ch->record_length, SEEK_SET) != 0)
-    return kDeviceIoError;
-  if (std::fwrite(buf.data(), 1, buf.size(), ch->fp) != buf.size())
-    return ErrnoToError(errno, kDeviceIoError);
-  if (std::fflush(ch->fp) != 0) return ErrnoToError(errno, kDeviceIoError);
-  return kOk;
+  e = io_->Write(ch->fd, static_cast<int64_t>(n - 1) * ch->record_length, buf.data(), buf.size());
+  return e ? Fail(e, *ch, true) : kOk;
 }
 
 long Files::RecordCount(int channel) const {
   auto it = channels_.find(channel);
   if (it == channels_.end() || it->second->mode != Channel::kRandom) return 0;
-  FILE* fp = it->second->fp;
-  long here = std::ftell(fp);
-  std::fseek(fp, 0, SEEK_END);
-  long size = std::ftell(fp);
-  std::fseek(fp, here, SEEK_SET);
-  return size / it->second->record_length;
+  int64_t size = 0;
+  if (int e = io_->Size(it->second->fd, &size)) {
+    Fail(e, *it->second, true);
+    return 0;
+  }
+  return static_cast<long>(size / it->second->record_length);
 }
 
 int Files::Truncate(int channel, long records) {
   int e;
   Channel* ch = Get(channel, Channel::kRandom, &e);
   if (!ch) return e;
-  if (records < 0) return kBadRecordNumber;
-  if (ch->read_only) return kWriteProtected;
-  if (RecordCount(channel) <= records) return kOk;
-  if (std::fflush(ch->fp) != 0) return ErrnoToError(errno, kDeviceIoError);
-  if (::ftruncate(::fileno(ch->fp), static_cast<off_t>(records) * ch->record_length) != 0)
-    return ErrnoToError(errno, kDeviceIoError);
-  return kOk;
+  if (records < 0 || records > kMaxRecordNumber) return Fail(kBadRecordNumber, *ch, false);
+  if (ch->read_only) return Fail(kWriteProtected, *ch, false);
+  // A torn last record (a partial one) is cut too.
+  const int64_t keep = static_cast<int64_t>(records) * ch->record_length;
+  int64_t size = 0;
+  if ((e = io_->Size(ch->fd, &size))) return Fail(e, *ch, true);
+  if (size <= keep) return kOk;
+  e = io_->Truncate(ch->fd, keep);
+  return e ? Fail(e, *ch, true) : kOk;
+}
+
+int Files::Sync(int channel) {
+  auto it = channels_.find(channel);
+  if (it == channels_.end()) return Fail(kBadFileNumber, {}, {}, false);
+  Channel& ch = *it->second;
+  if (int e = FlushOutput(ch)) return e;
+  if (!durable_ || ch.fd < 0 || ch.read_only) return kOk;
+  int e = io_->Sync(ch.fd);
+  return e ? Fail(e, ch, true) : kOk;
+}
+
+int Files::SyncFolderOf(std::string_view name) {
+  if (!durable_) return kOk;
+  auto r = drives_.Resolve(name);
+  if (r.error) return Fail(r.error, name, {}, false);
+  int e = io_->SyncFolder(r.path.parent_path());
+  return e ? Fail(e, name, r.path.parent_path(), true) : kOk;
 }
 
 int Files::Kill(std::string_view name) {
   auto r = drives_.Resolve(name);
-  if (r.error) return r.error;
-  std::error_code ec;
-  if (!fs::is_regular_file(r.path, ec)) return kFileNotFound;
-  if (drives_.IsReadOnly(r.drive)) return kWriteProtected;
-  if (!fs::remove(r.path, ec)) return kPathFileAccessError;
+  if (r.error) return Fail(r.error, name, {}, false);
+  FileKind kind;
+  if (int e = io_->Kind(r.path, &kind)) return Fail(e, name, r.path, true);
+  if (kind != FileKind::kFile) return Fail(kFileNotFound, name, r.path, false);
+  if (drives_.IsReadOnly(r.drive)) return Fail(kWriteProtected, name, r.path, false);
+  if (int e = io_->Remove(r.path)) return Fail(e, name, r.path, true);
   return kOk;
 }
 
 int Files::Rename(std::string_view from, std::string_view to) {
   auto a = drives_.Resolve(from);
-  if (a.error) return a.error;
+  if (a.error) return Fail(a.error, from, {}, false);
   auto b = drives_.Resolve(to);
-  if (b.error) return b.error;
-  if (a.drive != b.drive) return 74;  // rename across disks
-  std::error_code ec;
-  if (!fs::is_regular_file(a.path, ec)) return kFileNotFound;
-  if (fs::exists(b.path, ec)) return kFileAlreadyExists;
-  if (drives_.IsReadOnly(a.drive)) return kWriteProtected;
-  fs::rename(a.path, b.path, ec);
-  return ec ? kPathFileAccessError : kOk;
+  if (b.error) return Fail(b.error, to, {}, false);
+  if (a.drive != b.drive) return Fail(74, to, b.path, false);  // rename across disks
+  FileKind kind;
+  if (int e = io_->Kind(a.path, &kind)) return Fail(e, from, a.path, true);
+  if (kind != FileKind::kFile) return Fail(kFileNotFound, from, a.path, false);
+  if (int e = io_->Kind(b.path, &kind)) return Fail(e, to, b.path, true);
+  if (kind != FileKind::kNone) return Fail(kFileAlreadyExists, to, b.path, false);
+  if (drives_.IsReadOnly(a.drive)) return Fail(kWriteProtected, from, a.path, false);
+  if (int e = io_->Rename(a.path, b.path)) return Fail(e, from, a.path, true);
+  if (durable_) {
+    if (int e = io_->SyncFolder(b.path.parent_path())) return Fail(e, to, b.path, true);
+  }
+  return kOk;
 }
 
 bool Files::Exists(std::string_view name) const {
   auto r = drives_.Resolve(name);
-  std::error_code ec;
-  return r.error == 0 && fs::is_regular_file(r.path, ec);
+  FileKind kind = FileKind::kNone;
+  return r.error == 0 && io_->Kind(r.path, &kind) == kOk && kind == FileKind::kFile;
 }
 
 int Files::ReplaceWhole(std::string_view name, std::string_view content) {
   auto r = drives_.Resolve(name);
-  if (r.error) return r.error;
-  if (drives_.IsReadOnly(r.drive)) return kWriteProtected;
-  std::error_code ec;
-  if (!fs::is_directory(r.path.parent_path(), ec)) return kPathNotFound;
-  fs::path tmp = r.path;
-  tmp += ".$$$";
-  FILE* fp = std::fopen(tmp.c_str(), "wb");
-  if (!fp) return ErrnoToError(errno, kPathFileAccessError);
-  bool ok = std::fwrite(content.data(), 1, content.size(), fp) == content.size();
-  int err = ok ? 0 : errno;
-  if (std::fflush(fp) != 0 && ok) { ok = false; err = errno; }
-  if (std::fclose(fp) != 0 && ok) { ok = false; err = errno; }
-  if (!ok) {
-    fs::remove(tmp, ec);
-    return ErrnoToError(err, kDeviceIoError);
+  if (r.error) return Fail(r.error, name, {}, false);
+  if (drives_.IsReadOnly(r.drive)) return Fail(kWriteProtected, name, r.path, false);
+  FileKind kind;
+  if (int e = io_->Kind(r.path.parent_path(), &kind)) return Fail(e, name, r.path, true);
+  if (kind != FileKind::kFolder) return Fail(kPathNotFound, name, r.path, false);
+  const fs::path tmp = TemporaryBeside(r.path);
+  int fd = -1;
+  if (int e = io_->Open(tmp, OpenMode::kTruncate, &fd)) return Fail(e, name, tmp, true);
+  int e = io_->Write(fd, 0, content.data(), content.size());
+  if (e == kOk && durable_) e = io_->Sync(fd);
+  if (e) Fail(e, name, tmp, true);
+  int c = io_->Close(fd);
+  if (e == kOk && c) e = Fail(c, name, tmp, true);
+  if (e == kOk) {
+    e = io_->Rename(tmp, r.path);
+    if (e) Fail(e, name, r.path, true);
   }
-  fs::rename(tmp, r.path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return kPathFileAccessError;
+  if (e) {
+    io_->Remove(tmp);
+    return e;
+  }
+  if (durable_) {
+    if (int s = io_->SyncFolder(r.path.parent_path())) return Fail(s, name, r.path, true);
   }
   return kOk;
 }
 
 int Files::ReadWhole(std::string_view name, std::string& content) const {
   auto r = drives_.Resolve(name);
-  if (r.error) return r.error;
-  std::error_code ec;
-  if (!fs::is_regular_file(r.path, ec)) return kFileNotFound;
-  std::ifstream in(r.path, std::ios::binary);
-  if (!in) return kPathFileAccessError;
-  content.assign(std::istreambuf_iterator<char>(in), {});
+  if (r.error) return Fail(r.error, name, {}, false);
+  FileKind kind;
+  if (int e = io_->Kind(r.path, &kind)) return Fail(e, name, r.path, true);
+  if (kind != FileKind::kFile) return Fail(kFileNotFound, name, r.path, false);
+  if (int e = ReadHostFile(r.path, content)) return Fail(e, name, r.path, true);
   return kOk;
+}
+
+int Files::Lock(std::string_view name, LockMode mode, FileLock& lock) const {
+  auto r = drives_.Resolve(name);
+  if (r.error) return Fail(r.error, name, {}, false);
+  int e = lock.Acquire(*io_, r.path, mode, lock_wait_ms_);
+  return e ? Fail(e, name, r.path, e != kFileInUse) : kOk;
+}
+
+int Files::LockInstallation(LockMode mode, FileLock& lock) const {
+  const fs::path path = drives_.home() / kInstallationLockName;
+  int e = lock.Acquire(*io_, path, mode, lock_wait_ms_);
+  return e ? Fail(e, kInstallationLockName, path, e != kFileInUse) : kOk;
 }
 
 std::string NumberText(long value) {
   std::string s = value < 0 ? "-" : " ";
-  s += std::to_string(value < 0 ? -value : value);
+  const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                            : static_cast<unsigned long>(value);
+  s += std::to_string(magnitude);
   s += ' ';
   return s;
 }

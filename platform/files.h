@@ -1,34 +1,70 @@
 // Files by channel number: fixed-length record files and sequential text
 // files in the family's item syntax. All operations return an error number
-// from errors.h (0 = success) and never throw.
+// from errors.h (0 = success) and never throw. Every host operation goes
+// through one HostIo (platform/host_io.h), which tests may replace.
+//
+// Durability: with `durable` on (the default; ORBIT.INI [files] durable =
+// no turns it off), a whole-file replace syncs the new file before it is
+// renamed into place and then its folder, a rename syncs its folder, and
+// Sync / SyncFolderOf reach the disk.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/drives.h"
+#include "platform/host_io.h"
 
 namespace orbit {
 
+class Settings;
+
+// The last failure of a file operation: its error number, the file as the
+// program named it, the host path and the host's words for the cause.
+struct FileError {
+  int code = 0;
+  std::string file;
+  std::filesystem::path path;
+  std::string cause;
+};
+
 class Files {
  public:
-  explicit Files(const Drives& drives) : drives_(drives) {}
+  explicit Files(const Drives& drives, HostIo* io = nullptr)
+      : drives_(drives), io_(io ? io : &SystemIo()) {}
   ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
   static constexpr int kMaxChannel = 15;
+  static constexpr int kDefaultLockWaitMs = 2000;
+  // Name of the installation's lock file in the home.
+  static constexpr const char* kInstallationLockName = "ORBIT.LCK";
+
+  // The host I/O in use; SetIo(nullptr) goes back to the system's. Change
+  // it only while no channel is open.
+  HostIo& io() const { return *io_; }
+  void SetIo(HostIo* io) { io_ = io ? io : &SystemIo(); }
+
+  // [files] durable = yes|no, lock-wait = milliseconds.
+  void ApplySettings(const Settings& settings);
+  void SetDurable(bool durable) { durable_ = durable; }
+  bool durable() const { return durable_; }
+  void SetLockWait(int ms) { lock_wait_ms_ = ms < 0 ? 0 : ms; }
+  int lock_wait() const { return lock_wait_ms_; }
 
   // Sequential files.
   int OpenInput(int channel, std::string_view name);
   int OpenOutput(int channel, std::string_view name);  // creates or truncates
   int OpenAppend(int channel, std::string_view name);
   // Fixed-length record file, opened for reading and writing; created when
-  // missing (like the original) unless the drive is write-protected.
+  // missing (like the original) unless the drive is write-protected. A file
+  // the host lets us only read is opened as on a write-protected diskette.
   int OpenRandom(int channel, std::string_view name, int record_length);
   // Opens a record file only when it exists (no file is created).
   int OpenRandomExisting(int channel, std::string_view name, int record_length);
@@ -42,10 +78,12 @@ class Files {
   // run up to a comma or line end (leading and trailing blanks removed).
   // Error 62 at end of file.
   int ReadItem(int channel, std::string& item);
-  // Reads the next item as a number (decimal, optional sign, blanks
-  // ignored). A non-numeric item reads as 0 like the original; error 62 at
-  // end.
-  int ReadInt(int channel, int& value);
+  // Reads the next item as a decimal number: optional sign, digits with an
+  // optional point, an optional exponent (E or D); blanks ignored. Any other
+  // text ("NAN", "INF", "&H1F", "0x1F") reads as 0 like non-numeric text on
+  // the original; a number beyond the range of a double reads as the
+  // largest one. Error 62 at end.
+  int ReadInt(int channel, int& value);  // rounded, limited to +-2147483647
   int ReadNumber(int channel, double& value);
   // Reads up to the next line end (the line end is consumed, not returned).
   int ReadLine(int channel, std::string& line);
@@ -53,11 +91,11 @@ class Files {
   bool AtEnd(int channel);
 
   // --- sequential output ------------------------------------------------
-  int Write(int channel, std::string_view text);  // raw bytes
+  int Write(int channel, std::string_view text);  // raw bytes, buffered
 
   // --- record files -----------------------------------------------------
   // Reads record n (1-based). A record beyond the end reads as NUL bytes,
-  // as on the original; error 63 for n < 1.
+  // as on the original; error 63 for n < 1 or beyond 2147483647.
   int GetRecord(int channel, long n, std::string& record);
   // Writes record n (padded or cut to the record length).
   int PutRecord(int channel, long n, std::string_view record);
@@ -66,24 +104,48 @@ class Files {
   // Cuts a record file after `records` records (nothing when it is shorter).
   int Truncate(int channel, long records);
 
+  // --- durability -------------------------------------------------------
+  // Writes out what a channel holds and makes it reach the disk.
+  int Sync(int channel);
+  // Makes the names of the folder holding `name` reach the disk (after
+  // files were created, renamed or removed there).
+  int SyncFolderOf(std::string_view name);
+
   // --- whole files ------------------------------------------------------
   int Kill(std::string_view name);
   int Rename(std::string_view from, std::string_view to);
   bool Exists(std::string_view name) const;
   // Replaces a file as a whole: writes content to a temporary file beside
-  // it and renames it over the old one.
+  // it and renames it over the old one; a reader sees the old content or
+  // the new, never a part.
   int ReplaceWhole(std::string_view name, std::string_view content);
   int ReadWhole(std::string_view name, std::string& content) const;
+
+  // --- locks --------------------------------------------------------------
+  // Takes an advisory lock on the lock file `name` (say "B:CUST.LCK"),
+  // waiting up to lock_wait() for another holder; kFileInUse after that.
+  int Lock(std::string_view name, LockMode mode, FileLock& lock) const;
+  // The installation's lock (ORBIT.LCK in the home), held while shared
+  // files of the installation are written.
+  int LockInstallation(LockMode mode, FileLock& lock) const;
+
+  // --- errors -------------------------------------------------------------
+  // The last failure of an operation of these files, and its text:
+  // "B:CUST.DAT: disk full (No space left on device)".
+  const FileError& last_error() const { return last_error_; }
+  std::string LastErrorText() const;
 
   const Drives& drives() const { return drives_; }
 
  private:
   struct Channel {
-    FILE* fp = nullptr;
+    int fd = -1;
     enum Mode { kInput, kOutput, kAppend, kRandom } mode = kInput;
     int record_length = 0;
     bool read_only = false;
-    std::string data;   // input files are read whole
+    std::string name;  // as the program named it
+    std::filesystem::path path;
+    std::string data;  // input files are read whole; output waits here
     size_t pos = 0;
   };
   int OpenSequential(int channel, std::string_view name, Channel::Mode mode);
@@ -91,10 +153,24 @@ class Files {
                      bool create);
   int CheckChannel(int channel) const;
   Channel* Get(int channel, Channel::Mode mode, int* error);
+  int FlushOutput(Channel& ch);
+  // Records a failure and returns its code; `host` takes the host's cause.
+  int Fail(int code, std::string_view file, const std::filesystem::path& path,
+           bool host) const;
+  int Fail(int code, const Channel& ch, bool host) const;
+  int ReadHostFile(const std::filesystem::path& path, std::string& content) const;
 
   const Drives& drives_;
+  HostIo* io_;
+  bool durable_ = true;
+  int lock_wait_ms_ = kDefaultLockWaitMs;
   std::map<int, std::unique_ptr<Channel>> channels_;
+  mutable FileError last_error_;
 };
+
+// Parses a decimal number as ReadNumber does (blanks already removed):
+// false for anything else.
+bool ParseDecimal(std::string_view text, double* value);
 
 // The family's number format inside messages and text files: one sign
 // position (blank or "-"), the digits, one blank.
