@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
   Drives drives(home);
   drives.LoadSettings(home / kSettingsFileName);
   Files files(drives);
+  files.ApplySettings(settings);
   Printers printers(home);
   printers.LoadSettings(home / kSettingsFileName);
 
