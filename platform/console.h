@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,9 @@ class Console {
   // Waits for one key; the screen is brought up to date first.
   Key WaitKey();
   virtual void DiscardTypeahead() = 0;
+  // Looks at the keyboard without waiting: a key typed since the last look,
+  // or none. Long runs look once per step so that a key can stop them.
+  virtual std::optional<Key> PollKey() { return std::nullopt; }
   virtual void Beep() = 0;
   // Pauses for a number of clock ticks (18.2 a second); a key press may
   // end the pause early (the key is dropped).

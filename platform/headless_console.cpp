@@ -1,5 +1,7 @@
 #include "platform/headless_console.h"
 
+#include <algorithm>
+
 namespace orbit {
 
 HeadlessConsole::HeadlessConsole(const std::vector<Key>& keys) { AddKeys(keys); }
@@ -13,6 +15,18 @@ bool HeadlessConsole::AddScript(std::string_view script) {
   if (!r.error.empty()) return false;
   AddKeys(r.keys);
   return true;
+}
+
+void HeadlessConsole::AddPolledKey(int look, Key key) {
+  polled_.emplace_back(looks_ + std::max(1, look), key);
+}
+
+std::optional<Key> HeadlessConsole::PollKey() {
+  ++looks_;
+  if (polled_.empty() || polled_.front().first > looks_) return std::nullopt;
+  Key k = polled_.front().second;
+  polled_.pop_front();
+  return k;
 }
 
 Key HeadlessConsole::ReadKey() {

@@ -16,9 +16,13 @@ class HeadlessConsole : public Console {
   // Adds the keys of a key script; returns false for a bad script.
   bool AddScript(std::string_view script);
   size_t KeysLeft() const { return keys_.size(); }
+  // A key that a look without waiting (PollKey) finds at its `look`-th
+  // look from now (1 = the next look); the key script serves waits only.
+  void AddPolledKey(int look, Key key);
   int beeps() const { return beeps_; }
 
   void DiscardTypeahead() override {}
+  std::optional<Key> PollKey() override;
   void Beep() override { ++beeps_; }
   void Present() override {}
 
@@ -28,6 +32,8 @@ class HeadlessConsole : public Console {
 
  private:
   std::deque<Key> keys_;
+  std::deque<std::pair<long, Key>> polled_;  // (look number, key)
+  long looks_ = 0;
   int beeps_ = 0;
 };
 

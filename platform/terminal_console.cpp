@@ -186,6 +186,17 @@ void TerminalConsole::DiscardTypeahead() { flushinp(); }
 
 void TerminalConsole::Beep() { beep(); }
 
+std::optional<Key> TerminalConsole::PollKey() {
+  timeout(0);
+  wint_t ch;
+  int r = get_wch(&ch);
+  timeout(-1);
+  if (r == ERR) return std::nullopt;
+  if (r == KEY_CODE_YES) ungetch(static_cast<int>(ch));
+  else unget_wch(static_cast<wchar_t>(ch));
+  return ReadKey();
+}
+
 void TerminalConsole::PauseFor(int ticks) {
   int ms = ticks * 55;
   timeout(ms);

@@ -15,6 +15,7 @@ class TerminalConsole : public Console {
   ~TerminalConsole() override;
 
   void DiscardTypeahead() override;
+  std::optional<Key> PollKey() override;
   void Beep() override;
   void Present() override;
 

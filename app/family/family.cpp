@@ -1,5 +1,6 @@
 #include "common/program.h"
 #include "main/orbit1.h"
+#include "multi/panmulti.h"
 #include "siblings/stand_in.h"
 
 namespace orbit {
@@ -13,6 +14,7 @@ void RegisterAllPrograms() {
   done = true;
   RegisterStandIns();
   RegisterMainPrograms();
+  RegisterMultiPrograms();
 }
 
 }  // namespace orbit
