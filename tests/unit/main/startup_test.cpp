@@ -5,7 +5,7 @@
 #include "main/orbit1.h"
 #include "platform/files.h"
 #include "platform/password.h"
-#include "tests/unit/test_support.h"
+#include "tests/unit/program_rig.h"
 
 namespace orbit {
 namespace {
@@ -245,12 +245,9 @@ TEST(Chain, FailsWhenTheProgramDriveIsNotReady) {
   TestEnv env("A");
   EXPECT_EQ(env.rt.Chain("B:DESIGN"), 71);
   EXPECT_EQ(env.rt.Chain("A:NOSUCH"), 53);
-  try {
-    env.rt.Chain("A:ORBIT\\DESIGN.EXE");
-    FAIL() << "chain returned";
-  } catch (const ChainTransfer& t) {
-    EXPECT_EQ(t.program, "DESIGN");
-  }
+  testing::Outcome o = testing::CatchEnd([&] { env.rt.Chain("A:ORBIT\\DESIGN.EXE"); });
+  ASSERT_EQ(o.kind, testing::Outcome::kChain) << "chain returned";
+  EXPECT_EQ(o.program, "DESIGN");
 }
 
 TEST(Chain, StartupEndsWhenOrbit1CannotBeReached) {

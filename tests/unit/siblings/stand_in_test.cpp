@@ -2,34 +2,28 @@
 
 #include "common/chain_codes.h"
 #include "siblings/stand_in.h"
-#include "tests/unit/test_support.h"
+#include "tests/unit/program_rig.h"
 
 namespace orbit {
 namespace {
 
+using testing::Outcome;
+using testing::ProgramRig;
 using testing::TestEnv;
 
 TEST(StandIn, ShowsWhatItWasHandedAndChainsBack) {
-  TestEnv env;
-  testing::SetStartupDefaults(env.rt.cb);
-  auto& cb = env.rt.cb;
+  ProgramRig rig;
+  auto& cb = rig.cb();
   cb.ChainCode = 0;
   cb.DesignExitOption = "E";
   cb.AccessName = "DEMO";
   cb.WorkDirectory = "WORK\\";
-  std::filesystem::create_directories(env.dir.path() / "A" / "WORK");
-  RegisterAllPrograms();
-  env.Keys("x");
+  std::filesystem::create_directories(rig.env.dir.path() / "A" / "WORK");
+  Outcome o = rig.Run("DESIGN", "x");
+  ASSERT_EQ(o.kind, Outcome::kChain) << "no chain";
+  EXPECT_EQ(o.program, "ORBIT1");
   std::string screen;
-  env.con.SetWaitHook([&](const Screen& s) {
-    for (int r = 1; r <= 25; ++r) screen += s.RowText(r) + "\n";
-  });
-  try {
-    RunProgram(env.rt, *FindProgram("DESIGN"));
-    FAIL() << "no chain";
-  } catch (const ChainTransfer& t) {
-    EXPECT_EQ(t.program, "ORBIT1");
-  }
+  for (const Screen& s : o.waits) screen += ProgramRig::Text(s);
   EXPECT_NE(screen.find("DESIGN (STAND-IN)"), std::string::npos);
   EXPECT_NE(screen.find("DESIGN ABANDONED"), std::string::npos);
   EXPECT_NE(screen.find("DEMO"), std::string::npos);
@@ -39,32 +33,27 @@ TEST(StandIn, ShowsWhatItWasHandedAndChainsBack) {
 }
 
 TEST(StandIn, KeepsChannelsOpenAcrossTheChainUntilItCloses) {
-  TestEnv env;
-  testing::SetStartupDefaults(env.rt.cb);
-  env.rt.cb.ChainCode = 109;
-  RegisterAllPrograms();
-  ASSERT_EQ(env.files.OpenRandom(1, "C:X.IND", 510), 0);
-  ASSERT_EQ(env.files.OpenRandom(3, "C:X.DAT", 10), 0);
-  std::string screen;
-  env.con.SetWaitHook([&](const Screen& s) { screen = s.RowText(18) + s.RowText(17); });
-  env.Keys("x");
-  EXPECT_THROW(RunProgram(env.rt, *FindProgram("PANUPDT")), ChainTransfer);
+  ProgramRig rig;
+  rig.cb().ChainCode = 109;
+  ASSERT_EQ(rig.env.files.OpenRandom(1, "C:X.IND", 510), 0);
+  ASSERT_EQ(rig.env.files.OpenRandom(3, "C:X.DAT", 10), 0);
+  Outcome o = rig.Run("PANUPDT", "x");
+  EXPECT_EQ(o.kind, Outcome::kChain);
+  ASSERT_FALSE(o.waits.empty());
+  std::string screen = o.waits.back().RowText(18) + o.waits.back().RowText(17);
   EXPECT_NE(screen.find("1 3"), std::string::npos);
-  EXPECT_FALSE(env.files.IsOpen(1));
+  EXPECT_FALSE(rig.env.files.IsOpen(1));
 }
 
 TEST(StandIn, SaysFirstThatTheFunctionIsNotInstalled) {
-  TestEnv env;
-  testing::SetStartupDefaults(env.rt.cb);
-  env.rt.cb.ChainCode = kChainHelp;
-  RegisterAllPrograms();
-  std::vector<std::string> rows;
-  env.con.SetWaitHook([&](const Screen& s) { rows = {s.RowText(2), s.RowText(3)}; });
-  env.Keys("x");
-  EXPECT_THROW(RunProgram(env.rt, *FindProgram("HELP")), ChainTransfer);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].substr(15, 50), "THIS FUNCTION IS NOT PART OF THIS INSTALLATION YET");
-  EXPECT_NE(rows[1].find("HELP (STAND-IN)"), std::string::npos);
+  ProgramRig rig;
+  rig.cb().ChainCode = kChainHelp;
+  Outcome o = rig.Run("HELP", "x");
+  EXPECT_TRUE(o.Chained("ORBIT1"));
+  ASSERT_EQ(o.waits.size(), 1u);
+  EXPECT_EQ(ProgramRig::At(o.waits[0], 2, 16, 50),
+            "THIS FUNCTION IS NOT PART OF THIS INSTALLATION YET");
+  EXPECT_NE(o.waits[0].RowText(3).find("HELP (STAND-IN)"), std::string::npos);
 }
 
 TEST(StandIn, ARealProgramReplacesItsStandInInEitherOrder) {

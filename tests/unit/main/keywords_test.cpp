@@ -7,8 +7,8 @@
 #include "main/keywords.h"
 #include "main/sysparams.h"
 #include "platform/drives.h"
-#include "tests/unit/help/help_fixture.h"
-#include "tests/unit/keywords/keyword_fixture.h"
+#include "tests/unit/common/help_fixture.h"
+#include "tests/unit/main/keyword_fixture.h"
 
 namespace orbit {
 namespace {

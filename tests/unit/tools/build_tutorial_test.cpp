@@ -6,7 +6,7 @@
 
 #include "common/help.h"
 #include "main/tutorial.h"
-#include "tests/unit/help/help_fixture.h"
+#include "tests/unit/common/help_fixture.h"
 #include "tools/build_tutorial.h"
 
 namespace orbit {

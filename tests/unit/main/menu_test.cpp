@@ -6,7 +6,7 @@
 
 #include "main/menu.h"
 #include "main/system_parameters.h"
-#include "menu_rig.h"
+#include "tests/unit/main/menu_rig.h"
 
 namespace orbit {
 namespace {
@@ -177,7 +177,7 @@ TEST(MainMenu, DefaultAccessNameIsCheckedWhenTheFirstEntryIsChosen) {
   m.SetDefaultAccessName("ZZZZ");
   Outcome o = m.Run("A ");
   EXPECT_EQ(o.kind, Outcome::kKeysOut);
-  EXPECT_EQ(m.CountShown(23, 2, "20-ZZZZ IS INVALID, PRESS ANY KEY TO PROCEED"), 1);
+  EXPECT_EQ(m.WaitsShowing(23, 2, "20-ZZZZ IS INVALID, PRESS ANY KEY TO PROCEED"), 1);
   const Screen& s = m.waits[1];
   EXPECT_EQ(s.At(23, 2).attr, 0x4F);
   EXPECT_EQ(m.Last().RowText(12, 15, 24), "OPTION =>_");
@@ -228,7 +228,7 @@ TEST(MainMenu, FailedChainTwiceReturnsToTheMenuWithoutTheAccessPrompt) {
     fs::remove_all(m.env.Host("A"));
     Outcome o = m.Run(std::string("ACME<Enter>") + c.option + " ");
     ASSERT_EQ(o.kind, Outcome::kKeysOut);
-    EXPECT_EQ(m.CountShown(22, 2, c.prompt), 1);
+    EXPECT_EQ(m.WaitsShowing(22, 2, c.prompt), 1);
     EXPECT_EQ(m.AccessPrompts(), 1);
     const Screen& s = m.Last();
     EXPECT_EQ(s.RowText(3, 35, 43), "MAIN MENU");

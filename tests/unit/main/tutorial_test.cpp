@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "main/tutorial.h"
-#include "tests/unit/help/help_fixture.h"
+#include "tests/unit/common/help_fixture.h"
 
 namespace orbit {
 namespace {

@@ -1,5 +1,5 @@
-// A main menu on the headless console with administration files, for the
-// menu and access-name tests.
+// The main menu on the program rig with administration files, for the menu
+// and access-name tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/orbit1.h"
-#include "tests/unit/test_support.h"
+#include "tests/unit/program_rig.h"
 
 namespace orbit::menutest {
 
@@ -23,20 +23,13 @@ inline std::string AdmRecord(const std::string& first, const std::string& access
   return r;
 }
 
-struct Outcome {
-  enum Kind { kChain, kEnd, kKeysOut } kind = kKeysOut;
-  std::string program;
-};
+using testing::Outcome;
 
-struct MenuRig {
-  testing::TestEnv env;
+struct MenuRig : testing::ProgramRig {
   Orbit1State st;
-  std::vector<Screen> waits;  // the screen at every wait for a key
 
   MenuRig() {
-    RegisterAllPrograms();
-    testing::SetStartupDefaults(env.rt.cb);
-    CommonBlock& c = env.rt.cb;
+    CommonBlock& c = cb();
     c.ChainCode = -1;
     c.HelpFieldCount = -1;
     c.MenuStyle = 0;
@@ -50,9 +43,7 @@ struct MenuRig {
     env.WriteHost("A/COMLIST.LST", keyword);
     env.WriteHost("B/SCREEN.ADM", AdmRecord("CUST", "ACME") + AdmRecord("ORDERS", "BETA") +
                                       AdmRecord("ITEMS", "ACME"));
-    env.con.SetWaitHook([this](const Screen& s) { waits.push_back(s); });
   }
-  CommonBlock& cb() { return env.rt.cb; }
   void SetDefaultAccessName(const std::string& name) {
     cb().ParmString.replace(50, 4, name);
     st.params.DefaultAccessName = name;
@@ -60,35 +51,11 @@ struct MenuRig {
 
   // Runs the menu on the keys until it chains, ends the session or runs
   // out of keys.
-  Outcome Run(std::string_view keys) { return Run(keys, [this] { MainMenu(env.rt, st); }); }
+  Outcome Run(std::string_view keys) {
+    return RunPart(keys, [this] { MainMenu(env.rt, st); });
+  }
   // The same for ORBIT1 as a whole, start-up included.
-  Outcome RunOrbit1(std::string_view keys) { return Run(keys, [this] { Orbit1Main(env.rt, {}); }); }
-
-  template <typename F>
-  Outcome Run(std::string_view keys, F program) {
-    EXPECT_TRUE(env.Keys(keys)) << keys;
-    Outcome o;
-    try {
-      program();
-    } catch (const ChainTransfer& t) {
-      o.kind = Outcome::kChain;
-      o.program = t.program;
-    } catch (const SessionEnd&) {
-      o.kind = Outcome::kEnd;
-    } catch (const KeysExhausted&) {
-      o.kind = Outcome::kKeysOut;
-    }
-    return o;
-  }
-
-  const Screen& Last() const { return waits.back(); }
-  // Number of waits whose screen shows `text` at (row, col).
-  int CountShown(int row, int col, const std::string& text) const {
-    int n = 0;
-    for (const Screen& s : waits)
-      if (s.RowText(row, col, col + static_cast<int>(text.size()) - 1) == text) ++n;
-    return n;
-  }
+  Outcome RunOrbit1(std::string_view keys) { return ProgramRig::Run("ORBIT1", keys); }
   // The wait is the first one of an access-name prompt.
   static bool AtAccessPrompt(const Screen& s) {
     return s.RowText(22, 2, 31) == "ENTER ACCESS NAME (####)=>    " && s.cursor_row == 22 &&

@@ -6,7 +6,7 @@
 #include "main/access.h"
 #include "main/keywords.h"
 #include "main/system_parameters.h"
-#include "menu_rig.h"
+#include "tests/unit/main/menu_rig.h"
 
 namespace orbit {
 namespace {
@@ -87,7 +87,7 @@ TEST(AccessName, UnknownNameIsRejectedAndThePreviousOneRestored) {
   ASSERT_EQ(o.kind, Outcome::kChain);
   EXPECT_EQ(o.program, "PANMAIN");
   EXPECT_EQ(m.cb().AccessName, "ACME");
-  EXPECT_EQ(m.CountShown(23, 2, "20-ZZZZ IS INVALID, PRESS ANY KEY TO PROCEED"), 1);
+  EXPECT_EQ(m.WaitsShowing(23, 2, "20-ZZZZ IS INVALID, PRESS ANY KEY TO PROCEED"), 1);
   EXPECT_EQ(m.AccessPrompts(), 2);
 }
 
@@ -96,7 +96,7 @@ TEST(AccessName, UnknownNameAtTheMenuIsCheckedAtTheFirstOption) {
   m.cb().AccessName = "BETA";  // what the start-up left
   Outcome o = m.Run("QQQQ<Enter>2 ");
   EXPECT_EQ(o.kind, Outcome::kKeysOut);
-  EXPECT_EQ(m.CountShown(23, 2, "20-QQQQ IS INVALID"), 1);
+  EXPECT_EQ(m.WaitsShowing(23, 2, "20-QQQQ IS INVALID"), 1);
   EXPECT_EQ(m.cb().AccessName, "BETA");
   // The message area is cleared after the message.
   EXPECT_EQ(m.Last().RowText(23, 2, 40), std::string(39, ' '));
@@ -107,7 +107,7 @@ TEST(AccessName, MissingAdministrationFileMakesEveryNameInvalid) {
   fs::remove(m.env.Host("B/SCREEN.ADM"));
   Outcome o = m.Run("ACME<Enter>1 ");
   EXPECT_EQ(o.kind, Outcome::kKeysOut);
-  EXPECT_EQ(m.CountShown(23, 2, "20-ACME IS INVALID"), 1);
+  EXPECT_EQ(m.WaitsShowing(23, 2, "20-ACME IS INVALID"), 1);
 }
 
 TEST(AccessName, RenameToTheSameNameNeedsNoVerification) {
@@ -115,11 +115,11 @@ TEST(AccessName, RenameToTheSameNameNeedsNoVerification) {
   Outcome o = m.Run("ACME<Enter>RYACME<Enter>2");
   ASSERT_EQ(o.kind, Outcome::kChain);
   EXPECT_EQ(m.cb().AccessName, "ACME");
-  EXPECT_EQ(m.CountShown(
+  EXPECT_EQ(m.WaitsShowing(
                 22, 2, "YOU ARE ABOUT TO RENAME CURRENT ACCESS NAME, ARE YOU SURE ? (Y/N)"),
             1);
-  EXPECT_GE(m.CountShown(22, 2, "ENTER NEW ACCESS NAME (####)=>"), 1);
-  EXPECT_EQ(m.CountShown(23, 2, "20-"), 0);
+  EXPECT_GE(m.WaitsShowing(22, 2, "ENTER NEW ACCESS NAME (####)=>"), 1);
+  EXPECT_EQ(m.WaitsShowing(23, 2, "20-"), 0);
   EXPECT_EQ(m.env.ReadHost("B/SCREEN.ADM").substr(20, 4), "ACME");
 }
 
@@ -127,7 +127,7 @@ TEST(AccessName, RenameToTheSameNameDoesNotVerifyAnUnknownName) {
   MenuRig m;
   Outcome o = m.Run("QQQQ<Enter>RYQQQQ<Enter>2");
   EXPECT_NE(o.kind, Outcome::kChain);
-  EXPECT_EQ(m.CountShown(23, 2, "20-QQQQ IS INVALID"), 1);
+  EXPECT_EQ(m.WaitsShowing(23, 2, "20-QQQQ IS INVALID"), 1);
 }
 
 TEST(AccessName, RenameNotConfirmedBuildsTheMenuAgain) {
@@ -193,7 +193,7 @@ TEST(AccessName, RenameChangesBothAdministrationFilesTheListAndTheDefault) {
   SystemParameters p;
   EXPECT_EQ(ReadParmSys(m.env.rt, "A:PARM.SYS", p), 15);
   EXPECT_EQ(p.DefaultAccessName, "NEWN");
-  EXPECT_EQ(m.CountShown(23, 2, "20-"), 0);
+  EXPECT_EQ(m.WaitsShowing(23, 2, "20-"), 0);
 }
 
 TEST(AccessName, NameRenamedIsNotCheckedAgainBeforeTheNextOption) {
@@ -209,7 +209,7 @@ TEST(AccessName, NameRenamedIsNotCheckedAgainBeforeTheNextOption) {
   ASSERT_EQ(o.kind, Outcome::kChain);
   EXPECT_EQ(o.program, "PANMAIN");
   EXPECT_EQ(m.cb().AccessName, "NEWN");
-  EXPECT_EQ(m.CountShown(23, 2, "20-"), 0);
+  EXPECT_EQ(m.WaitsShowing(23, 2, "20-"), 0);
 }
 
 TEST(AccessName, RenameOfAnUnknownNameReportsTheNewName) {
@@ -217,7 +217,7 @@ TEST(AccessName, RenameOfAnUnknownNameReportsTheNewName) {
   m.env.WriteHost("B/FORM.ADM", AdmRecord("FORM1", "QQQQ"));
   Outcome o = m.Run("QQQQ<Enter>RYNEWN<Enter> ");
   EXPECT_EQ(o.kind, Outcome::kKeysOut);
-  EXPECT_EQ(m.CountShown(23, 2, "20-NEWN IS INVALID"), 1);
+  EXPECT_EQ(m.WaitsShowing(23, 2, "20-NEWN IS INVALID"), 1);
   EXPECT_EQ(m.cb().AccessName, "QQQQ");
   EXPECT_EQ(m.env.ReadHost("B/FORM.ADM").substr(20, 4), "QQQQ");
   EXPECT_FALSE(fs::exists(m.env.Host("A/PARM.SYS")));
@@ -227,9 +227,9 @@ TEST(AccessName, AnotherNameIsCheckedBeforeARename) {
   MenuRig m;
   Outcome o = m.Run("ACME<Enter>UZZZZ<Enter>R ");
   EXPECT_EQ(o.kind, Outcome::kKeysOut);
-  EXPECT_EQ(m.CountShown(23, 2, "20-ZZZZ IS INVALID"), 1);
+  EXPECT_EQ(m.WaitsShowing(23, 2, "20-ZZZZ IS INVALID"), 1);
   EXPECT_EQ(m.cb().AccessName, "ACME");
-  EXPECT_EQ(m.CountShown(22, 2, "YOU ARE ABOUT TO RENAME"), 0);
+  EXPECT_EQ(m.WaitsShowing(22, 2, "YOU ARE ABOUT TO RENAME"), 0);
   EXPECT_EQ(m.Last().RowText(13, 15, 24), "OPTION =>_");
 }
 
@@ -274,7 +274,7 @@ TEST(AccessName, DataDriveKeys) {
     Outcome o = m.Run(std::string("ACME<Enter>") + c.keys);
     EXPECT_EQ(o.kind, Outcome::kKeysOut);
     EXPECT_EQ(m.cb().DataDriveLetter, c.drive);
-    EXPECT_EQ(m.CountShown(22, 10, "ENTER DATA DISKETTE DRIVE (A - B) =>"), c.questions);
+    EXPECT_EQ(m.WaitsShowing(22, 10, "ENTER DATA DISKETTE DRIVE (A - B) =>"), c.questions);
     EXPECT_EQ(m.Last().RowText(13, 15, 24), "OPTION =>_");
     EXPECT_EQ(m.Last().RowText(22, 2, 77), std::string(76, ' '));
   }

@@ -6,7 +6,7 @@
 #include "main/keywords.h"
 #include "main/sysparams.h"
 #include "platform/password.h"
-#include "tests/unit/keywords/keyword_fixture.h"
+#include "tests/unit/main/keyword_fixture.h"
 
 namespace orbit {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "common/help.h"
 #include "platform/screen.h"
-#include "tests/unit/help/help_fixture.h"
+#include "tests/unit/common/help_fixture.h"
 
 namespace orbit {
 namespace {
