@@ -1,6 +1,7 @@
 #include "common/program.h"
 #include "main/orbit1.h"
 #include "multi/panmulti.h"
+#include "siblings/panindex/panindex.h"
 #include "siblings/stand_in.h"
 
 namespace orbit {
@@ -15,6 +16,7 @@ void RegisterAllPrograms() {
   RegisterStandIns();
   RegisterMainPrograms();
   RegisterMultiPrograms();
+  RegisterPanIndexProgram();
 }
 
 }  // namespace orbit

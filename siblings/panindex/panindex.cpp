@@ -1,0 +1,95 @@
+#include "siblings/panindex/panindex.h"
+
+#include "common/chain_codes.h"
+#include "common/names.h"
+#include "common/screen_prims.h"
+#include "datafile/datafile.h"
+#include "datafile/index_log.h"
+#include "datafile/other_indexes.h"
+#include "definition/definition.h"
+
+namespace orbit {
+
+namespace {
+
+constexpr int kKeyCodeF1 = 5;
+
+[[noreturn]] void ChainProgram(Runtime& rt, const std::string& name) {
+  rt.files.CloseAll();
+  rt.Chain(rt.cb.ProgramDrive + name);
+  rt.exit_message = "cannot reach " + name + ": its drive is not ready";
+  rt.EndSession(1);
+}
+
+// The ending of the multi-record run that chained PANINDEX.
+[[noreturn]] void Ending(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  if (cb.MultiPending == 1) {
+    cb.MultiPending = 0;
+    cb.WorkMode = kWorkMultiUpdate;
+    cb.ChainCode = cb.UtilityMode;
+    ChainProgram(rt, "PANQRY");
+  }
+  if (cb.WorkMode == kKeyCodeF1) {
+    cb.ChainCode = cb.UtilityMode;
+    ChainProgram(rt, "PANQRY");
+  }
+  cb.ChainCode = kChainDataEntry;
+  ChainProgram(rt, "PANUPDT");
+}
+
+void Note(Runtime& rt, const std::string& text) {
+  ClearMessageArea(rt);
+  rt.con.Color(15, 0);
+  rt.con.Print(text);
+  rt.con.Color(7, 0);
+  rt.con.Present();
+}
+
+// Brings the other indexes up to date; the definition of the screen in
+// use comes back afterwards.
+void UpdateIndexes(Runtime& rt, const PrologueResult& pro) {
+  CommonBlock& cb = rt.cb;
+  const std::string log_name = IndexLogName(cb);
+  std::string text;
+  if (rt.files.ReadWhole(StoredFileName(cb, log_name), text) != 0) return;
+  std::vector<IndexChange> changes;
+  int bad_line = 0;
+  std::string why;
+  const bool whole = ParseIndexLog(text, EntryLength(cb) - 2, changes, &bad_line, &why);
+
+  const CommonBlock in_use = cb;
+  // The master screen's definition: its key fields and titles name the
+  // sort fields of every index of the data file.
+  cb.ScreenFileName = NameWithoutExtension(cb.DataFileName) + ".SCR";
+  cb.DerivedScreenFlag = 0;
+  if (LoadScreen(rt, kLoadWhole) > 0) {
+    NumberKeysAndOffsets(cb);
+    ComputeLengths(rt);
+    for (const OtherIndex& index : OtherIndexesOf(rt, pro.screen_adm)) {
+      Note(rt, " UPDATING INDEX " + NameWithoutExtension(index.index_file));
+      std::string error;
+      // A damaged log cannot be replayed: the index is built anew.
+      int r = whole ? UpdateOtherIndex(rt, index, changes, &error)
+                    : RebuildOtherIndex(rt, index, &error);
+      if (r != 0)
+        ShowFileMessage(rt, HomeFiles(),
+                        "05-CANNOT STORE " + NameWithoutExtension(index.control_file) +
+                            " IN DRIVE " + index.control_file.substr(0, 2));
+    }
+  }
+  cb = in_use;
+  rt.files.Kill(StoredFileName(cb, log_name));
+  cb.IndexLogUsed = 0;
+}
+
+}  // namespace
+
+void PanIndexMain(Runtime& rt, const PrologueResult& pro) {
+  if (!pro.restart && rt.cb.IndexLogUsed) UpdateIndexes(rt, pro);
+  Ending(rt);
+}
+
+void RegisterPanIndexProgram() { RegisterProgram({.name = "PANINDEX", .entry = PanIndexMain}); }
+
+}  // namespace orbit

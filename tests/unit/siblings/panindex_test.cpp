@@ -1,0 +1,162 @@
+// PANINDEX after PANMULTI: every other index of the data file brought up
+// to date from the index log, and the chain that ends the run.
+#include <gtest/gtest.h>
+
+#include "common/program.h"
+#include "datafile/other_indexes.h"
+#include "tests/unit/multi/multi_fixture.h"
+
+namespace orbit::testing::multi_tests {
+namespace {
+
+std::string Adm(const std::string& first, const std::string& second, const std::string& key) {
+  std::string r = first;
+  r.resize(10, ' ');
+  std::string s = second;
+  s.resize(10, ' ');
+  r += s + "ACMESC" + key;
+  r.resize(80, ' ');
+  return r;
+}
+
+class PanIndexTest : public MultiFixture {
+ protected:
+  void SetUp() override {
+    MultiFixture::SetUp();
+    RegisterAllPrograms();
+    cb().ProgramDrive = "A:";
+    cb().AdminDrive = "A:";
+    cb().DataDriveLetter = "B";
+    DefineCustomers();
+    ASSERT_EQ(WriteScreenFile(rt(), "B:CUST.SCR"), 0);
+    Create();
+    AddRecords({{"C001", "ALPHA", "BOSTON", "100"},
+                {"C002", "BRAVO", "DENVER", "200"},
+                {"C003", "CHARLIE", "BOSTON", "300"},
+                {"C004", "DELTA", "AUSTIN", "400"},
+                {"C005", "ECHO", "BOSTON", "500"}});
+    ASSERT_EQ(SaveFamily(rt(), quiet), kIndexOk);
+    env.WriteHost("A/SCREEN.ADM", Adm("B:CUST", "B:CUST", "") + Adm("B:CUST", "B:BYCITY", "F3:") +
+                                      Adm("B:CUST", "B:NOFILES", "F3:") +
+                                      Adm("B:ORDERS", "B:BYDATE", "F1:"));
+    std::string error;
+    ASSERT_EQ(RebuildOtherIndex(rt(), by_city, &error), 0) << error;
+    CloseFamily(rt());
+  }
+
+  std::string RunProgramNamed(const std::string& name, std::string_view keys = "<Enter>") {
+    EXPECT_TRUE(env.Keys(keys));
+    try {
+      RunProgram(rt(), *FindProgram(name));
+    } catch (const ChainTransfer& t) {
+      return t.program;
+    } catch (const KeysExhausted&) {
+      return "(keys exhausted)";
+    }
+    return "(returned)";
+  }
+
+  void HandOverDelete() {
+    ASSERT_EQ(OpenFamily(rt(), quiet), kIndexOk) << message;
+    ASSERT_EQ(OpenIndexLog(rt()), 0);
+    cb().MultiOperation = kMultiDelete;
+    cb().IndexPosition = 1;
+    cb().ChainCode = 0;
+  }
+
+  const OtherIndex by_city{"B:BYCITY.CTS", "B:BYCITY.INS", 3};
+};
+
+TEST_F(PanIndexTest, FindsTheAlternateIndexesOfTheDataFile) {
+  std::vector<OtherIndex> others = OtherIndexesOf(rt(), "A:SCREEN.ADM");
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_EQ(others[0].index_file, "B:BYCITY.INS");
+  EXPECT_EQ(others[0].sort_field, 3);
+  // Working through the alternate index, the main index is the other one.
+  SetAlternateIndexNames(cb(), "B:BYCITY");
+  others = OtherIndexesOf(rt(), "A:SCREEN.ADM");
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_EQ(others[0].index_file, "B:CUST.IND");
+  EXPECT_EQ(others[0].sort_field, 1);
+}
+
+TEST_F(PanIndexTest, KeyFieldNames) {
+  EXPECT_EQ(KeyFieldNamed(cb(), "F3:         "), 3);
+  EXPECT_EQ(KeyFieldNamed(cb(), "F3"), 3);
+  EXPECT_EQ(KeyFieldNamed(cb(), "F2:"), 0);  // not a key field
+  EXPECT_EQ(KeyFieldNamed(cb(), ""), 0);
+}
+
+TEST_F(PanIndexTest, ViewWithoutKeyFieldNameTakesTheFirstFieldOfItsScreen) {
+  env.WriteHost("A/SCREEN.ADM", Adm("B:CUST", "B:BYCITY", ""));
+  CommonBlock saved = cb();
+  cb().FieldTotal = 2;
+  std::swap(cb().FieldTitle(1), cb().FieldTitle(3));
+  cb().FieldTable(1, kDataLength) = 8;
+  ASSERT_EQ(WriteScreenFile(rt(), "B:BYCITY.SCR"), 0);
+  cb() = saved;
+  std::vector<OtherIndex> others = OtherIndexesOf(rt(), "A:SCREEN.ADM");
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_EQ(others[0].sort_field, 3);
+}
+
+TEST_F(PanIndexTest, DeleteRunThenPanIndexLeavesEveryIndexSound) {
+  Query(3, 1, "BOSTON");
+  HandOverDelete();
+  EXPECT_EQ(RunProgramNamed("PANMULTI"), "PANINDEX");
+  EXPECT_TRUE(std::filesystem::exists(env.Host("B/CUST.LOG")));
+  EXPECT_EQ(RunProgramNamed("PANINDEX", ""), "PANUPDT");
+  EXPECT_EQ(cb().ChainCode, 0);
+  EXPECT_EQ(cb().IndexLogUsed, 0);
+  EXPECT_FALSE(std::filesystem::exists(env.Host("B/CUST.LOG")));
+  ExpectSound();
+  std::vector<std::string> faults = CheckOtherIndex(rt(), by_city);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  ControlValues cv;
+  ASSERT_EQ(ParseControlText(env.ReadHost("B/BYCITY.CTS"), cv), kIndexOk);
+  EXPECT_EQ(cv.record_count, 2);
+}
+
+TEST_F(PanIndexTest, UpdateOfTheAlternateSortFieldMovesItsEntries) {
+  Query(1, 3, "C002");
+  ASSERT_EQ(OpenFamily(rt(), quiet), kIndexOk);
+  ASSERT_EQ(OpenIndexLog(rt()), 0);
+  cb().MultiOperation = kMultiUpdate;
+  cb().UpdateValue(3) = "ZURICH";
+  cb().IndexPosition = 1;
+  EXPECT_EQ(RunProgramNamed("PANMULTI"), "PANINDEX");
+  EXPECT_EQ(RunProgramNamed("PANINDEX", ""), "PANUPDT");
+  std::vector<std::string> faults = CheckOtherIndex(rt(), by_city);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  // The two ZURICH entries come last in the alternate index.
+  std::string ind = env.ReadHost("B/BYCITY.INS");
+  const size_t el = static_cast<size_t>(EntryLength(cb()));
+  EXPECT_EQ(ind.substr(3 * el + 2, 14), "C001  ZURICH  ");
+  EXPECT_EQ(ind.substr(4 * el + 2, 14), "C002  ZURICH  ");
+}
+
+TEST_F(PanIndexTest, RunEndedWithF1GoesOnToTheQueryProgram) {
+  Query(3, 1, "BOSTON");
+  HandOverDelete();
+  env.con.AddPolledKey(3, Key::Ext(scan::kF1));
+  EXPECT_EQ(RunProgramNamed("PANMULTI"), "PANINDEX");
+  cb().UtilityMode = 5;
+  EXPECT_EQ(RunProgramNamed("PANINDEX", ""), "PANQRY");
+  EXPECT_EQ(cb().ChainCode, 5);
+  std::vector<std::string> faults = CheckOtherIndex(rt(), by_city);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST_F(PanIndexTest, AnIndexOutOfStepIsBuiltAnew) {
+  Query(3, 1, "BOSTON");
+  HandOverDelete();
+  EXPECT_EQ(RunProgramNamed("PANMULTI"), "PANINDEX");
+  // The log lost its lines: the alternate index cannot follow it.
+  env.WriteHost("B/CUST.LOG", "");
+  EXPECT_EQ(RunProgramNamed("PANINDEX", ""), "PANUPDT");
+  std::vector<std::string> faults = CheckOtherIndex(rt(), by_city);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+}  // namespace
+}  // namespace orbit::testing::multi_tests
