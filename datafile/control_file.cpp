@@ -186,24 +186,23 @@ void ShowIncompatible(Runtime& rt, const FileAccess& access) {
 
 // ---- control file ----------------------------------------------------------
 
-int ParseControlText(std::string_view text, ControlValues& values,
-                     std::string* why) {
+namespace {
+
+// True when the text holds nothing but blanks and line ends.
+bool BlankText(const std::vector<std::string_view>& lines) {
+  for (std::string_view l : lines)
+    for (char c : l)
+      if (!IsBlankChar(c)) return false;
+  return true;
+}
+
+// Line 1: six integers separated by blanks (or commas).
+int ParseControlLine(std::string_view first, ControlValues& cv, std::string* why) {
   auto refuse = [&](const std::string& reason) {
     if (why) *why = reason;
     return static_cast<int>(kIndexUnreadable);
   };
-  std::vector<std::string_view> lines = SplitLines(text);
-  bool any = false;
-  for (std::string_view l : lines)
-    for (char c : l)
-      if (!IsBlankChar(c)) any = true;
-  if (!any) {
-    if (why) *why = "the control file is empty";
-    return kIndexEmpty;
-  }
-  // Line 1: six integers separated by blanks (or commas).
   std::vector<long> numbers;
-  std::string_view first = lines[0];
   size_t p = 0;
   while (p < first.size()) {
     while (p < first.size() && (IsBlankChar(first[p]) || first[p] == ','))
@@ -220,34 +219,28 @@ int ParseControlText(std::string_view text, ControlValues& values,
   if (numbers.size() < 6) return refuse("line 1 holds fewer than six numbers");
   for (long v : numbers)
     if (v < -32768 || v > 32767) return refuse("line 1 holds a number out of range");
-  ControlValues cv;
   cv.sort_field_length = static_cast<int>(numbers[0]);
   cv.record_count = static_cast<int>(numbers[1]);
   cv.block_count = static_cast<int>(numbers[2]);
   cv.keys_per_block = static_cast<int>(numbers[3]);
   cv.next_record = static_cast<int>(numbers[4]);
   cv.key_count = static_cast<int>(numbers[5]);
-  if (cv.next_record <= 1) {
-    values = cv;
-    values.blocks.clear();
-    if (why) *why = "the control file shows an empty data file";
-    return kIndexEmpty;
-  }
-  if (cv.block_count < 1 || cv.block_count > kMaxBlocks)
-    return refuse("the block count " + std::to_string(cv.block_count) +
-                  " is out of range");
-  if (cv.keys_per_block < 2 || cv.keys_per_block > kMaxBlockKeys)
-    return refuse("the keys per block " + std::to_string(cv.keys_per_block) +
-                  " are out of range");
-  if (cv.record_count < 0 || cv.key_count < 0 || cv.sort_field_length < 0)
-    return refuse("line 1 holds a negative count");
-  // Block lines.
-  int needed = (cv.block_count + kBlocksPerLine - 1) / kBlocksPerLine;
+  return kIndexOk;
+}
+
+// Blocks 1..count of the block table, from the lines after line 1.
+int ParseBlockTable(const std::vector<std::string_view>& lines, int count, ControlValues& cv,
+                    std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return static_cast<int>(kIndexUnreadable);
+  };
+  int needed = (count + kBlocksPerLine - 1) / kBlocksPerLine;
   if (static_cast<int>(lines.size()) < 1 + needed)
     return refuse("the block table is cut short");
   for (int line = 1; line <= needed; ++line) {
     std::string l(lines[static_cast<size_t>(line)]);
-    int in_line = std::min(kBlocksPerLine, cv.block_count - kBlocksPerLine * (line - 1));
+    int in_line = std::min(kBlocksPerLine, count - kBlocksPerLine * (line - 1));
     if (static_cast<int>(l.size()) < kBlockEntryWidth * (in_line - 1) + 15)
       return refuse("block line " + std::to_string(line) + " is cut short");
     l.resize(kBlockLineLength, ' ');
@@ -264,6 +257,39 @@ int ParseControlText(std::string_view text, ControlValues& values,
       cv.blocks.push_back(b);
     }
   }
+  return kIndexOk;
+}
+
+}  // namespace
+
+int ParseControlText(std::string_view text, ControlValues& values,
+                     std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return static_cast<int>(kIndexUnreadable);
+  };
+  std::vector<std::string_view> lines = SplitLines(text);
+  if (BlankText(lines)) {
+    if (why) *why = "the control file is empty";
+    return kIndexEmpty;
+  }
+  ControlValues cv;
+  if (int r = ParseControlLine(lines[0], cv, why)) return r;
+  if (cv.next_record <= 1) {
+    values = cv;
+    values.blocks.clear();
+    if (why) *why = "the control file shows an empty data file";
+    return kIndexEmpty;
+  }
+  if (cv.block_count < 1 || cv.block_count > kMaxBlocks)
+    return refuse("the block count " + std::to_string(cv.block_count) +
+                  " is out of range");
+  if (cv.keys_per_block < 2 || cv.keys_per_block > kMaxBlockKeys)
+    return refuse("the keys per block " + std::to_string(cv.keys_per_block) +
+                  " are out of range");
+  if (cv.record_count < 0 || cv.key_count < 0 || cv.sort_field_length < 0)
+    return refuse("line 1 holds a negative count");
+  if (int r = ParseBlockTable(lines, cv.block_count, cv, why)) return r;
   for (int j = 1; j <= cv.block_count; ++j) {
     const auto& b = cv.blocks[static_cast<size_t>(j - 1)];
     if (b.first_record < 1 || b.keys > cv.keys_per_block ||
@@ -272,6 +298,36 @@ int ParseControlText(std::string_view text, ControlValues& values,
   }
   values = cv;
   return kIndexOk;
+}
+
+int ParseControlHead(std::string_view text, int blocks, ControlValues& values,
+                     std::string* why) {
+  std::vector<std::string_view> lines = SplitLines(text);
+  if (BlankText(lines)) {
+    if (why) *why = "the control file is empty";
+    return kIndexEmpty;
+  }
+  ControlValues cv;
+  if (int r = ParseControlLine(lines[0], cv, why)) return r;
+  if (cv.next_record <= 1) {
+    if (why) *why = "the control file shows an empty data file";
+    values = cv;
+    return kIndexEmpty;
+  }
+  if (cv.block_count < 1) {
+    if (why) *why = "the control file shows no block";
+    return kIndexUnreadable;
+  }
+  if (int r = ParseBlockTable(lines, std::min(blocks, cv.block_count), cv, why)) return r;
+  values = cv;
+  return kIndexOk;
+}
+
+int ReadControlHead(Runtime& rt, int blocks, ControlValues& values) {
+  std::string text;
+  int err = rt.files.ReadWhole(StoredFileName(rt.cb, rt.cb.ControlFileName), text);
+  if (err) return err == kFileNotFound ? kIndexEmpty : kIndexUnreadable;
+  return ParseControlHead(text, blocks, values);
 }
 
 void StoreControlValues(CommonBlock& cb, const ControlValues& v) {

@@ -154,6 +154,18 @@ struct ControlValues {
 // `why`, when given, receives the reason of a refusal.
 int ParseControlText(std::string_view text, ControlValues& values,
                      std::string* why = nullptr);
+// What a reader that only looks records up needs: line 1 and the first
+// `blocks` entries of the block table, without the checks that a family to
+// be changed must pass (keys per block, the rest of the table). kIndexEmpty
+// for an empty file or one whose NextRecord is 1 or less, kIndexUnreadable
+// when line 1 or those entries cannot be read or there is no block. The
+// tutorial reader takes its index this way.
+int ParseControlHead(std::string_view text, int blocks, ControlValues& values,
+                     std::string* why = nullptr);
+// Reads ControlFileName and parses its head (ParseControlHead); a missing
+// file is kIndexEmpty, one that cannot be read kIndexUnreadable. Nothing is
+// shown and the common block is not changed.
+int ReadControlHead(Runtime& rt, int blocks, ControlValues& values);
 // Control file text of the common block's control values and block table.
 std::string ControlFileText(const CommonBlock& cb);
 // Copies parsed values into the common block, and back.
@@ -316,6 +328,12 @@ struct IndexEntry {
   int record = 0;
   std::string key;
 };
+
+// The first `count` entries of one index record as stored (at most
+// EntriesPerRecord), appended to `out`: for readers that walk a block's
+// records themselves and keep what they read before an error.
+void EntriesOfIndexRecord(const CommonBlock& cb, std::string_view record, int count,
+                          std::vector<IndexEntry>& out);
 
 // Every entry in chain order (loads each block in turn).
 int ReadAllEntries(Runtime& rt, std::vector<IndexEntry>& entries,

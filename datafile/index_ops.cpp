@@ -591,6 +591,19 @@ int DeleteRecordEntry(Runtime& rt, int i, const IndexLogHook& log,
   return MoveLastRecord(rt, removed, log, access);
 }
 
+void EntriesOfIndexRecord(const CommonBlock& cb, std::string_view record, int count,
+                          std::vector<IndexEntry>& out) {
+  const int el = EntryLength(cb);
+  const int kl = KeyLen(cb);
+  const int n = std::min(count, EntriesPerRecord(cb));
+  for (int s = 0; s < n; ++s) {
+    const size_t at = static_cast<size_t>(s * el);
+    if (at + static_cast<size_t>(el) > record.size()) break;
+    out.push_back({GetInt16(record, at),
+                   std::string(record.substr(at + 2, static_cast<size_t>(kl)))});
+  }
+}
+
 int ReadAllEntries(Runtime& rt, std::vector<IndexEntry>& entries,
                    const FileAccess& access) {
   CommonBlock& cb = rt.cb;

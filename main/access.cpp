@@ -7,14 +7,13 @@
 #include "common/help.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
+#include "main/keyword_file.h"
 #include "main/keywords.h"
 #include "main/system_parameters.h"
 
 namespace orbit {
 namespace {
 
-constexpr int kListRecordLength = 55;
-constexpr int kWorkChannel = 1;
 // The Enter-key symbol of the prompts.
 constexpr const char* kEnterSymbol = "\x11\xC4\xD9";
 
@@ -139,13 +138,8 @@ int AskAccessName(Runtime& rt, std::string& working, bool rename_mode) {
 
 bool UserListPresent(Runtime& rt, const std::string& file_name) {
   if (!rt.files.Exists(file_name)) return false;
-  rt.files.Close(kWorkChannel);
-  bool present = false;
-  if (rt.files.OpenRandomExisting(kWorkChannel, file_name, kListRecordLength) == 0) {
-    std::string rec;
-    if (rt.files.GetRecord(kWorkChannel, 1, rec) == 0) present = GetInt16(rec, 0) > 0;
-    rt.files.Close(kWorkChannel);
-  }
+  std::vector<KeywordEntry> rows;
+  const bool present = ReadKeywordList(rt, file_name, rows) > 0;
   if (!present) rt.files.Kill(file_name);
   return present;
 }
