@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Checks that every folder includes only the folders allowed to it
+# (docs/ARCHITECTURE.md, "Adding a program"):
+#
+#   folder                 may include
+#   platform/              platform
+#   common/                common, platform
+#   definition/            definition, common, platform
+#   datafile/              datafile, definition, common, platform
+#   main/ (ORBIT1)         main, common, definition, datafile, platform
+#   layout/, forms/        their own folder, common, definition, platform
+#   entry/, multi/         their own folder, common, definition, datafile, platform
+#   procedures/, relations/  their own folder, common, platform
+#   siblings/ (stand-ins)  siblings/stand_in*, common, platform
+#   siblings/<name>/       siblings/<name>, common, definition, datafile,
+#                          multi/query_eval.h, platform
+#
+# Above platform/ no folder includes a concrete console
+# (terminal_console.h, headless_console.h): programs see the Console.
+# app/, tools/, tests/ and fuzz/ host and drive the programs and are not
+# checked.
+#
+# Usage: scripts/check_includes.sh [source-dir]   (default: the checkout)
+#        scripts/check_includes.sh --self-test
+# Exit status 0 when every include is allowed, 1 otherwise (each offending
+# include is listed as file:line).
+set -euo pipefail
+
+allowed_for() {
+  # Prints the allowed include prefixes of a source file's path.
+  local path=$1 top rest name
+  top=${path%%/*}
+  case $top in
+    platform) echo "platform/" ;;
+    common) echo "common/ platform/" ;;
+    definition) echo "definition/ common/ platform/" ;;
+    datafile) echo "datafile/ definition/ common/ platform/" ;;
+    main) echo "main/ common/ definition/ datafile/ platform/" ;;
+    layout | forms) echo "$top/ common/ definition/ platform/" ;;
+    entry | multi) echo "$top/ common/ definition/ datafile/ platform/" ;;
+    procedures | relations) echo "$top/ common/ platform/" ;;
+    siblings)
+      rest=${path#siblings/}
+      if [[ $rest == */* ]]; then
+        name=${rest%%/*}
+        echo "siblings/$name/ common/ definition/ datafile/ multi/query_eval.h platform/"
+      else
+        echo "siblings/stand_in common/ platform/"
+      fi
+      ;;
+    *) echo "*" ;;
+  esac
+}
+
+# Checks the tree below $1; prints each offending include.
+check_tree() {
+  local root=$1 failures=0 file rel line number target allowed ok prefix
+  while IFS= read -r file; do
+    rel=${file#"$root"/}
+    allowed=$(allowed_for "$rel")
+    [[ $allowed == "*" ]] && continue
+    while IFS=: read -r number line; do
+      target=${line#*\"}
+      target=${target%%\"*}
+      [[ $target == */* ]] || target="${rel%/*}/$target"  # a file beside it
+      ok=0
+      for prefix in $allowed; do
+        if [[ $target == "$prefix"* ]]; then ok=1; break; fi
+      done
+      case $target in
+        platform/terminal_console.h | platform/headless_console.h)
+          [[ ${rel%%/*} == platform ]] || ok=0 ;;
+      esac
+      if [[ $ok == 0 ]]; then
+        echo "$rel:$number: includes \"$target\"; ${rel%%/*}/ may include only: $allowed"
+        failures=$((failures + 1))
+      fi
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+  done < <(find "$root" \( -path "$root/build" -o -path "$root/.git" \) -prune -o \
+             -type f \( -name '*.h' -o -name '*.cpp' \) -print | sort)
+  [[ $failures == 0 ]]
+}
+
+self_test() {
+  local dir
+  dir=$(mktemp -d)
+  trap 'rm -rf "$dir"' RETURN
+  mkdir -p "$dir/layout" "$dir/siblings/design" "$dir/app"
+  printf '#include "common/runtime.h"\n#include "definition/definition.h"\n' > "$dir/layout/ok.cpp"
+  printf '#include "datafile/datafile.h"\n' > "$dir/layout/bad.cpp"
+  printf '#include "multi/query_eval.h"\n#include "multi/panmulti.h"\n' > "$dir/siblings/design/d.cpp"
+  printf '#include "layout/anything.h"\n' > "$dir/app/family.cpp"
+  local out
+  out=$(check_tree "$dir" || true)
+  if [[ $(grep -c . <<< "$out") != 2 || $out != *"layout/bad.cpp:1:"* ||
+        $out != *"siblings/design/d.cpp:2:"* ]]; then
+    echo "self-test failed; the check reported:"
+    echo "$out"
+    return 1
+  fi
+  echo "self-test passed"
+}
+
+if [[ ${1:-} == --self-test ]]; then
+  self_test
+  exit
+fi
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+if check_tree "$root"; then
+  echo "includes: every folder includes only what it may"
+else
+  exit 1
+fi
