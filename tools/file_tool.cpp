@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
 #include "tools/csv.h"
+#include "tools/file_multi.h"
 #include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +29,8 @@ const char* kFileToolHelp =
     "       orbit file export SCREEN [CSV]\n"
     "       orbit file check SCREEN\n"
     "       orbit file rebuild SCREEN\n"
+    "       orbit file update SCREEN --where QUERY --set N=PATTERN [--set ...] [--home DIR]\n"
+    "       orbit file delete SCREEN --where QUERY [--home DIR]\n"
     "\n"
     "Works on the file family of a screen. SCREEN is the path of its screen\n"
     "file, NAME.SCR (the extension may be left out); the data file NAME.DAT,\n"
@@ -48,12 +51,26 @@ const char* kFileToolHelp =
     "           the block chain, record numbers, keys and high keys. Lists\n"
     "           each fault.\n"
     "  rebuild  builds a new index and control file from the data file.\n"
+    "  update   changes every record that the query selects, as the multi-record\n"
+    "           update of data entry does: QUERY in the query language of data\n"
+    "           entry (#6=BOSTON AND #2>100), one --set per field, N the field's\n"
+    "           number as in queries, PATTERN as typed into the entry area: \"*\"\n"
+    "           keeps a character, \"!\" clears the field, a numeric field takes\n"
+    "           the pattern whole. Letters are taken in upper case. Prints the\n"
+    "           count.\n"
+    "  delete   deletes every record that the query selects; prints the count.\n"
+    "           With --home DIR, SCREEN is a drive and name of that installation\n"
+    "           (C:CUSTOMER), the relation files of its application are marked\n"
+    "           and the alternate indexes that its SCREEN.ADM registers for the\n"
+    "           file are brought up to date too; without it, only the file's own\n"
+    "           index is kept. A bad query or field number is refused with its\n"
+    "           numbered message and nothing is changed.\n"
     "\n"
     "Exit status: 0 done (check: all agree), 1 refused, failed or faults\n"
     "found, 2 bad usage.\n";
 
 constexpr const char* kUsageLine =
-    "usage: orbit file import|export|check|rebuild SCREEN [CSV]  (orbit file --help)";
+    "usage: orbit file import|export|check|rebuild|update|delete SCREEN ...  (orbit file --help)";
 
 int Fail(std::string* error, const std::string& why, int code = 1) {
   if (error) *error = why;
@@ -362,6 +379,7 @@ int FileToolMain(int argc, char** argv) {
       return 0;
     }
   const std::string cmd = args[0];
+  if (cmd == "update" || cmd == "delete") return FileMultiMain(args);
   const size_t operands = args.size() - 1;
   for (size_t i = 1; i < args.size(); ++i)
     if (args[i].size() > 1 && args[i][0] == '-')

@@ -1,0 +1,245 @@
+#include "tools/file_multi.h"
+
+#include <iostream>
+#include <memory>
+
+#include "common/admin_files.h"
+#include "common/names.h"
+#include "datafile/datafile.h"
+#include "datafile/index_log.h"
+#include "datafile/other_indexes.h"
+#include "definition/definition.h"
+#include "entry/query_language.h"
+#include "main/system_parameters.h"
+#include "multi/multi_run.h"
+#include "multi/multi_setup.h"
+#include "multi/relation_marks.h"
+#include "platform/headless_console.h"
+#include "tools/tool_session.h"
+
+namespace fs = std::filesystem;
+
+namespace orbit {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: orbit file update SCREEN --where QUERY --set N=PATTERN [--set N=PATTERN ...] [--home DIR]\n"
+    "       orbit file delete SCREEN --where QUERY [--home DIR]  (orbit file --help)";
+
+int Fail(std::string* error, const std::string& why, int code = 1) {
+  if (error) *error = why;
+  return code;
+}
+
+// A runtime over a home's drives, with the settings the programs see.
+struct HomeSession {
+  explicit HomeSession(const fs::path& home) : drives(home) {
+    settings.Load(home / "ORBIT.INI");
+    drives.LoadSettings(home / "ORBIT.INI");
+    files.ApplySettings(settings);
+    SetToolDefaults(rt.cb);
+  }
+  HeadlessConsole con;
+  Drives drives;
+  Files files{drives};
+  Clock clock;
+  Printers printers;
+  Settings settings;
+  Runtime rt{con, drives, files, clock, printers, settings};
+};
+
+std::string Upper(const CommonBlock& cb, std::string s) {
+  for (char& c : s) {
+    size_t p = cb.LowerAlphabet.find(c);
+    if (p != std::string::npos && p < cb.UpperAlphabet.size()) c = cb.UpperAlphabet[p];
+  }
+  return s;
+}
+
+// The access name under which SCREEN.ADM registers the screen ("" none).
+std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const std::string& screen) {
+  for (const AdminRecord& rec : ReadAdminList(rt, admin)) {
+    std::string second = rec.second_name;
+    while (!second.empty() && second.back() == ' ') second.pop_back();
+    if (second.size() >= 2 && screen.size() >= 2 && second.substr(2) == screen.substr(2))
+      return rec.access_name;
+  }
+  return "";
+}
+
+// The run itself, on a runtime whose drives hold the family.
+int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::string& screen, const std::string& admin,
+          MultiCommandResult* result, std::string* error) {
+  CommonBlock& cb = rt.cb;
+  SetFamilyNames(cb, screen);
+  cb.DataDriveLetter = screen.substr(0, 1);
+  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
+    return Fail(error, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
+  con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
+  if (LoadScreen(rt, kLoadForEntry) < 1)
+    return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
+
+  // Everything is checked before anything is changed.
+  std::string message;
+  if (c.query.empty()) return Fail(error, "a query is needed (--where)", 2);
+  if (EncodeQuery(cb, Upper(cb, c.query), &message) != kQueryAccepted)
+    return Fail(error, message);
+  if (cb.QueryText.empty()) return Fail(error, "the query is empty", 2);
+  for (int f = 1; f <= kMaxFieldsCapacity; ++f) cb.UpdateValue(f).clear();
+  for (const auto& [f, pattern] : c.patterns) {
+    if (f < 1 || f > cb.FieldTotal || cb.FieldTable(f, kDataLength) <= 0 ||
+        cb.FieldTable(f, kRecordOffset) < 1)
+      return Fail(error, "48- #" + NumberText(f) + " IS AN INVALID FIELD NUMBER ");
+    const std::string u = Upper(cb, pattern);
+    if (static_cast<int>(u.size()) > cb.FieldTable(f, kDataLength))
+      return Fail(error, "the pattern for field " + std::to_string(f) + " has " +
+                             std::to_string(u.size()) + " characters, the field holds " +
+                             std::to_string(cb.FieldTable(f, kDataLength)));
+    cb.UpdateValue(f) = u;
+  }
+  const int operation = c.remove ? kMultiDelete : kMultiUpdate;
+  cb.MultiOperation = static_cast<int16_t>(operation);
+  {
+    MultiRun probe;
+    CommonBlock trial = cb;
+    if (!PrepareMultiRun(trial, probe))
+      return Fail(error, c.remove ? "nothing to delete" : "no pattern changes a field (--set)");
+  }
+
+  FileAccess access;
+  access.quiet = true;
+  access.message = &message;
+  const int opened = ReadControlFile(rt, access);
+  if (opened == kIndexEmpty) {
+    if (result) *result = {};
+    return 0;  // an empty family: nothing selected
+  }
+  if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk) return Fail(error, message);
+  if (SetUpMultiRun(rt, operation) != 0) {
+    CloseFamily(rt, access);
+    return Fail(error, "05-CANNOT STORE " + NameWithoutExtension(IndexLogName(cb)) + " IN DRIVE " +
+                           IndexLogName(cb).substr(0, 2));
+  }
+  MultiRun run;
+  MultiRunOptions options;
+  options.access = access;
+  PrepareMultiRun(cb, run);
+  ScanRecords(rt, run, options);
+  const int end = FinishScan(rt, run, options);
+  rt.files.Close(kIndexLogChannel);
+  if (result) result->processed = run.processed;
+  if (end != kIndexOk && end != kIndexBadData)
+    return Fail(error, message.empty() ? "the run failed" : message);
+
+  // The other indexes and the relation files, as PANINDEX and PANMULTI do.
+  if (cb.IndexLogUsed && !admin.empty()) {
+    cb.AccessName = RegisteredAccessName(rt, admin, NameWithoutExtension(cb.ScreenFileName));
+    int marked = MarkRelationFiles(rt, admin);
+    if (result) result->relations_marked = marked;
+    std::string text;
+    std::vector<IndexChange> changes;
+    const bool whole = rt.files.ReadWhole(StoredFileName(cb, IndexLogName(cb)), text) == 0 &&
+                       ParseIndexLog(text, EntryLength(cb) - 2, changes);
+    for (const OtherIndex& index : OtherIndexesOf(rt, admin)) {
+      std::string why;
+      int r = whole ? UpdateOtherIndex(rt, index, changes, &why) : RebuildOtherIndex(rt, index, &why);
+      if (r != 0) return Fail(error, why);
+      if (result) ++result->other_indexes;
+    }
+  }
+  rt.files.Kill(StoredFileName(cb, IndexLogName(cb)));
+  if (end == kIndexBadData) return Fail(error, message);
+  return 0;
+}
+
+}  // namespace
+
+int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::string* error) {
+  if (result) *result = {};
+  if (c.home.empty()) {
+    ScreenPath sp;
+    if (int r = ResolveScreenPath(c.screen, sp, error)) return r;
+    ToolSession s(sp.folder);
+    return RunOn(s.rt, s.con, c, "A:" + sp.name, "", result, error);
+  }
+  std::error_code ec;
+  if (!fs::is_directory(c.home, ec)) return Fail(error, c.home.string() + ": no such home", 2);
+  std::string screen = c.screen;
+  if (screen.size() >= 4 && screen.compare(screen.size() - 4, 4, ".SCR") == 0)
+    screen.resize(screen.size() - 4);
+  if (screen.size() < 3 || screen[1] != ':' || screen[0] < 'A' || screen[0] > 'Z')
+    return Fail(error, c.screen + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER", 2);
+  HomeSession s(fs::absolute(c.home, ec));
+  // The administration drive of the home's system parameters.
+  SystemParameters p = DefaultSystemParameters(s.settings);
+  ReadParmSys(s.rt, std::string(1, s.drives.current()) + ":PARM.SYS", p);
+  s.rt.cb.AdminDrive = p.AdminDrive;
+  s.rt.cb.WorkDirectory = p.WorkDirectory;
+  return RunOn(s.rt, s.con, c, screen, p.AdminDrive + "SCREEN.ADM", result, error);
+}
+
+int FileMultiMain(const std::vector<std::string>& args) {
+  MultiCommand c;
+  c.remove = !args.empty() && args[0] == "delete";
+  const std::string cmd = args.empty() ? "update" : args[0];
+  auto usage = [&](const std::string& why) {
+    std::cerr << "orbit file " << cmd << ": " << why << "\n" << kUsage << "\n";
+    return 2;
+  };
+  bool have_where = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--where") {
+      if (!value(v)) return usage("--where needs a query");
+      c.query = v;
+      have_where = true;
+    } else if (a == "--set") {
+      if (c.remove) return usage("delete takes no --set");
+      if (!value(v)) return usage("--set needs N=PATTERN");
+      size_t eq = v.find('=');
+      int n = 0;
+      bool digits = eq != std::string::npos && eq > 0 && eq <= 3;
+      for (size_t k = 0; digits && k < eq; ++k) {
+        if (v[k] < '0' || v[k] > '9') digits = false;
+        else n = n * 10 + (v[k] - '0');
+      }
+      if (!digits) return usage("--set takes a field number, \"=\" and a pattern: " + v);
+      c.patterns.push_back({n, v.substr(eq + 1)});
+    } else if (a == "--home") {
+      if (!value(v)) return usage("--home needs a directory");
+      c.home = v;
+    } else if (!a.empty() && a[0] == '-') {
+      return usage("unknown option " + a);
+    } else if (c.screen.empty()) {
+      c.screen = a;
+    } else {
+      return usage("one screen only: " + a);
+    }
+  }
+  if (c.screen.empty()) return usage("a screen is missing");
+  if (!have_where) return usage("a query is needed (--where QUERY)");
+  MultiCommandResult result;
+  std::string error;
+  int r = RunMultiCommand(c, &result, &error);
+  if (r != 0) {
+    std::cerr << "orbit file " << cmd << ": " << error << "\n";
+    return r;
+  }
+  std::cout << result.processed << " RECORDS " << (c.remove ? "DELETED" : "UPDATED");
+  if (result.other_indexes > 0)
+    std::cout << ", " << result.other_indexes << " other "
+              << (result.other_indexes == 1 ? "index" : "indexes") << " brought up to date";
+  std::cout << "\n";
+  return 0;
+}
+
+}  // namespace orbit
