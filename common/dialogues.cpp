@@ -71,6 +71,7 @@ FieldAnswer PromptField(Runtime& rt, const FieldPrompt& p) {
   st.text.resize(static_cast<size_t>(st.field_end - st.field_start + 1), '_');
   rt.con.Print(st.text);
   st.hidden = p.hidden;
+  st.name_only = p.name_only;
   rt.con.Locate(st.row, st.col);
   a.exit_code = EditLine(rt, st);
   a.text = st.text;

@@ -56,6 +56,7 @@ struct FieldPrompt {
   int width = 1;        // columns of the field, right after the prompt
   std::string initial;  // the field's text at the start; "_" marks empty places
   bool hidden = false;  // typed characters drawn black on black
+  bool name_only = false;  // the program's name filter is in force (EditState::name_only)
   MessagePlace at;
 };
 struct FieldAnswer {

@@ -1,4 +1,5 @@
 #include "common/program.h"
+#include "forms/layform.h"
 #include "main/orbit1.h"
 #include "multi/panmulti.h"
 #include "siblings/panindex/panindex.h"
@@ -15,6 +16,7 @@ void RegisterAllPrograms() {
   done = true;
   RegisterStandIns();
   RegisterMainPrograms();
+  RegisterFormsPrograms();
   RegisterMultiPrograms();
   RegisterPanIndexProgram();
 }
