@@ -1,0 +1,147 @@
+#include "layout/derived.h"
+
+#include <algorithm>
+
+#include "common/screen_prims.h"
+#include "definition/definition.h"
+
+namespace orbit {
+
+namespace {
+
+constexpr int kBaseChannel = 2;
+constexpr int kMostBaseEntries = 10 * kMaxFieldsCapacity;
+constexpr const char* kDefaultAssignment = "ASSIGN 0 ON-ADD ELSE SKIP";
+
+void KeyFieldMissing(Runtime& rt, const std::string& title) {
+  CommonBlock& cb = rt.cb;
+  for (int r = cb.MessageRow; r <= cb.MessageRow + 1; ++r) {
+    rt.con.Locate(r, cb.LeftMargin);
+    rt.con.PrintRepeat(' ', cb.RightMargin - cb.LeftMargin);
+  }
+  rt.con.Locate(cb.MessageRow, cb.LeftMargin);
+  rt.con.Print("08-KEY FIELD " + title + " IS MISSING OR INVALID ");
+  PressAnyKey(rt);
+}
+
+}  // namespace
+
+bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
+  CommonBlock& cb = rt.cb;
+  const int n = std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
+  const bool full = cb.ChainCode == 0;
+  assignments->assign(static_cast<size_t>(n) + 1, AssignmentRule{});
+  std::vector<bool> matched(static_cast<size_t>(n) + 1, false);
+  for (int i = 1; i <= n; ++i) {
+    cb.FieldTable(i, kRecordOffset) = -1;
+    cb.FieldTable(i, kKeyPosition) = 0;
+  }
+  bool order_differs = false;
+  bool succeeded = true;
+  long q = 1;
+  RuleMessages messages(rt);
+
+  std::vector<ScreenEntry> base;
+  const int error = ReadScreenEntries(rt, cb.BaseScreenFileName, kBaseChannel,
+                                      kMostBaseEntries, &base);
+  std::string last_title;
+  bool ended = false;  // a missing key field ended the reading
+  for (ScreenEntry& m : base) {
+    last_title = m.title;
+    const bool data = m.IsDataField();
+    if (data && q == 1) {
+      m.attr(kKeyPosition) = 1;
+      m.attr(kAccessMode) = 2;
+    }
+    const long position = q;
+    q += m.attr(kDataLength);
+    int found = 0;
+    for (int i = 1; i <= n && found == 0; ++i) {
+      const bool field = cb.FieldTable(i, kDataLength) > 0;
+      if (field && matched[static_cast<size_t>(i)]) continue;
+      if (!field) {
+        cb.FieldTable(i, kRecordOffset) = 0;
+        matched[static_cast<size_t>(i)] = true;
+        if (cb.FieldTitle(i) == m.title && !data)
+          for (int k : {kVideoAttribute, kForeground, kBackground})
+            cb.FieldTable(i, k) = m.attr(k);
+        continue;
+      }
+      if (cb.FieldTitle(i).empty()) {
+        if (m.title.empty()) found = i;
+        continue;
+      }
+      if (cb.FieldTitle(i) == m.title) {
+        found = i;
+      } else if (data) {
+        order_differs = true;
+      }
+    }
+    if (found == 0) {
+      if (m.attr(kKeyPosition) > 0) {
+        KeyFieldMissing(rt, m.title);
+        succeeded = false;
+        ended = true;
+        break;
+      }
+      continue;
+    }
+    const int i = found;
+    matched[static_cast<size_t>(i)] = true;
+    cb.FieldTable(i, kDataLength) = m.attr(kDataLength);
+    cb.FieldTable(i, kRecordOffset) = static_cast<int16_t>(position);
+    cb.FieldTitle(i) = m.title;
+    cb.FieldTable(i, kTitleLength) = m.attr(kTitleLength);
+    if (!full) continue;
+    cb.FieldEditSpec(i) = m.edit_spec;
+    cb.FieldRule(i) = m.rule;
+    for (int k = kAccessMode; k <= kReserved17; ++k) cb.FieldTable(i, k) = m.attr(k);
+    switch (KindOfRule(m.rule)) {
+      case RuleKind::kAssignment:
+        CheckAssignment(rt, i, false, &messages, &(*assignments)[static_cast<size_t>(i)]);
+        break;
+      case RuleKind::kComputation:
+      case RuleKind::kLookup:
+        break;
+      default:
+        ConvertRangeWildcards(cb, i);
+        break;
+    }
+    if (!data) cb.FieldTable(i, kRecordOffset) = 0;
+    if (m.attr(kKeyPosition) == 1 && order_differs) {
+      const std::string& name = cb.ScreenFileName;
+      const std::string own = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
+      cb.ControlFileName = own + ".CTS";
+      cb.IndexFileName = own + ".INS";
+    }
+  }
+
+  if (error == 0 && !ended && full) {
+    int first = 0;
+    for (int i = 1; i <= n && first == 0; ++i)
+      if (cb.FieldTable(i, kDataLength) > 0) first = i;
+    if (first == 0) {
+      KeyFieldMissing(rt, last_title);
+      succeeded = false;
+    } else if (cb.FieldTable(first, kKeyPosition) <= 0) {
+      KeyFieldMissing(rt, cb.FieldTitle(first));
+      succeeded = false;
+    }
+  }
+
+  if (full) {
+    for (int i = 1; i <= n; ++i) {
+      std::string& rule = cb.FieldRule(i);
+      if (ComputationStart(rule) == 0) continue;
+      if (!matched[static_cast<size_t>(i)]) {
+        rule = "TALLY 0";
+      } else if (rule == "TALLY 0") {
+        rule = kDefaultAssignment;
+        CheckAssignment(rt, i, false, &messages, &(*assignments)[static_cast<size_t>(i)]);
+      }
+    }
+  }
+  return succeeded;
+}
+
+}  // namespace orbit

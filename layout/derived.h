@@ -1,0 +1,25 @@
+// Derived screens: matching a derived screen's entries against the entries
+// of its base screen, whose data file it shares.
+#pragma once
+
+#include <vector>
+
+#include "common/runtime.h"
+#include "definition/rules.h"
+
+namespace orbit {
+
+// Matches entries 1..FieldTotal against the base screen BaseScreenFileName
+// by title: a matched data field takes the base field's length and record
+// position (RecordOffset), and with ChainCode 0 also its edit
+// specification, rule and attributes 6 to 17; unmatched data fields keep
+// RecordOffset -1. When a titled data field stood before the base's first
+// key field, ControlFileName and IndexFileName become the ".CTS" and ".INS"
+// of ScreenFileName. A base key field missing from the derived screen, or
+// (ChainCode 0) a derived screen whose first data field is not a base key
+// field, shows message 08 and fails. With ChainCode 0 computations are
+// settled afterwards. `assignments` (one per entry) receives the parsed
+// assignments checked on the way. Returns true when the match succeeded.
+bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments);
+
+}  // namespace orbit
