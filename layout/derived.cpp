@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/names.h"
 #include "common/screen_prims.h"
-#include "definition/definition.h"
 
 namespace orbit {
 
@@ -26,6 +26,20 @@ void KeyFieldMissing(Runtime& rt, const std::string& title) {
 
 }  // namespace
 
+int ReadScreenFileEntries(Runtime& rt, std::string_view name, int channel, int max,
+                          std::vector<ScreenFileEntry>* entries) {
+  entries->clear();
+  int err = rt.files.OpenInput(channel, StoredFileName(rt.cb, name));
+  if (err) return err;
+  while (static_cast<int>(entries->size()) < max && !rt.files.AtEnd(channel)) {
+    ScreenFileEntry e;
+    if ((err = ReadScreenFileEntry(rt.files, channel, e)) != 0) break;
+    entries->push_back(std::move(e));
+  }
+  rt.files.Close(channel);
+  return err;
+}
+
 bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
   CommonBlock& cb = rt.cb;
   const int n = std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
@@ -41,20 +55,21 @@ bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
   long q = 1;
   RuleMessages messages(rt);
 
-  std::vector<ScreenEntry> base;
-  const int error = ReadScreenEntries(rt, cb.BaseScreenFileName, kBaseChannel,
+  std::vector<ScreenFileEntry> base;
+  const int error = ReadScreenFileEntries(rt, cb.BaseScreenFileName, kBaseChannel,
                                       kMostBaseEntries, &base);
   std::string last_title;
   bool ended = false;  // a missing key field ended the reading
-  for (ScreenEntry& m : base) {
-    last_title = m.title;
-    const bool data = m.IsDataField();
+  for (ScreenFileEntry& m : base) {
+    const std::string& title = m.Title();
+    last_title = title;
+    const bool data = m.DataLength() > 0;
     if (data && q == 1) {
-      m.attr(kKeyPosition) = 1;
-      m.attr(kAccessMode) = 2;
+      m.SetAttribute(kKeyPosition, 1);
+      m.SetAttribute(kAccessMode, 2);
     }
     const long position = q;
-    q += m.attr(kDataLength);
+    q += m.DataLength();
     int found = 0;
     for (int i = 1; i <= n && found == 0; ++i) {
       const bool field = cb.FieldTable(i, kDataLength) > 0;
@@ -62,24 +77,24 @@ bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
       if (!field) {
         cb.FieldTable(i, kRecordOffset) = 0;
         matched[static_cast<size_t>(i)] = true;
-        if (cb.FieldTitle(i) == m.title && !data)
+        if (cb.FieldTitle(i) == title && !data)
           for (int k : {kVideoAttribute, kForeground, kBackground})
-            cb.FieldTable(i, k) = m.attr(k);
+            cb.FieldTable(i, k) = m.Attribute(k);
         continue;
       }
       if (cb.FieldTitle(i).empty()) {
-        if (m.title.empty()) found = i;
+        if (title.empty()) found = i;
         continue;
       }
-      if (cb.FieldTitle(i) == m.title) {
+      if (cb.FieldTitle(i) == title) {
         found = i;
       } else if (data) {
         order_differs = true;
       }
     }
     if (found == 0) {
-      if (m.attr(kKeyPosition) > 0) {
-        KeyFieldMissing(rt, m.title);
+      if (m.Attribute(kKeyPosition) > 0) {
+        KeyFieldMissing(rt, title);
         succeeded = false;
         ended = true;
         break;
@@ -88,15 +103,15 @@ bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
     }
     const int i = found;
     matched[static_cast<size_t>(i)] = true;
-    cb.FieldTable(i, kDataLength) = m.attr(kDataLength);
+    cb.FieldTable(i, kDataLength) = m.DataLength();
     cb.FieldTable(i, kRecordOffset) = static_cast<int16_t>(position);
-    cb.FieldTitle(i) = m.title;
-    cb.FieldTable(i, kTitleLength) = m.attr(kTitleLength);
+    cb.FieldTitle(i) = title;
+    cb.FieldTable(i, kTitleLength) = m.Attribute(kTitleLength);
     if (!full) continue;
-    cb.FieldEditSpec(i) = m.edit_spec;
-    cb.FieldRule(i) = m.rule;
-    for (int k = kAccessMode; k <= kReserved17; ++k) cb.FieldTable(i, k) = m.attr(k);
-    switch (KindOfRule(m.rule)) {
+    cb.FieldEditSpec(i) = m.text[1];
+    cb.FieldRule(i) = m.text[2];
+    for (int k = kAccessMode; k <= kReserved17; ++k) cb.FieldTable(i, k) = m.Attribute(k);
+    switch (KindOfRule(m.text[2])) {
       case RuleKind::kAssignment:
         CheckAssignment(rt, i, false, &messages, &(*assignments)[static_cast<size_t>(i)]);
         break;
@@ -108,7 +123,7 @@ bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
         break;
     }
     if (!data) cb.FieldTable(i, kRecordOffset) = 0;
-    if (m.attr(kKeyPosition) == 1 && order_differs) {
+    if (m.Attribute(kKeyPosition) == 1 && order_differs) {
       const std::string& name = cb.ScreenFileName;
       const std::string own = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
       cb.ControlFileName = own + ".CTS";

@@ -2,9 +2,11 @@
 // of its base screen, whose data file it shares.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "common/runtime.h"
+#include "definition/definition.h"
 #include "definition/rules.h"
 
 namespace orbit {
@@ -21,5 +23,12 @@ namespace orbit {
 // settled afterwards. `assignments` (one per entry) receives the parsed
 // assignments checked on the way. Returns true when the match succeeded.
 bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments);
+
+// Reads the entries of the screen file `name` (a stored name) on file
+// number `channel`, at most `max`, into *entries. Returns 0 when the file
+// ended after a complete entry, else the file error that ended the reading
+// (53 for a missing file); the entries read completely stay in *entries.
+int ReadScreenFileEntries(Runtime& rt, std::string_view name, int channel, int max,
+                          std::vector<ScreenFileEntry>* entries);
 
 }  // namespace orbit

@@ -155,22 +155,22 @@ void RenumberReferences(const std::vector<int>& origin_at, std::string& rule) {
 int ApplyFieldOrder(CommonBlock& cb, const std::vector<int>& order,
                     std::vector<int>* reference_origin) {
   const int n = static_cast<int>(order.size());
-  std::vector<ScreenEntry> entries;
+  std::vector<ScreenFileEntry> entries;
   std::vector<int16_t> origins;
   std::vector<int> named;  // per new position, the number references use for it
   for (int o : order) {
-    entries.push_back(EntryOf(cb, o));
+    entries.push_back(EntryOfTables(cb, o));
     origins.push_back(cb.SequenceOrigin(o));
     named.push_back(reference_origin ? (*reference_origin)[static_cast<size_t>(o - 1)]
                                      : cb.SequenceOrigin(o));
   }
   for (int i = 1; i <= n; ++i) {
-    PutEntry(cb, i, entries[static_cast<size_t>(i - 1)]);
+    PutEntryInTables(cb, i, entries[static_cast<size_t>(i - 1)]);
     cb.FieldOrigin(i) = origins[static_cast<size_t>(i - 1)];
     cb.SequenceOrigin(i) = origins[static_cast<size_t>(i - 1)];
   }
-  if (cb.DesignKind == 4) return 0;
-  if (cb.DesignKind == 1 || cb.DesignKind == 2)
+  if (cb.DesignKind == kDesignForm) return 0;
+  if (cb.DesignKind == kDesignScreen || cb.DesignKind == kDesignScreenKept)
     for (int i = 1; i <= n; ++i) RenumberReferences(named, cb.FieldRule(i));
   // From now on the references name the entries by their new numbers.
   if (reference_origin) {

@@ -1,5 +1,6 @@
 #include "common/program.h"
 #include "forms/layform.h"
+#include "layout/laysub.h"
 #include "main/orbit1.h"
 #include "multi/panmulti.h"
 #include "siblings/panindex/panindex.h"
@@ -17,6 +18,7 @@ void RegisterAllPrograms() {
   RegisterStandIns();
   RegisterMainPrograms();
   RegisterFormsPrograms();
+  RegisterLayoutPrograms();
   RegisterMultiPrograms();
   RegisterPanIndexProgram();
 }
