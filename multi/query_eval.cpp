@@ -164,7 +164,12 @@ int EvaluateCondition(Runtime& rt, int k) {
   const bool scan = cb.ScanFlag(k) == 1;
   const double tol = cb.NumericTolerance;
   auto text = [&](const std::string& a, const std::string& b, int literal_side) {
-    return TextCompare(op, a, b, literal_side, scan, TodayYYMMDD(rt)) ? 1 : 0;
+    // Only a compare of eight characters can be one of dates: the clock is
+    // read for it alone.
+    const bool dates = !scan && std::min(a.size(), b.size()) == 8;
+    return TextCompare(op, a, b, literal_side, scan, dates ? TodayYYMMDD(rt) : std::string())
+               ? 1
+               : 0;
   };
   auto number = [&] { return NumberCompare(op, ValueOf(cb, l), ValueOf(cb, r), tol) ? 1 : 0; };
 

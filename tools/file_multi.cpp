@@ -6,6 +6,7 @@
 #include "common/admin_files.h"
 #include "common/names.h"
 #include "datafile/datafile.h"
+#include "datafile/family_check.h"
 #include "datafile/index_log.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
@@ -68,9 +69,10 @@ std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const st
   return "";
 }
 
-// The run itself, on a runtime whose drives hold the family.
-int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::string& screen, const std::string& admin,
-          MultiCommandResult* result, std::string* error) {
+// Loads the definition of the screen (a drive and a name) and names its
+// family; keys and lengths are derived. Returns 0, or 1 with the reason.
+int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
+                   std::string* error) {
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, screen);
   cb.DataDriveLetter = screen.substr(0, 1);
@@ -81,6 +83,14 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
     return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
+  return 0;
+}
+
+// The run itself, on a runtime whose drives hold the family.
+int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::string& screen, const std::string& admin,
+          MultiCommandResult* result, std::string* error) {
+  CommonBlock& cb = rt.cb;
+  if (LoadDefinition(rt, con, screen, error)) return 1;
 
   // Everything is checked before anything is changed.
   std::string message;
@@ -155,6 +165,31 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   return 0;
 }
 
+// A screen of a home given as a drive and a name ("C:CUSTOMER"): the
+// runtime gets the home's administration drive and directory. Returns 0,
+// or 2 with the reason.
+int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, std::string* admin,
+               std::string* error) {
+  std::string name = given;
+  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".SCR") == 0) name.resize(name.size() - 4);
+  if (name.size() < 3 || name.size() > 10 || name[1] != ':' || name[0] < 'A' || name[0] > 'Z')
+    return Fail(error, given + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER", 2);
+  SystemParameters p = DefaultSystemParameters(s.settings);
+  ReadParmSys(s.rt, std::string(1, s.drives.current()) + ":PARM.SYS", p);
+  s.rt.cb.AdminDrive = p.AdminDrive;
+  s.rt.cb.WorkDirectory = p.WorkDirectory;
+  *screen = name;
+  *admin = p.AdminDrive + "SCREEN.ADM";
+  return 0;
+}
+
+bool IsHomeDirectory(const fs::path& home, std::string* error) {
+  std::error_code ec;
+  if (fs::is_directory(home, ec)) return true;
+  Fail(error, home.string() + ": no such home");
+  return false;
+}
+
 }  // namespace
 
 int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::string* error) {
@@ -165,20 +200,67 @@ int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::stri
     ToolSession s(sp.folder);
     return RunOn(s.rt, s.con, c, "A:" + sp.name, "", result, error);
   }
+  if (!IsHomeDirectory(c.home, error)) return 2;
   std::error_code ec;
-  if (!fs::is_directory(c.home, ec)) return Fail(error, c.home.string() + ": no such home", 2);
-  std::string screen = c.screen;
-  if (screen.size() >= 4 && screen.compare(screen.size() - 4, 4, ".SCR") == 0)
-    screen.resize(screen.size() - 4);
-  if (screen.size() < 3 || screen[1] != ':' || screen[0] < 'A' || screen[0] > 'Z')
-    return Fail(error, c.screen + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER", 2);
   HomeSession s(fs::absolute(c.home, ec));
-  // The administration drive of the home's system parameters.
-  SystemParameters p = DefaultSystemParameters(s.settings);
-  ReadParmSys(s.rt, std::string(1, s.drives.current()) + ":PARM.SYS", p);
-  s.rt.cb.AdminDrive = p.AdminDrive;
-  s.rt.cb.WorkDirectory = p.WorkDirectory;
-  return RunOn(s.rt, s.con, c, screen, p.AdminDrive + "SCREEN.ADM", result, error);
+  std::string screen, admin;
+  if (int r = HomeScreen(s, c.screen, &screen, &admin, error)) return r;
+  return RunOn(s.rt, s.con, c, screen, admin, result, error);
+}
+
+int FileIndexesMain(const std::vector<std::string>& args) {
+  const std::string cmd = args.empty() ? "check" : args[0];
+  fs::path home;
+  std::string given;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--home" && i + 1 < args.size()) home = args[++i];
+    else if (given.empty() && !args[i].empty() && args[i][0] != '-') given = args[i];
+    else {
+      std::cerr << "orbit file " << cmd << ": unexpected " << args[i] << "\n" << kUsage << "\n";
+      return 2;
+    }
+  }
+  std::string error;
+  auto refuse = [&](int code) {
+    std::cerr << "orbit file " << cmd << ": " << error << "\n";
+    return code;
+  };
+  if (given.empty()) {
+    error = "a screen is missing";
+    return refuse(2);
+  }
+  if (!IsHomeDirectory(home, &error)) return refuse(2);
+  std::error_code ec;
+  HomeSession s(fs::absolute(home, ec));
+  std::string screen, admin;
+  if (int r = HomeScreen(s, given, &screen, &admin, &error)) return refuse(r);
+  if (LoadDefinition(s.rt, s.con, screen, &error)) return refuse(1);
+  Runtime& rt = s.rt;
+  if (cmd == "rebuild") {
+    int n = 0;
+    if (RebuildFamily(rt, &error, &n) != 0) return refuse(1);
+    std::cout << screen << ": new index and control file, " << n << " records\n";
+    for (const OtherIndex& index : OtherIndexesOf(rt, admin)) {
+      if (RebuildOtherIndex(rt, index, &error) != 0) return refuse(1);
+      std::cout << NameWithoutExtension(index.index_file) << ": new index and control file\n";
+    }
+    return 0;
+  }
+  int faults = 0;
+  auto report = [&](const std::string& name, const std::vector<std::string>& found) {
+    if (found.empty()) {
+      std::cout << name << ": index and control file agree with the data file\n";
+      return;
+    }
+    faults += static_cast<int>(found.size());
+    std::cout << name << ": " << found.size() << (found.size() == 1 ? " fault" : " faults") << "\n";
+    for (const std::string& f : found) std::cout << "  " << f << "\n";
+  };
+  report(screen, CheckFamily(rt));
+  ReadControlFile(rt, FileAccess{kIndexChannel, kDataChannel, true, nullptr});
+  for (const OtherIndex& index : OtherIndexesOf(rt, admin))
+    report(NameWithoutExtension(index.index_file), CheckOtherIndex(rt, index));
+  return faults ? 1 : 0;
 }
 
 int FileMultiMain(const std::vector<std::string>& args) {

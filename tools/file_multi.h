@@ -34,4 +34,10 @@ int RunMultiCommand(const MultiCommand& command, MultiCommandResult* result,
 // `orbit file update|delete ...`; args[0] is "update" or "delete".
 int FileMultiMain(const std::vector<std::string>& args);
 
+// `orbit file check|rebuild --home DIR SCREEN`: the file's own index and
+// every other index that the home's SCREEN.ADM registers for it. Check
+// lists the faults of each index; rebuild builds every index anew from the
+// data file.
+int FileIndexesMain(const std::vector<std::string>& args);
+
 }  // namespace orbit

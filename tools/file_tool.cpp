@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -29,6 +30,7 @@ const char* kFileToolHelp =
     "       orbit file export SCREEN [CSV]\n"
     "       orbit file check SCREEN\n"
     "       orbit file rebuild SCREEN\n"
+    "       orbit file check|rebuild --home DIR SCREEN\n"
     "       orbit file update SCREEN --where QUERY --set N=PATTERN [--set ...] [--home DIR]\n"
     "       orbit file delete SCREEN --where QUERY [--home DIR]\n"
     "\n"
@@ -51,6 +53,10 @@ const char* kFileToolHelp =
     "           the block chain, record numbers, keys and high keys. Lists\n"
     "           each fault.\n"
     "  rebuild  builds a new index and control file from the data file.\n"
+    "  check and rebuild with --home DIR take SCREEN as a drive and name of\n"
+    "           that installation (C:CUSTOMER) and work on every index of the\n"
+    "           file: its own and the alternate indexes that SCREEN.ADM\n"
+    "           registers for it.\n"
     "  update   changes every record that the query selects, as the multi-record\n"
     "           update of data entry does: QUERY in the query language of data\n"
     "           entry (#6=BOSTON AND #2>100), one --set per field, N the field's\n"
@@ -380,6 +386,9 @@ int FileToolMain(int argc, char** argv) {
     }
   const std::string cmd = args[0];
   if (cmd == "update" || cmd == "delete") return FileMultiMain(args);
+  if ((cmd == "check" || cmd == "rebuild") &&
+      std::find(args.begin(), args.end(), "--home") != args.end())
+    return FileIndexesMain(args);
   const size_t operands = args.size() - 1;
   for (size_t i = 1; i < args.size(); ++i)
     if (args[i].size() > 1 && args[i][0] == '-')

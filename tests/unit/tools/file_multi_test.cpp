@@ -150,6 +150,24 @@ TEST_F(FileMultiTest, InAHomeTheAlternateIndexIsBroughtUpToDate) {
   EXPECT_TRUE(Agrees());
 }
 
+TEST_F(FileMultiTest, CheckAndRebuildInAHomeCoverEveryIndex) {
+  MakeHome();
+  const std::string home = dir.path().string();
+  EXPECT_EQ(Run({"check", "--home", home, "C:CUST"}), 0);
+  // Without the home the alternate index is not kept: check names it.
+  MultiCommand c{true, Scr().string(), {}, "#4=BOSTON", {}};
+  std::string error;
+  ASSERT_EQ(RunMultiCommand(c, nullptr, &error), 0) << error;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Run({"check", "--home", home, "C:CUST"}), 1);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("C:CUST: index and control file agree"), std::string::npos) << out;
+  EXPECT_NE(out.find("C:BYCITY: "), std::string::npos) << out;
+  EXPECT_EQ(Run({"rebuild", "--home", home, "C:CUST"}), 0);
+  EXPECT_EQ(Run({"check", "--home", home, "C:CUST"}), 0);
+  EXPECT_TRUE(CheckByCity().empty());
+}
+
 struct RefusalCase {
   std::vector<std::string> args;  // after the screen
   int status;
