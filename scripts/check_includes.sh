@@ -13,7 +13,7 @@
 #   procedures/, relations/  their own folder, common, platform
 #   siblings/ (stand-ins)  siblings/stand_in*, common, platform
 #   siblings/<name>/       siblings/<name>, common, definition, datafile,
-#                          multi/query_eval.h, platform
+#                          multi/query_eval.h, multi/multi_setup.h, platform
 #
 # Above platform/ no folder includes a concrete console
 # (terminal_console.h, headless_console.h): programs see the Console.
@@ -43,7 +43,7 @@ allowed_for() {
       rest=${path#siblings/}
       if [[ $rest == */* ]]; then
         name=${rest%%/*}
-        echo "siblings/$name/ common/ definition/ datafile/ multi/query_eval.h platform/"
+        echo "siblings/$name/ common/ definition/ datafile/ multi/query_eval.h multi/multi_setup.h platform/"
       else
         echo "siblings/stand_in common/ platform/"
       fi
