@@ -7,6 +7,7 @@
 #include "common/dialogues.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "common/symbol_file.h"
 #include "main/access.h"
 #include "main/orbit1.h"
 #include "main/sysparams.h"
@@ -16,7 +17,7 @@ namespace orbit {
 namespace {
 
 constexpr int kWorkChannel = 1;
-constexpr int kGlyphCount = 36;
+constexpr int kGlyphCount = kSymbolGlyphs;
 
 struct FullEntry {
   const char* text;  // 32 characters
@@ -307,27 +308,14 @@ void ShowFunctionKeyScreen(Runtime& rt) {
   con.Color(7, 0);
 }
 
-std::string SymbolFileName(const CommonBlock& cb) { return ProgramDriveFile(cb, "SYMBOLW.LOG"); }
-
 void ReadSymbolGlyphs(Runtime& rt) {
   CommonBlock& cb = rt.cb;
-  cb.SymbolsState = 2;
-  const int length = cb.SymbolWidth * cb.SymbolHeight;
-  if (length < 1) return;
-  rt.files.Close(kWorkChannel);
-  if (rt.files.OpenRandomExisting(kWorkChannel, SymbolFileName(cb), length) != 0) return;
-  // A file shorter than the 36 records counts as unreadable.
-  bool ok = rt.files.RecordCount(kWorkChannel) >= kGlyphCount;
-  for (int i = 1; ok && i <= kGlyphCount; ++i) {
-    std::string rec;
-    ok = rt.files.GetRecord(kWorkChannel, i, rec) == 0;
-    if (ok) cb.SymbolGlyphs(i) = rec;
-  }
-  rt.files.Close(kWorkChannel);
-  if (!ok) {
-    for (int i = 1; i <= kGlyphCount; ++i) cb.SymbolGlyphs(i).clear();
+  SymbolGlyphSet glyphs;
+  if (ReadSymbolFile(rt, glyphs) != 0) {
+    cb.SymbolsState = 2;
     return;
   }
+  for (int i = 1; i <= kGlyphCount; ++i) cb.SymbolGlyphs(i) = glyphs[static_cast<size_t>(i - 1)];
   cb.SymbolsState = 1;
 }
 
@@ -340,16 +328,10 @@ void WriteCarriedGlyphs(Runtime& rt) {
     rt.files.Close(kWorkChannel);
     rt.files.Kill(dummy);
   }
-  const int length = cb.SymbolWidth * cb.SymbolHeight;
-  if (trial != kWriteProtected && length >= 1) {
-    std::string content;
-    for (int i = 1; i <= kGlyphCount; ++i) {
-      std::string glyph = cb.SymbolGlyphs(i);
-      glyph.resize(static_cast<size_t>(length), ' ');
-      content += glyph;
-    }
-    // Written as a whole, so that a failed write leaves the old file.
-    if (rt.files.ReplaceWhole(SymbolFileName(cb), content) == 0)
+  if (trial != kWriteProtected) {
+    SymbolGlyphSet glyphs;
+    for (int i = 1; i <= kGlyphCount; ++i) glyphs[static_cast<size_t>(i - 1)] = cb.SymbolGlyphs(i);
+    if (WriteSymbolRecords(rt, glyphs) == 0)
       for (int i = 1; i <= kGlyphCount; ++i) cb.SymbolGlyphs(i).clear();
   }
   cb.SymbolsState = 2;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/runtime.h"
+#include "common/symbol_file.h"
 
 namespace orbit {
 
@@ -15,9 +16,6 @@ namespace orbit {
 // The framed screen shown while the chosen program is being started.
 void ShowFunctionKeyScreen(Runtime& rt);
 
-// SYMBOLW.LOG on the program drive (with WorkDirectory unless the drive
-// field already holds it).
-std::string SymbolFileName(const CommonBlock& cb);
 // Reads the 36 glyphs into SymbolGlyphs: SymbolsState 1, or 2 when the
 // file cannot be read whole.
 void ReadSymbolGlyphs(Runtime& rt);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/names.h"
+#include "common/symbol_file.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/help.h"
@@ -117,11 +118,11 @@ int WriteSymbolFile(Runtime& rt, int block_char) {
   const CommonBlock& cb = rt.cb;
   int w = cb.SymbolWidth, h = cb.SymbolHeight;
   if (w < 1 || h < 1) return kBadRecordNumber;
-  // The build lines: one glyph each, written as records 1 to 36.
-  std::string content;
-  for (int i = 1; i <= 36; ++i) content += SymbolGlyph(i, w, h, block_char);
-  // Written as a whole, so that a file of the other size leaves no tail.
-  return rt.files.ReplaceWhole(ProgramDriveFile(cb, "SYMBOLW.LOG"), content);
+  // The build lines: one glyph each, written as records 1 to 36 (as a
+  // whole, so that a file of the other size leaves no tail).
+  SymbolGlyphSet glyphs;
+  for (int i = 1; i <= kSymbolGlyphs; ++i) glyphs[static_cast<size_t>(i - 1)] = SymbolGlyph(i, w, h, block_char);
+  return WriteSymbolRecords(rt, glyphs);
 }
 
 // ---- the panel ----------------------------------------------------------------------

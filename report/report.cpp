@@ -7,7 +7,10 @@
 #include <map>
 #include <set>
 
+#include "common/help.h"
 #include "common/names.h"
+#include "common/screen_prims.h"
+#include "common/symbol_file.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
 
@@ -578,6 +581,166 @@ std::string PrinterText(const CommonBlock& cb, const std::vector<ReportPage>& pa
     out += '\f';
   }
   return out;
+}
+
+// ---- running a report ------------------------------------------------------------
+
+namespace {
+
+// One screen row of a report: 2 x ScreenWidth cells of a character and its
+// colour.
+struct ScreenCell {
+  uint8_t ch = ' ';
+  uint8_t fg = 7;
+};
+using ScreenRow = std::vector<ScreenCell>;
+
+constexpr uint8_t kScreenBlock = 219;  // a set cell of a large symbol on the screen
+
+// The screen rows of a page: DOUBL as bright characters spaced out, HALF
+// in cyan, LARGE in blocks.
+std::vector<ScreenRow> ScreenRows(const CommonBlock& cb, const ReportPage& page,
+                                  const LargeSymbols& symbols) {
+  const size_t width = static_cast<size_t>(2 * cb.ScreenWidth);
+  std::vector<ScreenRow> rows;
+  for (const ReportLine& line : page.lines) {
+    for (int k = 1; k <= line.height; ++k) {
+      ScreenRow row;
+      auto put = [&](uint8_t ch, uint8_t fg) {
+        if (row.size() < width) row.push_back({ch, fg});
+      };
+      RenderRow(
+          line, k,
+          [&](const ReportSpan& s, int r) -> long {
+            if (s.size == kSizeLarge) {
+              for (char c : s.text) {
+                for (char g : symbols.Row(cb, c, r)) put(g == ' ' ? ' ' : kScreenBlock, 15);
+                put(' ', 7);
+              }
+              return static_cast<long>(s.text.size()) * (symbols.width + 1) * 10;
+            }
+            for (char c : s.text) {
+              if (s.size == kSizeDouble) {
+                put(static_cast<uint8_t>(c), 15);
+                put(' ', 15);
+              } else {
+                put(static_cast<uint8_t>(c), s.size == kSizeHalf ? 3 : 7);
+              }
+            }
+            return static_cast<long>(s.text.size()) * (s.size == kSizeDouble ? 20 : 10);
+          },
+          [&](int blanks) {
+            for (int b = 0; b < blanks; ++b) put(' ', 7);
+          });
+      rows.push_back(std::move(row));
+    }
+  }
+  return rows;
+}
+
+class ReportViewer {
+ public:
+  ReportViewer(Runtime& rt, std::vector<ReportPage> pages, LargeSymbols symbols)
+      : rt_(rt), cb_(rt.cb), pages_(std::move(pages)), symbols_(std::move(symbols)) {}
+
+  void Run() {
+    if (pages_.empty()) return;
+    for (;;) {
+      Show();
+      rt_.con.DiscardTypeahead();
+      const Key k = rt_.con.WaitKey();
+      if (k.IsExt(scan::kPgDn) || k.IsChar(chr::kEnter)) {
+        if (page_ + 1 >= static_cast<int>(pages_.size())) return;
+        ++page_;
+      } else if (k.IsExt(scan::kPgUp)) {
+        page_ = std::max(0, page_ - 1);
+      } else if (k.IsExt(scan::kF1)) {
+        page_ = 0;
+      } else if (k.IsExt(scan::kRight)) {
+        half_ = 1;
+      } else if (k.IsExt(scan::kLeft)) {
+        half_ = 0;
+      } else if (k.IsExt(scan::kEnd) || k.IsExt(scan::kF2) || k.IsExt(scan::kF3) ||
+                 k.IsChar(chr::kEscape)) {
+        return;
+      } else if (k.IsExt(scan::kF4) && HelpAvailable(cb_)) {
+        ShowHelp(rt_, "2.08");
+      } else if (k.IsExt(scan::kAltF4)) {
+        EditUserNotes(rt_);
+      }
+    }
+  }
+
+ private:
+  void Show() {
+    Console& con = rt_.con;
+    ClearScreenWithFrameMode(rt_, kFrameNone);
+    const std::vector<ScreenRow> rows = ScreenRows(cb_, pages_[static_cast<size_t>(page_)], symbols_);
+    const int last = std::min<int>(cb_.MessageRow - 2, Screen::kRows);
+    const size_t from = static_cast<size_t>(half_ * cb_.ScreenWidth);
+    for (int r = 1; r <= last && r <= static_cast<int>(rows.size()); ++r) {
+      const ScreenRow& row = rows[static_cast<size_t>(r - 1)];
+      for (size_t c = from; c < row.size() && c < from + static_cast<size_t>(cb_.ScreenWidth); ++c) {
+        con.Color(row[c].fg, 0);
+        con.Locate(r, static_cast<int>(c - from) + 1);
+        con.PrintChar(row[c].ch);
+      }
+    }
+    con.Color(15, 0);
+    std::string where = "PAGE" + NumberText(page_ + 1) + "OF" + NumberText(static_cast<long>(pages_.size()));
+    if (page_ + 1 == static_cast<int>(pages_.size())) where += "- END OF REPORT";
+    where += half_ == 0 ? "   (COLUMNS 1-80)" : "   (COLUMNS 81-160)";
+    PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, where);
+    con.Color(7, 0);
+    PrintAt(rt_, cb_.MessageRow + 1, cb_.LeftMargin,
+            "PgDn - NEXT PAGE, PgUp - PREVIOUS, Right/Left - OTHER HALF, End - END");
+    con.HideCursor();
+  }
+
+  Runtime& rt_;
+  CommonBlock& cb_;
+  std::vector<ReportPage> pages_;
+  LargeSymbols symbols_;
+  int page_ = 0;
+  int half_ = 0;
+};
+
+}  // namespace
+
+LargeSymbols InstallationSymbols(Runtime& rt) {
+  const CommonBlock& cb = rt.cb;
+  LargeSymbols s;
+  s.width = cb.SymbolWidth;
+  s.height = cb.SymbolHeight;
+  if (cb.SymbolsState == 1) {
+    for (int i = 1; i <= kGlyphCount; ++i) s.glyph[static_cast<size_t>(i - 1)] = cb.SymbolGlyphs(i);
+    return s;
+  }
+  SymbolGlyphSet glyphs;
+  if (ReadSymbolFile(rt, glyphs) == 0)
+    for (int i = 0; i < kGlyphCount; ++i) s.glyph[static_cast<size_t>(i)] = glyphs[static_cast<size_t>(i)];
+  return s;
+}
+
+int PrintReport(Runtime& rt, const ReportRequest& request, const std::vector<std::string>& records) {
+  const CommonBlock& cb = rt.cb;
+  const LargeSymbols symbols = InstallationSymbols(rt);
+  ReportOptions options = request.options;
+  options.lines_per_page = cb.LinesPerPage;
+  const auto pages = LayOutReport(request.form, request.source, records, request.groups, options,
+                                  symbols.height);
+  const std::string text = PrinterText(cb, pages, PrinterCodesOf(cb.PrinterType), symbols);
+  const int id = std::clamp<int>(cb.PrinterId, 1, 3);
+  return rt.printers.Print(cb.PrinterDevice(id), text);
+}
+
+void ViewReport(Runtime& rt, const ReportRequest& request, const std::vector<std::string>& records) {
+  LargeSymbols symbols = InstallationSymbols(rt);
+  ReportOptions options = request.options;
+  options.lines_per_page = std::max(2, rt.cb.MessageRow - 2);
+  auto pages = LayOutReport(request.form, request.source, records, request.groups, options,
+                            symbols.height);
+  ReportViewer(rt, std::move(pages), std::move(symbols)).Run();
 }
 
 }  // namespace orbit

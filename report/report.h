@@ -162,15 +162,19 @@ struct ReportRequest {
 };
 
 // Prints the report on printer PrinterId (device PrinterDevice(PrinterId))
-// with the codes of PrinterType and LinesPerPage. Returns 0, or the error
-// of the printer (68 when it is not available).
+// with the codes of PrinterType, pages of LinesPerPage lines (in place of
+// the request's). Returns 0, or the error of the printer (68 when it is not
+// available).
 int PrintReport(Runtime& rt, const ReportRequest& request,
                 const std::vector<std::string>& records);
 
 // Shows the report on the screen, a page of MessageRow - 2 lines at a
-// time: PgDn or Enter the next page, PgUp the previous one, Right and Left
-// the right and left half of the form's 160 columns, End, F2 or F3 ends,
-// F4 help "2.08", Alt+F4 the user notes.
+// time, with "PAGE n OF m" on the message row: PgDn or Enter the next page
+// (on the last page they end the view), PgUp the previous one, F1 the
+// first, Right and Left the right and left half of the form's 160
+// columns; End, F2, F3 or Esc end the view; F4 help "2.08", Alt+F4 the
+// user notes. DOUBL shows bright and spaced out, HALF in cyan, LARGE in
+// blocks.
 void ViewReport(Runtime& rt, const ReportRequest& request,
                 const std::vector<std::string>& records);
 
