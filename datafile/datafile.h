@@ -313,6 +313,12 @@ using IndexLogHook =
 int MoveLastRecord(Runtime& rt, const RemovedEntry& removed,
                    const IndexLogHook& log = {}, const FileAccess& access = {});
 
+// As MoveLastRecord, but the loaded block stays loaded: when the moved
+// record's entry lies in another block it is re-pointed in that block's
+// index records on the file (datafile/index_repoint.cpp).
+int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
+                               const IndexLogHook& log = {}, const FileAccess& access = {});
+
 // Adds a new record: writes it at NextRecord and inserts its entry.
 // Returns kIndexOk and the record number in *number.
 int AddRecord(Runtime& rt, std::string_view record, int* number = nullptr,

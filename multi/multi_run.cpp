@@ -246,7 +246,7 @@ Scanner::Step Scanner::Delete(int i) {
   IndexLogHook hook = [&](std::string_view tag, int record, std::string_view key) {
     if (!Log(tag, record, key)) log_ok = false;
   };
-  if (int r = MoveLastRecord(rt_, removed, hook, o_.access)) return Fail(r);
+  if (int r = MoveLastRecordKeepingBlock(rt_, removed, hook, o_.access)) return Fail(r);
   if (!log_ok) return Fail(kIndexIoError);
   Report(true);
   if (cb_.NextRecord <= 1) return kStop;

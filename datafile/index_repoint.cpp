@@ -1,0 +1,88 @@
+// Moving the last record into a freed number while the loaded block stays
+// loaded: the entry of the moved record is re-pointed in its block's index
+// records on the file itself when that block is not the loaded one. A run
+// over many records deletes in the loaded block and would otherwise write
+// it back, load another block for the moved record and load the first one
+// again, for every record it deletes.
+#include <algorithm>
+#include <cmath>
+
+#include "datafile/datafile.h"
+#include "definition/definition.h"
+
+namespace orbit {
+
+int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
+                               const IndexLogHook& log, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  if (removed.was_last || cb.NextRecord <= 1) return kIndexOk;
+  auto bug = [&] {
+    ShowFileMessage(rt, access, "47-DELETE BUG");
+    return static_cast<int>(kIndexBug);
+  };
+  const int q = removed.record;
+  const int last = cb.NextRecord - 1;
+  if (q < 1 || q >= last) return bug();
+  std::string record;
+  if (ReadDataRecord(rt, last, record, access)) return kIndexIoError;
+  const size_t kl = static_cast<size_t>(std::max(0, static_cast<int>(std::lround(cb.KeyLength))));
+  std::string key = RecordKey(cb, record);
+  key.resize(kl, ' ');
+  const std::string v = SortValueOfKey(cb, key);
+  const size_t c = static_cast<size_t>(std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
+  std::string vc = v.substr(0, std::min(c, v.size()));
+  vc.resize(c, ' ');
+
+  // The record's new number is in place: its entry follows.
+  auto moved = [&](std::string_view entry_key) {
+    if (rt.files.PutRecord(access.data_channel, q, record)) return static_cast<int>(kIndexIoError);
+    if (log) log("IN", last, entry_key);
+    if (log) log("IN", q, entry_key);
+    cb.NextRecord = static_cast<int16_t>(cb.NextRecord - 1);
+    cb.RecordCount = static_cast<int16_t>(cb.RecordCount - 1);
+    return static_cast<int>(kIndexOk);
+  };
+
+  const int epr = EntriesPerRecord(cb);
+  const int el = EntryLength(cb);
+  if (epr < 1) return kIndexIoError;
+  int b = 1;
+  int steps = 0;
+  while (b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount &&
+         cb.HighKey(b).compare(0, c, vc) < 0) {
+    b = cb.NextBlock(b);
+    ++steps;
+  }
+  std::string buffer;
+  for (; b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount; ++steps) {
+    std::string last_sort;
+    if (b == cb.LoadedBlock) {
+      for (int i = 1; i <= cb.LoadedKeys; ++i) {
+        if (cb.EntryRecord(i) != last) continue;
+        cb.EntryRecord(i) = static_cast<int16_t>(q);
+        cb.BlockDirty = true;
+        return moved(cb.EntryKey(i));
+      }
+      if (cb.LoadedKeys >= 1) last_sort = SortValueOfEntry(cb, cb.LoadedKeys);
+    } else {
+      const int n = std::clamp<int>(cb.KeysInBlock(b), 0, kMaxBlockKeys);
+      for (int i = 0, rec = cb.FirstRecord(b); i < n; ++rec) {
+        if (rt.files.GetRecord(access.index_channel, rec, buffer)) return kIndexIoError;
+        for (int s = 0; s < epr && i < n; ++s, ++i) {
+          const size_t at = static_cast<size_t>(s * el);
+          const std::string_view entry_key = std::string_view(buffer).substr(at + 2, kl);
+          if (i == n - 1) last_sort = SortValueOfKey(cb, entry_key);
+          if (GetInt16(buffer, at) != last) continue;
+          PutInt16(buffer, at, static_cast<int16_t>(q));
+          if (rt.files.PutRecord(access.index_channel, rec, buffer)) return kIndexIoError;
+          return moved(std::string(entry_key));
+        }
+      }
+    }
+    if (last_sort.empty() || last_sort > v) break;
+    b = cb.NextBlock(b);
+  }
+  return bug();
+}
+
+}  // namespace orbit
