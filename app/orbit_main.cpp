@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/runtime.h"
 #include "platform/headless_console.h"
@@ -18,6 +19,7 @@
 #include "platform/terminal_console.h"
 #include "tools/build_data.h"
 #include "tools/file_tool.h"
+#include "tools/report_tool.h"
 
 namespace fs = std::filesystem;
 using namespace orbit;
@@ -28,6 +30,7 @@ const char* kUsage =
     "usage: orbit [--home DIR] [--keys FILE|-] [--dump FILE] [--trace DIR]\n"
     "             [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
     "       orbit file import|export|check|rebuild SCREEN [CSV]\n"
+    "       orbit report SCREEN FORM [--where QUERY] [--sort N[-],...] [--out FILE]\n"
     "       orbit build-data SOURCE-DIR HOME-TEMPLATE-DIR\n"
     "       orbit --help | --version\n";
 
@@ -64,7 +67,8 @@ const char* kHelp =
     "F1..F10; Ctrl+N (or Ctrl+F then N) gives Alt+F4 (user notes); Ctrl+A then\n"
     "1..8 gives Alt+1..Alt+8.\n"
     "\n"
-    "Tools: 'orbit file --help' for the data-file tool.\n";
+    "Tools: 'orbit file --help' for the data-file tool, 'orbit report --help' for\n"
+    "the report through a form.\n";
 
 fs::path ExeDir() {
   char buf[4096];
@@ -146,6 +150,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "file") == 0) {
     return FileToolMain(argc - 1, argv + 1);
   }
+  if (argc >= 2 && std::strcmp(argv[1], "report") == 0)
+    return ReportToolMain(std::vector<std::string>(argv + 2, argv + argc));
   if (argc >= 2 && std::strcmp(argv[1], "build-data") == 0)
     return BuildDataMain(argc - 1, argv + 1);
 

@@ -1,0 +1,177 @@
+// `orbit report`: the report through a form from the command line, on host
+// paths and in a home, with its refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+
+#include "definition/form_file.h"
+#include "tests/unit/test_support.h"
+#include "tools/file_tool.h"
+#include "tools/report_tool.h"
+#include "tools/screen_source.h"
+
+namespace orbit::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fields: 1 text, 2 CODE (key), 3 NAME, 4 CITY, 5 AMOUNT (numeric).
+const char* kCustScreen =
+    "screen CUST\n"
+    "access ACME\n"
+    "description CUSTOMERS\n"
+    "text  2 10 \"CUSTOMERS\"\n"
+    "field 4  3  6 \"CODE:\" key\n"
+    "field 5  3 12 \"NAME:\"\n"
+    "field 6  3  8 \"CITY:\"\n"
+    "field 7  3  6 \"AMOUNT:\" type=Q\n";
+
+const char* kCustomers =
+    "CODE,NAME,CITY,AMOUNT\r\n"
+    "C001,ALPHA,BOSTON,100\r\n"
+    "C002,BRAVO,DENVER,200\r\n"
+    "C003,CHARLIE,BOSTON,300\r\n"
+    "C004,DELTA,AUSTIN,400\r\n"
+    "C005,ECHO,BOSTON,500\r\n";
+
+ScreenFileEntry Item(int row, int col, int length, const std::string& title, int linked,
+                     int size, int section, const std::string& link = "") {
+  ScreenFileEntry e;
+  e.SetAttribute(kRow, static_cast<int16_t>(row));
+  e.SetAttribute(kColumn, static_cast<int16_t>(col));
+  e.SetAttribute(kDataLength, static_cast<int16_t>(length));
+  e.SetAttribute(kLinkedField, static_cast<int16_t>(linked));
+  e.SetAttribute(kSizeCode, static_cast<int16_t>(size));
+  e.SetAttribute(kSectionCode, static_cast<int16_t>(section));
+  e.text = {title, link, "", ""};
+  return e;
+}
+
+// A heading, a band of NAME, CITY and AMOUNT, and a total of AMOUNT.
+FormFile ListForm() {
+  FormFile f;
+  f.base_screen = "C:CUST";
+  f.items = {
+      Item(1, 2, 0, "CUSTOMER LIST", 0, kSizeDouble, kSectionNone),
+      Item(3, 2, 12, "", 3, kSizeNormal, kSectionColumn, "NAME:"),
+      Item(3, 16, 8, "", 4, kSizeNormal, kSectionColumn, "CITY:"),
+      Item(3, 26, 6, "", 5, kSizeNormal, kSectionColumn, "AMOUNT:"),
+      Item(5, 10, 8, "ALL:", 5, kSizeNormal, kSectionTotal, "AMOUNT:"),
+  };
+  return f;
+}
+
+class ReportToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir.path() / "A");
+    fs::create_directories(dir.path() / "C");
+    Write("CUST.screen", kCustScreen);
+    Write("cust.csv", kCustomers);
+    Write("C/LIST.FRM", FormFileText(ListForm()));
+    std::string error;
+    ASSERT_EQ(BuildScreenFromSource(dir.path() / "CUST.screen", Scr(), &error), 0) << error;
+    ASSERT_EQ(ImportCsv(Scr(), dir.path() / "cust.csv", &error), 0) << error;
+  }
+  fs::path Scr() const { return dir.path() / "C" / "CUST.SCR"; }
+  fs::path Frm() const { return dir.path() / "C" / "LIST.FRM"; }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir.path() / name, std::ios::binary) << text;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir.path() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  ReportCommand Command() const {
+    ReportCommand c;
+    c.screen = Scr().string();
+    c.form = Frm().string();
+    return c;
+  }
+  TempDir dir;
+};
+
+// The printer text of the OKI type: DOUBL between US and RS.
+TEST_F(ReportToolTest, PrintsTheSelectedRecordsInSortOrderWithGroupTotals) {
+  ReportCommand c = Command();
+  c.query = "#4<>denver";
+  c.sort = {{4, false}, {5, true}};
+  c.groups = {{4, false}};
+  ReportCommandResult result;
+  std::string error;
+  ASSERT_EQ(RunReportCommand(c, &result, &error), 0) << error;
+  EXPECT_EQ(result.records, 4);
+  EXPECT_EQ(result.pages, 1);
+  EXPECT_EQ(result.text,
+            " \x1F" "CUSTOMER LIST\x1E\r\n"
+            "\r\n"
+            " DELTA         AUSTIN    400\r\n"
+            " TOTAL AUSTIN               400\r\n"
+            "\r\n"
+            " ECHO          BOSTON    500\r\n"
+            " CHARLIE       BOSTON    300\r\n"
+            " ALPHA         BOSTON    100\r\n"
+            " TOTAL BOSTON               900\r\n"
+            "\r\n"
+            "\r\n"
+            "         ALL     1300\r\n"
+            "\f");
+}
+
+TEST_F(ReportToolTest, TheCommandWritesTheReportToTheOutFile) {
+  const fs::path out = dir.path() / "report.prn";
+  EXPECT_EQ(ReportToolMain({Scr().string(), Frm().string(), "--where", "#3=A", "--printer", "EPS",
+                            "--totals-only", "--out", out.string()}),
+            0);
+  const std::string text = Read("report.prn");
+  EXPECT_NE(text.find("\x1BW1" "CUSTOMER LIST\x1BW0"), std::string::npos) << text;
+  EXPECT_NE(text.find("ALL      100"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ALPHA"), std::string::npos) << text;  // totals only: no band lines
+}
+
+TEST_F(ReportToolTest, RefusalsGiveTheirNumberedMessage) {
+  struct Case {
+    std::function<void(ReportCommand&)> change;
+    std::string message;
+  };
+  const Case cases[] = {
+      {[](ReportCommand& c) { c.query = "#9=A"; }, "48- # 9  IS AN INVALID FIELD NUMBER "},
+      {[](ReportCommand& c) { c.query = "#3='A"; }, "42-QUERY CONSTRUCTION (QUOTES) ERROR"},
+      {[](ReportCommand& c) { c.sort = {{1, false}}; }, "39-FIELD NUMBER WAS NOT SPECIFIED"},
+      {[&](ReportCommand& c) { c.form = (dir.path() / "C" / "NONE.FRM").string(); },
+       "01-" + (dir.path() / "C" / "NONE.FRM").string() + " IS A NEW NAME IN THE SPECIFIED DRIVE"},
+      {[&](ReportCommand& c) { c.screen = (dir.path() / "C" / "NONE.SCR").string(); },
+       "01-" + (dir.path() / "C" / "NONE.SCR").string() + " IS A NEW NAME IN THE SPECIFIED DRIVE"},
+  };
+  for (const Case& k : cases) {
+    ReportCommand c = Command();
+    k.change(c);
+    std::string error;
+    EXPECT_EQ(RunReportCommand(c, nullptr, &error), 1) << k.message;
+    EXPECT_EQ(error, k.message);
+  }
+  Write("C/BAD.FRM", "\"FORM\",1,\"C:CUST\",2\r\n1,2\r\n");
+  EXPECT_EQ(ReportToolMain({Scr().string(), (dir.path() / "C" / "BAD.FRM").string()}), 1);
+  EXPECT_EQ(ReportToolMain({Scr().string()}), 2);
+  EXPECT_EQ(ReportToolMain({Scr().string(), Frm().string(), "--sort", "x"}), 2);
+}
+
+TEST_F(ReportToolTest, InAHomeTheInstallationsPrinterTypeAndPageLengthServe) {
+  Write("A/PARM.SYS",
+        "\"A:\",\"C:\",\"COLOR\",\"EPSON\",4,\"NONE\",\"MULTI \",\"1.1*.75\",\"C\",7,7,\"\",\"\",1,\"ACME\"\r\n");
+  ReportCommand c;
+  c.home = dir.path();
+  c.screen = "C:CUST";
+  c.form = "C:LIST";
+  ReportCommandResult result;
+  std::string error;
+  ASSERT_EQ(RunReportCommand(c, &result, &error), 0) << error;
+  EXPECT_EQ(result.records, 5);
+  EXPECT_GT(result.pages, 1);
+  EXPECT_EQ(result.text.rfind(" \x1BW1" "CUSTOMER LIST", 0), 0u) << result.text;
+}
+
+}  // namespace
+}  // namespace orbit::testing

@@ -1,0 +1,431 @@
+#include "tools/report_tool.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+
+#include "common/editline.h"
+#include "common/names.h"
+#include "datafile/datafile.h"
+#include "definition/definition.h"
+#include "definition/form_file.h"
+#include "entry/query_language.h"
+#include "entry/sort_spec.h"
+#include "main/system_parameters.h"
+#include "multi/query_eval.h"
+#include "platform/headless_console.h"
+#include "report/report.h"
+#include "tools/tool_session.h"
+
+namespace fs = std::filesystem;
+
+namespace orbit {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: orbit report SCREEN FORM [--where QUERY] [--sort N[-],...] [--group N[+],...]\n"
+    "                    [--totals-only] [--headings-once] [--printer OKI|EPS] [--lines N]\n"
+    "                    [--out FILE] [--home DIR]   (orbit report --help)";
+
+constexpr const char* kHelp =
+    "orbit report SCREEN FORM [options]\n"
+    "\n"
+    "Prints the single-file report through a report form, as the data-entry\n"
+    "programs print it, without the screens: the records of the screen's file\n"
+    "that the query selects, in the order of the sort, laid out by the form\n"
+    "(header block on each page, the band once per record, group and grand\n"
+    "totals, the total block), in the printer text of a printer type (its codes\n"
+    "for DOUBL and HALF, LARGE in the glyphs of SYMBOLW.LOG).\n"
+    "\n"
+    "SCREEN and FORM are host paths of NAME.SCR and NAME.FRM; SYMBOLW.LOG is\n"
+    "taken from the screen's folder. With --home DIR they are drive names of that\n"
+    "installation (C:CUSTOMER, C:CUSTLIST); its PARM.SYS gives the printer type,\n"
+    "the lines per page and the symbol size, its program drive SYMBOLW.LOG.\n"
+    "\n"
+    "  --where QUERY      the query language of the data-entry screens, e.g.\n"
+    "                     \"#3=BOSTON AND #5>100\"\n"
+    "  --sort N[-],...    sort entries by field number, \"-\" descending; the first\n"
+    "                     named is the most significant\n"
+    "  --group N[+],...   grouping entries (fields of the sort): group totals when\n"
+    "                     the field changes, \"+\" a new page for each group\n"
+    "  --totals-only      leave the band lines out\n"
+    "  --headings-once    the header block on the first page only\n"
+    "  --printer TYPE     OKI or EPS (default: the installation's, else OKI)\n"
+    "  --lines N          lines per page (default: the installation's, else 57)\n"
+    "  --out FILE         write the printer text to FILE (default: standard output)\n"
+    "\n"
+    "Exit status: 0 printed, 1 refused (the numbered message on standard error),\n"
+    "2 bad arguments.\n";
+
+int Fail(std::string* error, const std::string& why, int code = 1) {
+  if (error) *error = why;
+  return code;
+}
+
+// A runtime over an installation's drives, with its settings.
+struct HomeRuntime {
+  explicit HomeRuntime(const fs::path& home) : drives(home) {
+    settings.Load(home / "ORBIT.INI");
+    drives.LoadSettings(home / "ORBIT.INI");
+    files.ApplySettings(settings);
+    SetToolDefaults(rt.cb);
+    rt.program = "ORBIT";
+  }
+  HeadlessConsole con;
+  Drives drives;
+  Files files{drives};
+  Clock clock;
+  Printers printers;
+  Settings settings;
+  Runtime rt{con, drives, files, clock, printers, settings};
+};
+
+// "C:NAME" or "C:NAME.EXT" as a drive name of an installation; "" when it
+// is not one.
+std::string DriveName(const std::string& given, const std::string& extension) {
+  std::string name = given;
+  if (name.size() > extension.size() &&
+      name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+    name.resize(name.size() - extension.size());
+  if (name.size() < 3 || name.size() > 10 || name[1] != ':' || name[0] < 'A' || name[0] > 'Z')
+    return "";
+  return name;
+}
+
+// Loads the definition of `screen` (drive and name); keys and lengths are
+// derived.
+int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, std::string* error) {
+  CommonBlock& cb = rt.cb;
+  SetFamilyNames(cb, screen);
+  cb.DataDriveLetter = screen.substr(0, 1);
+  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
+    return Fail(error, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
+  con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
+  if (LoadScreen(rt, kLoadForEntry) < 1)
+    return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
+  return 0;
+}
+
+// The sort and grouping entries as the sort set-up leaves them.
+int SetUpSort(CommonBlock& cb, const ReportCommand& c, std::string* error) {
+  ClearSort(cb);
+  int n = 0;
+  for (const ReportSort& s : c.sort) {
+    if (!UsableSortField(cb, s.field)) return Fail(error, "39-FIELD NUMBER WAS NOT SPECIFIED");
+    for (int i = 1; i <= n; ++i)
+      if (std::abs(cb.SortFieldList(i)) == s.field)
+        return Fail(error, "field " + std::to_string(s.field) + " is named twice in --sort", 2);
+    if (n >= cb.FieldTotal) break;
+    ++n;
+    cb.SortFieldList(n) = static_cast<int16_t>(s.descending ? -s.field : s.field);
+    cb.SortStart(n) = 1;
+    cb.SortLength(n) = cb.FieldTable(s.field, kDataLength);
+  }
+  for (const ReportGrouping& g : c.groups) {
+    bool sorted = false;
+    for (int i = 1; i <= n; ++i) sorted = sorted || std::abs(cb.SortFieldList(i)) == g.field;
+    if (!sorted)
+      return Fail(error, "--group " + std::to_string(g.field) + ": a grouping field must be in --sort", 2);
+    if (cb.GroupCount >= kMaxGroups) continue;  // as the sort set-up: a sixth is ignored
+    ++cb.GroupCount;
+    cb.GroupField(cb.GroupCount) = static_cast<int16_t>(g.field);
+    cb.GroupFlag(cb.GroupCount) = g.new_page ? 1 : 0;
+  }
+  if (n == 0) return 0;
+  int excess = 0;
+  if (FinishSort(cb, &excess) == kSortTooLong) {
+    ClearSort(cb);
+    return Fail(error, "99-LENGTH EXCEEDS" + NumberText(cb.IndexRecordWords) + " BY" +
+                           NumberText(excess) + ",SORT CANCELLED");
+  }
+  return 0;
+}
+
+// The part of a record that sort entry i compares.
+std::string SortPart(const CommonBlock& cb, int i, const std::string& record) {
+  const int field = std::abs(cb.SortFieldList(i));
+  const std::string value = FieldOfRecord(cb, field, record);
+  const int start = std::max<int>(1, cb.SortStart(i));
+  if (start > static_cast<int>(value.size())) return "";
+  return UppercaseText(cb, std::string_view(value).substr(static_cast<size_t>(start - 1),
+                                                          static_cast<size_t>(std::max<int>(0, cb.SortLength(i)))));
+}
+
+// Records in the order of the sort entries: numeric fields by value, the
+// others by their upper-case characters; records that sort alike keep
+// their index order.
+void SortSelected(const CommonBlock& cb, std::vector<std::string>& records) {
+  const int n = SortEntryCount(cb);
+  if (n == 0 || cb.SortKeyLength <= 0) return;
+  std::stable_sort(records.begin(), records.end(), [&](const std::string& a, const std::string& b) {
+    for (int i = 1; i <= n; ++i) {
+      const int field = std::abs(cb.SortFieldList(i));
+      const bool down = cb.SortFieldList(i) < 0;
+      const std::string pa = SortPart(cb, i, a), pb = SortPart(cb, i, b);
+      int order;
+      if (NumericField(cb, field)) {
+        const double x = LeadingNumber(pa), y = LeadingNumber(pb);
+        order = x < y ? -1 : (x > y ? 1 : 0);
+      } else {
+        order = pa < pb ? -1 : (pa > pb ? 1 : 0);
+      }
+      if (order != 0) return down ? order > 0 : order < 0;
+    }
+    return false;
+  });
+}
+
+// The records of the open family in index order that satisfy the query.
+int SelectedRecords(Runtime& rt, std::vector<std::string>& out, std::string* error) {
+  CommonBlock& cb = rt.cb;
+  std::string message;
+  FileAccess access;
+  access.quiet = true;
+  access.message = &message;
+  const int opened = ReadControlFile(rt, access);
+  if (opened == kIndexEmpty) return 0;
+  if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk)
+    return Fail(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
+  std::vector<IndexEntry> entries;
+  if (ReadAllEntries(rt, entries, access) != kIndexOk) {
+    CloseFamily(rt, access);
+    return Fail(error, "the index of " + cb.DataFileName + " cannot be read ('orbit file check' tells more)");
+  }
+  std::string record;
+  for (const IndexEntry& e : entries) {
+    if (e.record < 1 || e.record > cb.RecordCount ||
+        ReadDataRecord(rt, e.record, record, access) != kIndexOk) {
+      CloseFamily(rt, access);
+      return Fail(error, "an index entry names record " + std::to_string(e.record) +
+                             ", which cannot be read ('orbit file check' tells more)");
+    }
+    FieldValuesOfRecord(cb, record);
+    const int q = EvaluateQuery(rt, access);
+    if (q == kQueryBug) {
+      CloseFamily(rt, access);
+      return Fail(error, message.empty() ? "47-QUERY BUG" : message);
+    }
+    if (q == kQueryTrue) out.push_back(record);
+  }
+  CloseFamily(rt, access);
+  return 0;
+}
+
+// The report on a runtime whose drives hold the screen and the form.
+int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const std::string& screen,
+             const std::string& form_name, ReportCommandResult* result, std::string* error) {
+  CommonBlock& cb = rt.cb;
+  if (int r = LoadBase(rt, con, screen, error)) return r;
+
+  FormFile form;
+  const int read = ReadFormFile(rt, form_name, form);
+  if (read != kFormFileOk) return Fail(error, FormFileMessage(read, form_name));
+  if (form.base_screen.size() > 2 && form.base_screen.substr(2) != screen.substr(2))
+    return Fail(error, form_name + " is a form of " + form.base_screen + ", not of " + screen);
+
+  std::string message;
+  if (EncodeQuery(cb, UppercaseText(cb, c.query), &message) != kQueryAccepted)
+    return Fail(error, message);
+  if (int r = SetUpSort(cb, c, error)) return r;
+
+  std::vector<std::string> records;
+  if (int r = SelectedRecords(rt, records, error)) return r;
+  SortSelected(cb, records);
+
+  ReportOptions options;
+  options.totals_only = c.totals_only;
+  options.headings_every_page = !c.headings_once;
+  options.lines_per_page = std::max<int>(2, cb.LinesPerPage);
+  const LargeSymbols symbols = InstallationSymbols(rt);
+  const auto pages = LayOutReport(form, ReportSource::OfDefinition(cb), records, GroupsOfSort(cb),
+                                  options, symbols.height);
+  if (result) {
+    result->text = PrinterText(cb, pages, PrinterCodesOf(cb.PrinterType), symbols);
+    result->records = static_cast<int>(records.size());
+    result->pages = static_cast<int>(pages.size());
+  }
+  return 0;
+}
+
+void ApplyPrinterOptions(CommonBlock& cb, const ReportCommand& c) {
+  if (!c.printer_type.empty()) cb.PrinterType = c.printer_type;
+  if (c.lines_per_page > 0) cb.LinesPerPage = static_cast<int16_t>(c.lines_per_page);
+}
+
+// Splits "a,b,c".
+std::vector<std::string> Items(const std::string& list) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    out.push_back(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return out;
+}
+
+// A field number of one to three digits followed by an optional mark.
+bool FieldWithMark(const std::string& item, char mark, int* field, bool* marked) {
+  std::string digits = item;
+  *marked = !digits.empty() && digits.back() == mark;
+  if (*marked) digits.pop_back();
+  if (digits.empty() || digits.size() > 3) return false;
+  *field = 0;
+  for (char ch : digits) {
+    if (ch < '0' || ch > '9') return false;
+    *field = *field * 10 + (ch - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::string* error) {
+  if (result) *result = {};
+  if (c.home.empty()) {
+    ScreenPath sp;
+    if (ResolveScreenPath(c.screen, sp, error, false)) return 1;
+    const fs::path form_path = c.form;
+    std::string form_file = form_path.filename().string();
+    if (form_path.extension().empty()) form_file += ".FRM";
+    const std::string stem = fs::path(form_file).stem().string();
+    if (fs::path(form_file).extension() != ".FRM" || stem.empty() || stem.size() > 8)
+      return Fail(error, c.form + ": a form file is named NAME.FRM, in upper case, the name of one to eight characters");
+    for (char ch : stem)
+      if (!((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+            std::string_view("!#$%&'-@^_`{}~").find(ch) != std::string_view::npos))
+        return Fail(error, c.form + ": a form name is upper-case letters, digits and - _ $ # & ...");
+    ToolSession s(sp.folder);
+    std::error_code ec;
+    s.drives.SetFolder('B', fs::absolute(form_path, ec).parent_path());
+    ApplyPrinterOptions(s.rt.cb, c);
+    // Messages name the files as the user gave them.
+    const int r = ReportOn(s.rt, s.con, c, "A:" + sp.name, "B:" + form_file, result, error);
+    if (r != 0 && error) {
+      for (const auto& [stored, given] :
+           {std::pair<std::string, std::string>{"A:" + sp.name + ".SCR", c.screen},
+            std::pair<std::string, std::string>{"B:" + form_file, c.form}})
+        for (size_t at = error->find(stored); at != std::string::npos; at = error->find(stored, at + given.size()))
+          error->replace(at, stored.size(), given);
+    }
+    return r;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(c.home, ec)) return Fail(error, c.home.string() + ": no such home", 2);
+  HomeRuntime h(fs::absolute(c.home, ec));
+  const std::string screen = DriveName(c.screen, ".SCR");
+  const std::string form = DriveName(c.form, ".FRM");
+  if (screen.empty())
+    return Fail(error, c.screen + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER", 2);
+  if (form.empty())
+    return Fail(error, c.form + ": with --home, FORM is a drive and a name, such as C:CUSTLIST", 2);
+  SystemParameters p = DefaultSystemParameters(h.settings);
+  ReadParmSys(h.rt, std::string(1, h.drives.current()) + ":PARM.SYS", p);
+  CommonBlock& cb = h.rt.cb;
+  cb.ProgramDrive = p.ProgramDrive;
+  cb.AdminDrive = p.AdminDrive;
+  cb.WorkDirectory = p.WorkDirectory;
+  cb.PrinterType = p.PrinterType;
+  cb.LinesPerPage = static_cast<int16_t>(p.LinesPerPage);
+  cb.SymbolWidth = static_cast<int16_t>(p.SymbolWidth);
+  cb.SymbolHeight = static_cast<int16_t>(p.SymbolHeight);
+  ApplyPrinterOptions(cb, c);
+  return ReportOn(h.rt, h.con, c, screen, form + ".FRM", result, error);
+}
+
+int ReportToolMain(const std::vector<std::string>& args) {
+  ReportCommand c;
+  std::string out;
+  auto usage = [](const std::string& why) {
+    std::cerr << "orbit report: " << why << "\n" << kUsage << "\n";
+    return 2;
+  };
+  std::vector<std::string> names;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    auto value = [&]() {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      std::cout << kHelp;
+      return 0;
+    } else if (a == "--where") {
+      if (!value()) return usage("--where needs a query");
+      c.query = v;
+    } else if (a == "--sort") {
+      if (!value()) return usage("--sort needs field numbers");
+      for (const std::string& item : Items(v)) {
+        ReportSort s;
+        if (!FieldWithMark(item, '-', &s.field, &s.descending))
+          return usage("--sort takes field numbers, each with an optional \"-\": " + v);
+        c.sort.push_back(s);
+      }
+    } else if (a == "--group") {
+      if (!value()) return usage("--group needs field numbers");
+      for (const std::string& item : Items(v)) {
+        ReportGrouping g;
+        if (!FieldWithMark(item, '+', &g.field, &g.new_page))
+          return usage("--group takes field numbers, each with an optional \"+\": " + v);
+        c.groups.push_back(g);
+      }
+    } else if (a == "--totals-only") {
+      c.totals_only = true;
+    } else if (a == "--headings-once") {
+      c.headings_once = true;
+    } else if (a == "--printer") {
+      if (!value()) return usage("--printer needs OKI or EPS");
+      if (v != "OKI" && v != "EPS") return usage("--printer is OKI or EPS: " + v);
+      c.printer_type = v;
+    } else if (a == "--lines") {
+      if (!value()) return usage("--lines needs a number");
+      int n = 0;
+      bool marked = false;
+      if (!FieldWithMark(v, '\0', &n, &marked) || n < 2)
+        return usage("--lines takes a number of lines from 2 to 999: " + v);
+      c.lines_per_page = n;
+    } else if (a == "--out") {
+      if (!value()) return usage("--out needs a file");
+      out = v;
+    } else if (a == "--home") {
+      if (!value()) return usage("--home needs a directory");
+      c.home = v;
+    } else if (!a.empty() && a[0] == '-') {
+      return usage("unknown option " + a);
+    } else {
+      names.push_back(a);
+    }
+  }
+  if (names.size() != 2) return usage("a screen and a form are needed");
+  c.screen = names[0];
+  c.form = names[1];
+  ReportCommandResult result;
+  std::string error;
+  const int r = RunReportCommand(c, &result, &error);
+  if (r != 0) {
+    std::cerr << "orbit report: " << error << "\n";
+    return r;
+  }
+  if (out.empty()) {
+    std::cout << result.text;
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << result.text;
+  file.close();
+  if (!file) {
+    std::cerr << "orbit report: cannot write " << out << "\n";
+    return 1;
+  }
+  std::cerr << result.records << " RECORDS, " << result.pages << " PAGES\n";
+  return 0;
+}
+
+}  // namespace orbit

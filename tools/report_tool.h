@@ -1,0 +1,56 @@
+// The "orbit report" command: the single-file report through a form,
+// printed without the screens so that reports can be scripted. The records
+// that a query selects, in the order of a sort with its grouping entries,
+// go through the form's layout (report/report.h) into the printer text of
+// a printer type, written to a file or to standard output.
+//
+// SCREEN and FORM are host paths (NAME.SCR, NAME.FRM) as for "orbit file",
+// or, with --home, drive names of the installation ("C:CUSTOMER"), whose
+// PARM.SYS gives printer type, lines per page and the symbol size and whose
+// program drive holds SYMBOLW.LOG.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orbit {
+
+struct ReportSort {
+  int field = 0;
+  bool descending = false;
+};
+struct ReportGrouping {
+  int field = 0;
+  bool new_page = false;  // flag 1: a new page for each group
+};
+
+struct ReportCommand {
+  std::string screen;                   // host path, or with a home a drive name
+  std::string form;                     // likewise
+  std::filesystem::path home;           // empty: host paths
+  std::string query;                    // as typed after --where ("" every record)
+  std::vector<ReportSort> sort;         // --sort N[-],...
+  std::vector<ReportGrouping> groups;   // --group N[+],... (fields of the sort)
+  bool totals_only = false;             // --totals-only
+  bool headings_once = false;           // --headings-once: header block on page 1 only
+  std::string printer_type;             // --printer OKI|EPS ("" the installation's, else OKI)
+  int lines_per_page = 0;               // --lines N (0 the installation's, else 57)
+};
+
+struct ReportCommandResult {
+  std::string text;  // the printer text
+  int records = 0;   // records printed
+  int pages = 0;
+};
+
+// Runs the command. Returns 0 when done; 1 when refused (a screen or form
+// that cannot be read, a bad query or sort), the reason, with its numbered
+// message where the system has one, in *error; 2 for bad arguments.
+int RunReportCommand(const ReportCommand& command, ReportCommandResult* result,
+                     std::string* error);
+
+// `orbit report ...`; args are the words after "report".
+int ReportToolMain(const std::vector<std::string>& args);
+
+}  // namespace orbit
