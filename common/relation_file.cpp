@@ -1,0 +1,120 @@
+#include "common/relation_file.h"
+
+#include <algorithm>
+
+namespace orbit {
+
+namespace {
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string s(text.substr(0, width));
+  s.resize(width, ' ');
+  return s;
+}
+
+std::string Bytes(std::string_view rec, size_t at, size_t width) {
+  if (at >= rec.size()) return std::string(width, ' ');
+  return Padded(rec.substr(at, width), width);
+}
+
+}  // namespace
+
+bool RelationCell::Empty() const {
+  return master.find_first_not_of(' ') == std::string::npos &&
+         entry.find_first_not_of(' ') == std::string::npos;
+}
+
+std::string EncodeRelationRecord(const RelationRecord& rec, int j, const RelationHeader* header) {
+  std::string bytes(kRelationRecordBytes, ' ');
+  const int first = std::max(1, kRelationSlots - j);
+  for (int k = first; k <= kRelationSlots; ++k) {
+    const RelationCell& c = rec.slots[k];
+    if (c.Empty()) continue;
+    bytes.replace(RelationSlotOffset(k), kRelationNameWidth, Padded(c.master, kRelationNameWidth));
+    bytes.replace(RelationSlotOffset(k) + kRelationNameWidth, kRelationNameWidth,
+                  Padded(c.entry, kRelationNameWidth));
+  }
+  if (rec.duplicates) bytes.replace(kRelationDupOffset, 3, "DUP");
+  bytes[kRelationTypeOffset] = rec.type;
+  if (header) {
+    for (int w = 1; w <= 5; ++w) PutInt16(bytes, static_cast<size_t>(2 * (w - 1)), header->words[w]);
+    PutInt16(bytes, kRelationCountOffset, header->count);
+    bytes.replace(kRelationMarkOffset, kRelationMarkWidth, Padded(header->mark, kRelationMarkWidth));
+  }
+  return bytes;
+}
+
+RelationRecord DecodeRelationRecord(std::string_view bytes) {
+  RelationRecord rec;
+  for (int k = 1; k <= kRelationSlots; ++k) {
+    rec.slots[k].master = Bytes(bytes, RelationSlotOffset(k), kRelationNameWidth);
+    rec.slots[k].entry = Bytes(bytes, RelationSlotOffset(k) + kRelationNameWidth, kRelationNameWidth);
+  }
+  rec.duplicates = Bytes(bytes, kRelationDupOffset, 3) == "DUP";
+  rec.type = Bytes(bytes, kRelationTypeOffset, 1)[0];
+  return rec;
+}
+
+RelationHeader DecodeRelationHeader(std::string_view record1) {
+  RelationHeader h;
+  std::string r = Padded(record1, kRelationRecordBytes);
+  for (int w = 1; w <= 5; ++w) h.words[w] = GetInt16(r, static_cast<size_t>(2 * (w - 1)));
+  h.count = GetInt16(r, kRelationCountOffset);
+  h.mark = r.substr(kRelationMarkOffset, kRelationMarkWidth);
+  return h;
+}
+
+bool IsValidRelationRecord1(std::string_view record1) {
+  if (record1.size() <= kRelationValidOffset) return false;
+  return DecodeRelationHeader(record1).count > 0 &&
+         static_cast<unsigned char>(record1[kRelationValidOffset]) > ' ';
+}
+
+void SetRelationMark(std::string& record1, std::string_view padded_name) {
+  if (record1.size() < kRelationRecordBytes) record1.resize(kRelationRecordBytes, ' ');
+  record1.replace(kRelationMarkOffset, kRelationMarkWidth, Padded(padded_name, kRelationMarkWidth));
+}
+
+RelationRead ReadRelationFile(Files& files, int channel, std::string_view name, RelationFile& out) {
+  out = RelationFile{};
+  files.Close(channel);
+  if (files.OpenRandomExisting(channel, name, kRelationRecordBytes) != 0)
+    return RelationRead::kUnreadable;
+  std::string first;
+  RelationRead result = RelationRead::kOk;
+  if (files.GetRecord(channel, 1, first) != 0) {
+    result = RelationRead::kUnreadable;
+  } else if (!IsValidRelationRecord1(first)) {
+    result = RelationRead::kInvalid;
+  } else {
+    out.header = DecodeRelationHeader(first);
+    for (int j = 1; j <= out.header.count; ++j) {
+      std::string rec;
+      if (j == 1) rec = first;
+      else if (files.GetRecord(channel, j, rec) != 0) {
+        result = RelationRead::kUnreadable;
+        break;
+      }
+      out.lines.push_back(DecodeRelationRecord(rec));
+    }
+  }
+  files.Close(channel);
+  return result;
+}
+
+int WriteRelationFile(Files& files, int channel, std::string_view name,
+                      const std::vector<RelationRecord>& lines) {
+  files.Close(channel);
+  int error = files.OpenRandom(channel, name, kRelationRecordBytes);
+  if (error != 0) return error;
+  RelationHeader header;
+  header.count = static_cast<int16_t>(lines.size());
+  for (size_t j = 1; j <= lines.size() && error == 0; ++j)
+    error = files.PutRecord(channel, static_cast<long>(j),
+                            EncodeRelationRecord(lines[j - 1], static_cast<int>(j),
+                                                 j == 1 ? &header : nullptr));
+  const int closed = files.Close(channel);
+  return error != 0 ? error : closed;
+}
+
+}  // namespace orbit
