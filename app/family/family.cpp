@@ -3,6 +3,7 @@
 #include "layout/laysub.h"
 #include "main/orbit1.h"
 #include "multi/panmulti.h"
+#include "relations/layrel.h"
 #include "siblings/panindex/panindex.h"
 #include "siblings/stand_in.h"
 
@@ -21,6 +22,7 @@ void RegisterAllPrograms() {
   RegisterLayoutPrograms();
   RegisterMultiPrograms();
   RegisterPanIndexProgram();
+  RegisterRelationsPrograms();
 }
 
 }  // namespace orbit
