@@ -1,7 +1,11 @@
 #include "platform/drives.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
 #include <system_error>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/settings.h"
@@ -38,10 +42,68 @@ bool Drives::IsReady(char letter) const {
   return !f.empty() && fs::is_directory(f, ec);
 }
 
+void Drives::SetLinksAllowed(char letter, bool allowed) {
+  int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  if (i >= 0 && i < 26) links_allowed_[i] = allowed;
+}
+
+bool Drives::LinksAllowed(char letter) const {
+  int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  return i >= 0 && i < 26 && links_allowed_[i];
+}
+
 bool Drives::IsReadOnly(char letter) const {
   int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
   return i >= 0 && i < 26 && read_only_[i];
 }
+
+namespace {
+
+// Where `rel` inside the folder `base` (a canonical path) leads with every
+// symbolic link followed, the missing tail taken as it is (a dangling link
+// leads where it points). False for a loop of links.
+bool FollowLinks(const fs::path& base, const fs::path& rel, fs::path* out) {
+  std::vector<fs::path> todo(rel.begin(), rel.end());
+  std::reverse(todo.begin(), todo.end());
+  fs::path cur = base;
+  int links = 0;
+  while (!todo.empty()) {
+    fs::path comp = std::move(todo.back());
+    todo.pop_back();
+    if (comp.empty() || comp == ".") continue;
+    if (comp == "..") {
+      cur = cur.parent_path();
+      continue;
+    }
+    if (comp == "/") {
+      cur = "/";
+      continue;
+    }
+    fs::path next = cur / comp;
+    struct stat st;
+    if (::lstat(next.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      cur = std::move(next);
+      continue;
+    }
+    if (++links > 40) return false;
+    std::error_code ec;
+    fs::path target = fs::read_symlink(next, ec);
+    if (ec) return false;
+    std::vector<fs::path> parts(target.begin(), target.end());
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) todo.push_back(*it);
+  }
+  *out = cur;
+  return true;
+}
+
+bool Inside(const fs::path& base, const fs::path& p) {
+  auto b = base.begin(), q = p.begin();
+  for (; b != base.end(); ++b, ++q)
+    if (q == p.end() || *b != *q) return false;
+  return true;
+}
+
+}  // namespace
 
 bool ValidNameComponent(std::string_view c) {
   if (c.empty() || c.size() > 64 || c == "." || c == "..") return false;
@@ -98,6 +160,15 @@ Drives::Resolved Drives::Resolve(std::string_view name) const {
     return r;
   }
   r.path = Folder(r.drive) / rel;
+  if (!LinksAllowed(r.drive)) {
+    std::error_code ec;
+    fs::path base = fs::canonical(Folder(r.drive), ec);
+    fs::path target;
+    if (ec || !FollowLinks(base, rel, &target) || !Inside(base, target)) {
+      r.error = kBadFileName;
+      r.path.clear();
+    }
+  }
   return r;
 }
 
@@ -113,6 +184,9 @@ void Drives::LoadSettings(const fs::path& settings_file) {
       } else if (key == "read-only") {
         for (char ch : value)
           if (std::isalpha(static_cast<unsigned char>(ch))) SetReadOnly(ch, true);
+      } else if (key == "links") {
+        for (char ch : value)
+          if (std::isalpha(static_cast<unsigned char>(ch))) SetLinksAllowed(ch, true);
       }
     }
   }

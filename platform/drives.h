@@ -1,6 +1,9 @@
 // Drive letters of the family mapped onto folders of the installation
 // directory (the home). A stored name such as "B:CUSTOMER.SCR" resolves
-// inside its drive's folder; no name can reach outside it.
+// inside its drive's folder; no name can reach outside it, not even through
+// a symbolic link in the folder (a link that leads outside is refused with
+// error 64 unless ORBIT.INI allows links for that drive: [drives]
+// links = B C).
 #pragma once
 
 #include <array>
@@ -18,6 +21,9 @@ class Drives {
   const std::filesystem::path& home() const { return home_; }
   void SetFolder(char letter, std::filesystem::path folder);
   void SetReadOnly(char letter, bool read_only);
+  // Symbolic links in the drive's folder may lead outside it.
+  void SetLinksAllowed(char letter, bool allowed);
+  bool LinksAllowed(char letter) const;
   void SetCurrent(char letter) { current_ = letter; }
   char current() const { return current_; }
 
@@ -32,7 +38,8 @@ class Drives {
   };
   // Resolves a family file name: optional "X:" prefix, then a path of
   // components separated by "\" or "/". Components are upper-cased, must be
-  // non-empty and may not be "." or "..". Readiness of the drive is checked.
+  // non-empty and may not be "." or "..". Readiness of the drive is checked,
+  // and that the name, its links followed, stays in the drive's folder.
   Resolved Resolve(std::string_view name) const;
 
   // Loads the [drives] section of the home's settings, if any.
@@ -42,6 +49,7 @@ class Drives {
   std::filesystem::path home_;
   std::array<std::filesystem::path, 26> folders_{};
   std::array<bool, 26> read_only_{};
+  std::array<bool, 26> links_allowed_{};
   char current_ = 'A';
 };
 
