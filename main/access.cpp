@@ -7,6 +7,7 @@
 #include "common/help.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
+#include "main/installation_write.h"
 #include "main/keyword_file.h"
 #include "main/keywords.h"
 #include "main/system_parameters.h"
@@ -173,6 +174,11 @@ bool VerifyAccessName(Runtime& rt, Orbit1State& st, const std::string& working,
     valid = FindAccessName(rt, working) > 0;
   } else {
     const std::string old_name = cb.AccessName;
+    InstallationWrite hold(rt, ScreenAdmName(cb));
+    if (!hold.held()) {
+      rt.files.CloseAll();
+      return false;  // in use by another session: already told
+    }
     if (RenameAccessName(rt, old_name, working, ScreenAdmName(cb))) {
       rt.files.CloseAll();
       RenameAccessName(rt, old_name, working, FormAdmName(cb));

@@ -9,6 +9,7 @@
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "main/installation_write.h"
 #include "main/keyword_file.h"
 #include "main/menu.h"
 #include "platform/errors.h"
@@ -85,6 +86,8 @@ int WriteKeywordList(Runtime& rt, std::string_view file_name,
   std::string content;
   content.reserve(rows.size() * kKeywordRecordLength);
   for (const KeywordEntry& e : rows) content += KeywordRecordBytes(e);
+  InstallationWrite hold(rt, file_name);
+  if (!hold.held()) return hold.error();
   return rt.files.ReplaceWhole(file_name, content);
 }
 
@@ -141,7 +144,9 @@ namespace {
 bool LoadList(Runtime& rt, Orbit1State& st, const std::string& file) {
   std::vector<KeywordEntry> rows;
   if (ReadKeywordList(rt, file, rows) == 0) {
-    rt.files.Kill(file);
+    // Tidying only: left for later while another session writes.
+    InstallationWrite hold(rt, file, true);
+    if (hold.held()) rt.files.Kill(file);
     return false;
   }
   FillKeywordTable(rt.cb, st, rows);

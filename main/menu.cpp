@@ -9,6 +9,7 @@
 #include "common/screen_prims.h"
 #include "common/symbol_file.h"
 #include "main/access.h"
+#include "main/installation_write.h"
 #include "main/orbit1.h"
 #include "main/sysparams.h"
 #include "platform/errors.h"
@@ -328,7 +329,8 @@ void WriteCarriedGlyphs(Runtime& rt) {
     rt.files.Close(kWorkChannel);
     rt.files.Kill(dummy);
   }
-  if (trial != kWriteProtected) {
+  InstallationWrite hold(rt, SymbolFileName(cb), trial == kWriteProtected);
+  if (trial != kWriteProtected && hold.held()) {
     SymbolGlyphSet glyphs;
     for (int i = 1; i <= kGlyphCount; ++i) glyphs[static_cast<size_t>(i - 1)] = cb.SymbolGlyphs(i);
     if (WriteSymbolRecords(rt, glyphs) == 0)

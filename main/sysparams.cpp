@@ -8,6 +8,7 @@
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "main/installation_write.h"
 #include "main/keyword_file.h"
 #include "main/keywords.h"
 #include "platform/errors.h"
@@ -122,6 +123,8 @@ int WriteSymbolFile(Runtime& rt, int block_char) {
   // whole, so that a file of the other size leaves no tail).
   SymbolGlyphSet glyphs;
   for (int i = 1; i <= kSymbolGlyphs; ++i) glyphs[static_cast<size_t>(i - 1)] = SymbolGlyph(i, w, h, block_char);
+  InstallationWrite hold(rt, ProgramDriveFile(cb, "SYMBOLW.LOG"));
+  if (!hold.held()) return hold.error();
   return WriteSymbolRecords(rt, glyphs);
 }
 
@@ -290,7 +293,8 @@ void ParametersPanel::SetFrame(const std::string& frame, int mode, bool lines) {
 void ParametersPanel::RebuildSymbols() {
   // Glyphs carried in memory are of the old size or printer now.
   if (cb_.SymbolsState == 1) cb_.SymbolsState = 0;
-  if (WriteSymbolFile(rt_, st_.PrinterBlockChar) == 0) return;
+  const int written = WriteSymbolFile(rt_, st_.PrinterBlockChar);
+  if (written == 0 || written == kFileInUse) return;  // in use: already told
   // The new size stays in effect; the glyph file can be built again later.
   ShowMessage(rt_, 5, "CANNOT STORE SYMBOLW IN DRIVE " + cb_.ProgramDrive.substr(0, 2),
               {.clear_after = true});
@@ -418,10 +422,20 @@ Next ParametersPanel::DeleteQuestion() {
             .help_id = "8.00.5"});
   if (answer != YesNo::kYes && answer != YesNo::kNo) return kPanel;
   if (answer == YesNo::kYes) {
-    rt_.files.Kill(ProgramDriveFile(cb_, UserListFileName(p_.DefaultAccessName)));
-    con_.Color(15, 0);
-    PrintAt(rt_, cb_.MessageRow + 1, cb_.LeftMargin, "USER KEYWORD LIST - DELETED");
-    PressAnyKey(rt_);
+    const std::string list = ProgramDriveFile(cb_, UserListFileName(p_.DefaultAccessName));
+    bool deleted = false;
+    {
+      InstallationWrite hold(rt_, list);  // not held over the key wait below
+      if (hold.held()) {
+        rt_.files.Kill(list);
+        deleted = true;
+      }
+    }
+    if (deleted) {
+      con_.Color(15, 0);
+      PrintAt(rt_, cb_.MessageRow + 1, cb_.LeftMargin, "USER KEYWORD LIST - DELETED");
+      PressAnyKey(rt_);
+    }
   }
   ClearMessageArea(rt_);
   return kOption;

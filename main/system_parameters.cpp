@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "main/installation_write.h"
 #include "platform/password.h"
 
 namespace orbit {
@@ -116,6 +117,8 @@ std::string ParmSysText(const SystemParameters& p) {
 }
 
 int WriteParmSys(Runtime& rt, std::string_view name, const SystemParameters& p) {
+  InstallationWrite hold(rt, name);
+  if (!hold.held()) return hold.error();
   return rt.files.ReplaceWhole(name, ParmSysText(p));
 }
 

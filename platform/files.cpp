@@ -477,6 +477,19 @@ int Files::LockInstallation(LockMode mode, FileLock& lock) const {
   return e ? Fail(e, kInstallationLockName, path, e != kFileInUse) : kOk;
 }
 
+int Files::BeginInstallationWrite() {
+  if (installation_depth_ == 0) {
+    if (int e = LockInstallation(LockMode::kExclusive, installation_lock_)) return e;
+  }
+  ++installation_depth_;
+  return kOk;
+}
+
+void Files::EndInstallationWrite() {
+  if (installation_depth_ == 0) return;
+  if (--installation_depth_ == 0) installation_lock_.Release();
+}
+
 std::string NumberText(long value) {
   std::string s = value < 0 ? "-" : " ";
   const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)

@@ -128,6 +128,13 @@ class Files {
   // The installation's lock (ORBIT.LCK in the home), held while shared
   // files of the installation are written.
   int LockInstallation(LockMode mode, FileLock& lock) const;
+  // This session's hold of the installation's exclusive lock, re-entrant:
+  // Begin takes the lock at the outermost level (kFileInUse after waiting)
+  // and counts; End releases it when the count returns to 0. An End after
+  // a Begin that failed does nothing.
+  int BeginInstallationWrite();
+  void EndInstallationWrite();
+  bool HoldsInstallation() const { return installation_depth_ > 0; }
 
   // --- errors -------------------------------------------------------------
   // The last failure of an operation of these files, and its text:
@@ -166,6 +173,8 @@ class Files {
   int lock_wait_ms_ = kDefaultLockWaitMs;
   std::map<int, std::unique_ptr<Channel>> channels_;
   mutable FileError last_error_;
+  FileLock installation_lock_;
+  int installation_depth_ = 0;
 };
 
 // Parses a decimal number as ReadNumber does (blanks already removed):
