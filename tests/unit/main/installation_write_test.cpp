@@ -11,7 +11,7 @@
 #include "main/sysparams.h"
 #include "main/system_parameters.h"
 #include "platform/errors.h"
-#include "tests/unit/keywords/keyword_fixture.h"
+#include "tests/unit/main/keyword_fixture.h"
 
 namespace orbit {
 namespace {
