@@ -174,7 +174,10 @@ Drives::Resolved Drives::Resolve(std::string_view name) const {
 
 void Drives::LoadSettings(const fs::path& settings_file) {
   Settings s;
-  if (!s.Load(settings_file)) return;
+  if (s.Load(settings_file)) ApplySettings(s);
+}
+
+void Drives::ApplySettings(const Settings& s) {
   if (const auto* sec = s.Section("drives")) {
     for (const auto& [key, value] : *sec) {
       if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) {

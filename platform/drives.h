@@ -13,6 +13,8 @@
 
 namespace orbit {
 
+class Settings;
+
 class Drives {
  public:
   // Letters A..Z. Folder of each letter defaults to home/<letter>.
@@ -44,6 +46,9 @@ class Drives {
 
   // Loads the [drives] section of the home's settings, if any.
   void LoadSettings(const std::filesystem::path& settings_file);
+  // Takes the [drives] section: a letter's folder ("B = data/b"),
+  // current = X, read-only = letters, links = letters.
+  void ApplySettings(const Settings& settings);
 
  private:
   std::filesystem::path home_;

@@ -55,7 +55,10 @@ void Printers::SetTarget(int n, std::string target) {
 
 void Printers::LoadSettings(const fs::path& settings_file) {
   Settings s;
-  if (!s.Load(settings_file)) return;
+  if (s.Load(settings_file)) ApplySettings(s);
+}
+
+void Printers::ApplySettings(const Settings& s) {
   for (int i = 1; i <= 3; ++i) {
     std::string key = "LPT" + std::to_string(i);
     if (s.Has("printers", key)) SetTarget(i, s.Get("printers", key));

@@ -9,10 +9,14 @@
 
 namespace orbit {
 
+class Settings;
+
 class Printers {
  public:
   explicit Printers(std::filesystem::path home = {});
   void LoadSettings(const std::filesystem::path& settings_file);
+  // Takes [printers] LPT1 .. LPT3.
+  void ApplySettings(const Settings& settings);
   void SetTarget(int n, std::string target);  // "file:NAME" or "|command"
   // Sends text to the device named ("LPT1:"...). 0 on success, 68 when the
   // printer is not available.

@@ -1,6 +1,7 @@
 #include "platform/settings.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace orbit {
@@ -14,11 +15,22 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 bool Settings::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  std::string line, section;
-  while (std::getline(in, line)) {
-    std::string t = Trim(line);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) return false;
+  Parse(text);
+  return true;
+}
+
+void Settings::Parse(std::string_view text) {
+  std::string section;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string t = Trim(std::string(text.substr(start, end - start)));
+    start = end + 1;
     if (t.empty() || t[0] == '#' || t[0] == ';') continue;
     if (t.front() == '[' && t.back() == ']') {
       section = Trim(t.substr(1, t.size() - 2));
@@ -29,7 +41,6 @@ bool Settings::Load(const std::filesystem::path& file) {
     if (eq == std::string::npos) continue;
     sections_[section][Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
   }
-  return true;
 }
 
 std::string Settings::Get(const std::string& section, const std::string& key,

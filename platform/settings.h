@@ -4,12 +4,18 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace orbit {
 
 class Settings {
  public:
+  // Reads the file; false when it cannot be read (nothing is changed).
   bool Load(const std::filesystem::path& file);
+  // Takes the lines of a settings text over the ones held: "[section]",
+  // "key = value", comments after "#" or ";" at a line's start; other
+  // lines are ignored.
+  void Parse(std::string_view text);
   std::string Get(const std::string& section, const std::string& key,
                   const std::string& fallback = {}) const;
   bool Has(const std::string& section, const std::string& key) const;
