@@ -6,6 +6,7 @@
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
+#include "common/form_list.h"
 #include "common/help.h"
 #include "common/names.h"
 #include "common/prologue.h"
@@ -609,31 +610,7 @@ class FormItemEditor {
     return cb_.ApplicationAccessName.empty() ? cb_.AccessName : cb_.ApplicationAccessName;
   }
 
-  void ListExistingForms() {
-    FramedScreen(rt_, " LIST OF EXISTING NAMES ", 3, 26);
-    std::vector<AdminRecord> list = ReadAdminList(rt_, FormAdmName(cb_));
-    const std::string access = Padded(AccessNameOfApplication(), 4);
-    int row = 6, slot = 0;
-    for (AdminRecord& rec : list) {
-      SetAdminRecordDrive(cb_, rec);
-      if (rec.access_name != access || rec.type_code != "  ") continue;
-      if (slot == 2) {
-        slot = 0;
-        ++row;
-      }
-      if (row > cb_.MessageRow - 2) {
-        con_.Locate(cb_.MessageRow, cb_.LeftMargin);
-        PressAnyKey(rt_);
-        FramedScreen(rt_, " LIST OF EXISTING NAMES ", 3, 26);
-        row = 6;
-      }
-      std::string owner = rec.first_name.substr(2);
-      owner.erase(owner.find_last_not_of(' ') + 1);
-      con_.Color(7, 0);
-      PrintAt(rt_, row, slot == 0 ? 5 : 45, rec.second_name.substr(2) + " - (FORM OF " + owner + ")");
-      ++slot;
-    }
-  }
+  void ListExistingForms() { ShowExistingForms(rt_, AccessNameOfApplication()); }
 
   void NameHint() {
     con_.Color(0, 7);
