@@ -8,12 +8,14 @@
 #   definition/            definition, common, platform
 #   datafile/              datafile, definition, common, platform
 #   main/ (ORBIT1)         main, common, definition, datafile, platform
-#   layout/, forms/        their own folder, common, definition, platform
+#   layout/, forms/,       their own folder, common, definition, platform
+#   report/
 #   entry/, multi/         their own folder, common, definition, datafile, platform
 #   procedures/, relations/  their own folder, common, platform
 #   siblings/ (stand-ins)  siblings/stand_in*, common, platform
 #   siblings/<name>/       siblings/<name>, common, definition, datafile,
-#                          multi/query_eval.h, multi/multi_setup.h, platform
+#                          multi/query_eval.h, multi/multi_setup.h, report,
+#                          platform
 #
 # Above platform/ no folder includes a concrete console
 # (terminal_console.h, headless_console.h): programs see the Console.
@@ -36,14 +38,14 @@ allowed_for() {
     definition) echo "definition/ common/ platform/" ;;
     datafile) echo "datafile/ definition/ common/ platform/" ;;
     main) echo "main/ common/ definition/ datafile/ platform/" ;;
-    layout | forms) echo "$top/ common/ definition/ platform/" ;;
+    layout | forms | report) echo "$top/ common/ definition/ platform/" ;;
     entry | multi) echo "$top/ common/ definition/ datafile/ platform/" ;;
     procedures | relations) echo "$top/ common/ platform/" ;;
     siblings)
       rest=${path#siblings/}
       if [[ $rest == */* ]]; then
         name=${rest%%/*}
-        echo "siblings/$name/ common/ definition/ datafile/ multi/query_eval.h multi/multi_setup.h platform/"
+        echo "siblings/$name/ common/ definition/ datafile/ multi/query_eval.h multi/multi_setup.h report/ platform/"
       else
         echo "siblings/stand_in common/ platform/"
       fi
