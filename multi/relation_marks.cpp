@@ -4,6 +4,7 @@
 
 #include "common/admin_files.h"
 #include "common/names.h"
+#include "common/relation_file.h"
 #include "datafile/datafile.h"
 
 namespace orbit {
@@ -11,8 +12,6 @@ namespace orbit {
 namespace {
 
 constexpr int kRelationChannel = 5;
-constexpr int kRelationRecordBytes = 510;
-constexpr int kSlotBytes = 20;
 
 std::string Padded(std::string s, size_t n) {
   s.resize(n, ' ');
@@ -25,7 +24,9 @@ std::string CurrentAccessName(const CommonBlock& cb) {
   return Padded(a, 4);
 }
 
-// Marks one relation file; true when it was marked.
+// Marks one relation file; true when it was marked. Lines are read one by
+// one so that a file is marked as soon as a line names the data file, and
+// a line that cannot be read ends the file.
 bool MarkOne(Runtime& rt, const std::string& name, const std::string& padded) {
   CommonBlock& cb = rt.cb;
   std::string file = name;
@@ -37,24 +38,23 @@ bool MarkOne(Runtime& rt, const std::string& name, const std::string& padded) {
     return false;
   bool marked = false;
   std::string first;
-  if (rt.files.GetRecord(kRelationChannel, 1, first) == 0 &&
-      static_cast<unsigned char>(first[20]) <= ' ' && GetInt16(first, 8) != 0) {
-    const int n = GetInt16(first, 10);
+  if (rt.files.GetRecord(kRelationChannel, 1, first) == 0) {
+    const RelationHeader head = DecodeRelationHeader(first);
+    const bool unmarked = static_cast<unsigned char>(head.mark[0]) <= ' ';
     const int base = std::max<int>(1, cb.TableSizeBase);
-    for (int r = 1; r <= n && !marked; ++r) {
+    for (int r = 1; unmarked && head.words[5] != 0 && r <= head.count && !marked; ++r) {
       std::string rec;
-      if (r == 1) {
-        rec = first;
-      } else if (rt.files.GetRecord(kRelationChannel, r, rec) != 0) {
-        break;
-      }
-      for (int j = std::max(1, base - r + 1); j <= base + 1 && !marked; ++j) {
-        const size_t at = static_cast<size_t>(kSlotBytes * j - 5 - 1);
-        if (at + 8 > rec.size()) break;
-        if (rec.compare(at, 8, padded, 2, 8) != 0) continue;
-        first.replace(20, 10, padded);
-        marked = rt.files.PutRecord(kRelationChannel, 1, first) == 0;
-        if (!marked) r = n;  // a write error ends this file
+      if (r == 1) rec = first;
+      else if (rt.files.GetRecord(kRelationChannel, r, rec) != 0) break;
+      const RelationRecord line = DecodeRelationRecord(rec);
+      // Slots base - r + 1 .. base + 1: the line's cells; their master
+      // names from the third character on.
+      for (int j = std::max(1, base - r + 1); j <= std::min(base + 1, kRelationSlots) && !marked;
+           ++j) {
+        if (line.slots[j].master.compare(2, 8, padded, 2, 8) != 0) continue;
+        SetRelationMark(first, padded);
+        if (rt.files.PutRecord(kRelationChannel, 1, first) != 0) r = head.count;  // ends the file
+        else marked = true;
       }
     }
   }

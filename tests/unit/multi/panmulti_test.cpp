@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/program.h"
+#include "common/relation_file.h"
 #include "multi/relation_marks.h"
 #include "tests/unit/multi/multi_fixture.h"
 
@@ -176,22 +177,15 @@ TEST_F(PanMultiTest, DeleteOfEveryRecord) {
   ExpectSound();
 }
 
-// A relation record: header with n lines and a non-zero fifth integer,
-// slots of 20 bytes (master name, entry name).
-std::string RelationRecord(int lines, const std::vector<std::pair<int, std::string>>& slots,
-                           bool header) {
-  std::string r(510, ' ');
-  if (header) {
-    for (int i = 0; i < 10; ++i) r[static_cast<size_t>(i)] = '\0';
-    PutInt16(r, 8, 1);
-    PutInt16(r, 10, static_cast<int16_t>(lines));
-  }
-  for (auto& [k, name] : slots) {
-    std::string s = name;
-    s.resize(10, ' ');
-    r.replace(static_cast<size_t>(20 * k - 8), 20, s + s);
-  }
-  return r;
+// Relation line j with the master names of some slots; line 1 carries the
+// head of the file with n lines and a non-zero fifth integer.
+std::string RelationLine(int j, int lines, const std::vector<std::pair<int, std::string>>& slots) {
+  orbit::RelationRecord rec;
+  for (auto& [k, name] : slots) rec.slots[k] = {name, name};
+  RelationHeader head;
+  head.words[5] = 1;
+  head.count = static_cast<int16_t>(lines);
+  return EncodeRelationRecord(rec, j, j == 1 ? &head : nullptr);
 }
 
 TEST_F(PanMultiTest, RelationFilesThatNameTheDataFileAreMarked) {
@@ -207,18 +201,21 @@ TEST_F(PanMultiTest, RelationFilesThatNameTheDataFileAreMarked) {
                                     adm("B:FOREIGN", "BETA", "DB") + adm("B:CUST", "ACME", "SC"));
   // SALES relates ORDERS (line 1) to CUST (line 2's B file); OTHER does not
   // name CUST; FOREIGN belongs to another access name.
-  env.WriteHost("B/SALES.CTR", RelationRecord(2, {{8, "B:ORDERS"}, {9, "B:ITEMS"}}, true) +
-                                   RelationRecord(0, {{7, "B:ORDERS"}, {9, "B:CUST"}}, false));
-  env.WriteHost("B/OTHER.CTR", RelationRecord(1, {{8, "B:ORDERS"}, {9, "B:ITEMS"}}, true));
-  env.WriteHost("B/FOREIGN.CTR", RelationRecord(1, {{8, "B:CUST"}, {9, "B:ITEMS"}}, true));
+  env.WriteHost("B/SALES.CTR", RelationLine(1, 2, {{8, "B:ORDERS"}, {9, "B:ITEMS"}}) +
+                                   RelationLine(2, 2, {{7, "B:ORDERS"}, {9, "B:CUST"}}));
+  env.WriteHost("B/OTHER.CTR", RelationLine(1, 1, {{8, "B:ORDERS"}, {9, "B:ITEMS"}}));
+  env.WriteHost("B/FOREIGN.CTR", RelationLine(1, 1, {{8, "B:CUST"}, {9, "B:ITEMS"}}));
   EXPECT_EQ(RelationFilesOf(rt(), "A:SCREEN.ADM"),
             (std::vector<std::string>{"B:SALES.CTR", "B:OTHER.CTR"}));
   Query(3, 1, "BOSTON");
   HandOver(kMultiDelete);
   EXPECT_EQ(Run(), "PANUPDT");
-  EXPECT_EQ(env.ReadHost("B/SALES.CTR").substr(20, 10), "B:CUST    ");
-  EXPECT_EQ(env.ReadHost("B/OTHER.CTR").substr(20, 10), std::string(10, ' '));
-  EXPECT_EQ(env.ReadHost("B/FOREIGN.CTR").substr(20, 10), std::string(10, ' '));
+  auto mark = [this](const std::string& file) {
+    return DecodeRelationHeader(env.ReadHost(file).substr(0, kRelationRecordBytes)).mark;
+  };
+  EXPECT_EQ(mark("B/SALES.CTR"), "B:CUST    ");
+  EXPECT_EQ(mark("B/OTHER.CTR"), std::string(10, ' '));
+  EXPECT_EQ(mark("B/FOREIGN.CTR"), std::string(10, ' '));
 }
 
 }  // namespace
