@@ -3,6 +3,7 @@
 #include "layout/laysub.h"
 #include "main/orbit1.h"
 #include "multi/panmulti.h"
+#include "procedures/layproc.h"
 #include "relations/layrel.h"
 #include "siblings/panindex/panindex.h"
 #include "siblings/stand_in.h"
@@ -23,6 +24,7 @@ void RegisterAllPrograms() {
   RegisterMultiPrograms();
   RegisterPanIndexProgram();
   RegisterRelationsPrograms();
+  RegisterProceduresPrograms();
 }
 
 }  // namespace orbit
