@@ -5,6 +5,7 @@
 #include "multi/panmulti.h"
 #include "procedures/layproc.h"
 #include "relations/layrel.h"
+#include "siblings/cmdmenu/cmdmenu.h"
 #include "siblings/panindex/panindex.h"
 #include "siblings/stand_in.h"
 
@@ -25,6 +26,7 @@ void RegisterAllPrograms() {
   RegisterPanIndexProgram();
   RegisterRelationsPrograms();
   RegisterProceduresPrograms();
+  RegisterCmdMenuProgram();
 }
 
 }  // namespace orbit
