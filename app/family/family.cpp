@@ -7,6 +7,7 @@
 #include "relations/layrel.h"
 #include "siblings/cmdmenu/cmdmenu.h"
 #include "siblings/panindex/panindex.h"
+#include "siblings/rptmain/rptmain.h"
 #include "siblings/stand_in.h"
 
 namespace orbit {
@@ -27,6 +28,7 @@ void RegisterAllPrograms() {
   RegisterRelationsPrograms();
   RegisterProceduresPrograms();
   RegisterCmdMenuProgram();
+  RegisterRptMainProgram();
 }
 
 }  // namespace orbit

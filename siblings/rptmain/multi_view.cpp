@@ -1,0 +1,75 @@
+#include "siblings/rptmain/multi_view.h"
+
+#include <map>
+
+namespace orbit {
+
+namespace {
+
+constexpr MatchTypeRule kMatchTypeRules[] = {
+    {true, true, false},    // 0: as 2
+    {true, true, true},     // 1  A + B
+    {true, true, false},    // 2  A + MATCH from B
+    {true, false, true},    // 3  MATCH from A + B
+    {true, false, false},   // 4  MATCH from A + MATCH from B
+    {false, true, true},    // 5  NO_MATCH from A + NO_MATCH from B
+    {false, true, false},   // 6  NO_MATCH from A
+    {false, false, true},   // 7  NO_MATCH from B
+};
+
+bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace
+
+const MatchTypeRule& RuleOfType(int type) {
+  if (type < 1 || type > 7) type = 2;
+  return kMatchTypeRules[type];
+}
+
+std::vector<CombinedRow> CombineLine(const std::vector<CombinedRow>& rows,
+                                     const std::vector<std::string>& row_values, size_t width,
+                                     const std::vector<std::string>& b_records,
+                                     const std::vector<std::string>& b_keys, int type,
+                                     bool duplicates) {
+  const MatchTypeRule& rule = RuleOfType(type);
+  // B records by key, in file order.
+  std::multimap<std::string, size_t> by_key;
+  for (size_t k = 0; k < b_records.size() && k < b_keys.size(); ++k)
+    if (!Blank(b_keys[k])) by_key.emplace(b_keys[k], k);
+  std::vector<bool> b_matched(b_records.size(), false);
+  std::vector<CombinedRow> out;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CombinedRow base = rows[i];
+    base.resize(width);
+    const std::string value = i < row_values.size() ? row_values[i] : std::string();
+    bool matched = false;
+    if (!Blank(value)) {
+      auto [from, to] = by_key.equal_range(value);
+      for (auto it = from; it != to; ++it) {
+        const size_t k = it->second;
+        b_matched[k] = true;
+        if (!duplicates && matched) continue;
+        matched = true;
+        if (rule.pairs) {
+          CombinedRow r = base;
+          r.push_back(b_records[k]);
+          out.push_back(std::move(r));
+        }
+      }
+    }
+    if (!matched && rule.rows_alone) {
+      base.emplace_back();
+      out.push_back(std::move(base));
+    }
+  }
+  if (rule.b_alone)
+    for (size_t k = 0; k < b_records.size(); ++k) {
+      if (b_matched[k]) continue;
+      CombinedRow r(width);
+      r.push_back(b_records[k]);
+      out.push_back(std::move(r));
+    }
+  return out;
+}
+
+}  // namespace orbit

@@ -1,0 +1,503 @@
+#include "siblings/rptmain/rptmain.h"
+
+#include <algorithm>
+#include <set>
+
+#include "common/admin_files.h"
+#include "common/chain_codes.h"
+#include "common/dialogues.h"
+#include "common/help.h"
+#include "common/names.h"
+#include "common/relation_file.h"
+#include "common/screen_prims.h"
+#include "datafile/datafile.h"
+#include "definition/definition.h"
+#include "definition/form_file.h"
+#include "report/report.h"
+#include "siblings/rptmain/multi_view.h"
+#if __has_include("datafile/selection_table.h")
+#include "datafile/selection_table.h"
+#define ORBIT_HAS_SELECTION_TABLES 1
+#endif
+
+namespace orbit {
+
+namespace {
+
+constexpr int kProcedureChannel = 7;
+constexpr int kRelationChannel = 6;
+constexpr int kListTop = 5;
+constexpr int kListRows = 14;
+constexpr int kFormWidth = 160;
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string s(text.substr(0, width));
+  s.resize(width, ' ');
+  return s;
+}
+
+std::string Trimmed(std::string_view s) {
+  const size_t e = s.find_last_not_of(' ');
+  return e == std::string::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+std::string From3(std::string_view s) { return s.size() > 2 ? Trimmed(s.substr(2)) : std::string(); }
+
+std::string UpToBlank(std::string_view t) { return std::string(t.substr(0, t.find(' '))); }
+
+std::string Access(const CommonBlock& cb) {
+  std::string a = cb.ApplicationAccessName;
+  if (a.find_first_not_of(' ') == std::string::npos) a = cb.AccessName;
+  return Padded(a, 4);
+}
+
+// A stored name on the data drive.
+std::string OnDataDrive(const CommonBlock& cb, std::string name) {
+  if (!cb.DataDriveLetter.empty() && cb.DataDriveLetter[0] != ' ' && !name.empty())
+    name[0] = cb.DataDriveLetter[0];
+  return name;
+}
+
+void Note(Runtime& rt, const std::string& text) {
+  rt.con.Color(7, 0);
+  ClearMessageArea(rt);
+  rt.con.Color(15, 0);
+  PrintAt(rt, rt.cb.MessageRow, rt.cb.LeftMargin, text.substr(0, 76));
+  PressAnyKey(rt);
+  rt.con.Color(7, 0);
+}
+
+// One file of a report: its fields as the report reads them, the titles,
+// the key field and its records in order.
+struct ReportFile {
+  std::string screen;  // "A:CUSTOMER"
+  ReportSource source;
+  std::vector<std::string> titles;
+  int key_field = 0;
+  int record_length = 0;
+  std::vector<std::string> records;
+};
+
+// Loads the definition of `entry` over the data of `master` (an alternate
+// view reads its master's data file through its own index) and the
+// records, all in index order or those of `numbers` in their order.
+int LoadReportFile(Runtime& rt, const std::string& master, const std::string& entry,
+                   const std::vector<int>* numbers, ReportFile& out) {
+  CommonBlock& cb = rt.cb;
+  out = ReportFile{};
+  out.screen = UpToBlank(entry);
+  SetFamilyNames(cb, UpToBlank(master));
+  const bool alternate = From3(master) != From3(entry);
+  cb.ScreenFileName = out.screen + ".SCR";
+  if (alternate) SetAlternateIndexNames(cb, out.screen);
+  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName))) {
+    Note(rt, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
+    return 1;
+  }
+  if (LoadScreen(rt, kLoadForEntry) < 1) return 6;
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
+  out.source = ReportSource::OfDefinition(cb);
+  for (int i = 1; i <= cb.FieldTotal; ++i) {
+    std::string t = Trimmed(cb.FieldTitle(i));
+    if (!t.empty() && t.back() == ':') t.pop_back();
+    out.titles.push_back(t);
+    const ReportField& f = out.source.fields[static_cast<size_t>(i - 1)];
+    if (f.length > 0 && out.key_field == 0) out.key_field = i;
+    out.record_length = std::max(out.record_length, f.offset - 1 + f.length);
+  }
+  std::string message;
+  FileAccess access;
+  access.quiet = true;
+  access.message = &message;
+  const int opened = ReadControlFile(rt, access);
+  if (opened == kIndexEmpty) return 0;
+  if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk) {
+    Note(rt, message.empty() ? "06-CANNOT READ " + cb.DataFileName : message);
+    return 6;
+  }
+  std::string record;
+  if (numbers) {
+    for (int n : *numbers)
+      if (n >= 1 && n <= cb.RecordCount && ReadDataRecord(rt, n, record, access) == kIndexOk)
+        out.records.push_back(record);
+  } else {
+    std::vector<IndexEntry> entries;
+    if (ReadAllEntries(rt, entries, access) == kIndexOk)
+      for (const IndexEntry& e : entries)
+        if (e.record >= 1 && e.record <= cb.RecordCount &&
+            ReadDataRecord(rt, e.record, record, access) == kIndexOk)
+          out.records.push_back(record);
+  }
+  CloseFamily(rt, access);
+  return 0;
+}
+
+// The record numbers of a selection table; false (after its message) when
+// the table cannot be read.
+bool SelectionNumbers(Runtime& rt, const std::string& table, std::vector<int>& numbers) {
+  const std::string file = OnDataDrive(rt.cb, UpToBlank(table) + ".SEL");
+#ifdef ORBIT_HAS_SELECTION_TABLES
+  SelectionTable t;
+  if (ReadSelectionTable(rt, file, t) != 0) {
+    Note(rt, "58- " + Padded(table, 10) + " TABLE IS INCOMPATIBLE WITH DATA FILE");
+    return false;
+  }
+  for (int16_t n : t.records) numbers.push_back(n);
+  return true;
+#else
+  (void)numbers;
+  Note(rt, "SELECTION TABLE " + file + " CANNOT BE READ IN THIS INSTALLATION YET");
+  return false;
+#endif
+}
+
+// A plain listing of every data field: the titles on a heading row, the
+// values on the band row.
+FormFile ListingForm(const std::string& screen, const std::vector<std::string>& titles,
+                     const ReportSource& source) {
+  FormFile form;
+  form.base_screen = screen;
+  auto item = [&](int row, int col, int length, int linked, int section, const std::string& title) {
+    ScreenFileEntry e;
+    e.SetAttribute(kRow, static_cast<int16_t>(row));
+    e.SetAttribute(kColumn, static_cast<int16_t>(col));
+    e.SetAttribute(kDataLength, static_cast<int16_t>(length));
+    e.SetAttribute(kLinkedField, static_cast<int16_t>(linked));
+    e.SetAttribute(kSizeCode, kSizeNormal);
+    e.SetAttribute(kSectionCode, static_cast<int16_t>(section));
+    e.text[0] = title;
+    form.items.push_back(e);
+  };
+  item(1, 1, 0, 0, kSectionHeader, "REPORT OF " + screen);
+  int col = 1;
+  for (size_t i = 0; i < source.fields.size(); ++i) {
+    const ReportField& f = source.fields[i];
+    if (f.length <= 0) continue;
+    const std::string& title = i < titles.size() ? titles[i] : std::string();
+    const int width = std::max<int>(f.length, static_cast<int>(title.size()));
+    if (col + width - 1 > kFormWidth) break;
+    if (!title.empty()) item(3, col, 0, 0, kSectionHeader, title);
+    item(4, col, f.length, static_cast<int>(i + 1), kSectionColumn, "");
+    col += width + 1;
+  }
+  return form;
+}
+
+// The form registered for a view in FORM.ADM (the first form whose first
+// name is the view); "" when there is none.
+std::string FormOfView(Runtime& rt, const PrologueResult& pro, const std::string& view) {
+  for (AdminRecord rec : ReadAdminList(rt, pro.form_adm)) {
+    if (rec.type_code != "  " || rec.access_name != Access(rt.cb)) continue;
+    SetAdminRecordDrive(rt.cb, rec);
+    if (From3(rec.first_name) == From3(view)) return UpToBlank(rec.second_name) + ".FRM";
+  }
+  return "";
+}
+
+// Reports the records through the form or the listing on the device.
+int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, const std::string& screen,
+           const std::vector<std::string>& titles, const ReportSource& source,
+           const std::vector<std::string>& records) {
+  CommonBlock& cb = rt.cb;
+  const OutputChoice out = OutputOf(line.option);
+  ReportRequest request;
+  request.source = source;
+  request.form = ListingForm(screen, titles, source);
+  if (out.form) {
+    const std::string name = FormOfView(rt, pro, line.view);
+    if (name.empty()) {
+      Note(rt, "NO REPORT FORM IS REGISTERED FOR " + Trimmed(line.view) + ", THE LISTING IS PRINTED");
+    } else {
+      FormFile form;
+      const int r = ReadFormFile(rt, name, form);
+      if (r != kFormFileOk) Note(rt, FormFileMessage(r, name));
+      else request.form = form;
+    }
+  }
+  if (out.device == 'D') {
+    ViewReport(rt, request, records);
+    return 0;
+  }
+  const int16_t saved = cb.PrinterId;
+  if (out.printer >= 1 && out.printer <= 3) cb.PrinterId = static_cast<int16_t>(out.printer);
+  const int error = PrintReport(rt, request, records);
+  cb.PrinterId = saved;
+  if (error != 0) {
+    Note(rt, "68-PRINTER " + cb.PrinterDevice(std::clamp<int>(out.printer ? out.printer : saved, 1, 3)) +
+                 " IS NOT AVAILABLE");
+    return 68;
+  }
+  return 0;
+}
+
+// ---- the multi-file view ----------------------------------------------------
+
+// The part of a combined row that holds the file with master name `master`.
+int PartOf(const std::vector<std::string>& masters, const std::string& master) {
+  for (size_t p = 0; p < masters.size(); ++p)
+    if (From3(masters[p]) == From3(master)) return static_cast<int>(p);
+  return -1;
+}
+
+int MultiFileLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line,
+                  const std::vector<int>* numbers) {
+  CommonBlock& cb = rt.cb;
+  std::string relation;
+  for (AdminRecord rec : ReadAdminList(rt, pro.screen_adm)) {
+    if (rec.type_code != "DB" || rec.access_name != Access(cb)) continue;
+    SetAdminRecordDrive(cb, rec);
+    if (From3(rec.second_name) == From3(line.view)) {
+      relation = UpToBlank(rec.first_name) + ".CTR";
+      break;
+    }
+  }
+  if (relation.empty()) {
+    Note(rt, "03- " + Padded(line.view, 10) + " HAS NO REFERENCE IN THE ADMINSTRATION FILE");
+    return 3;
+  }
+  RelationFile rel;
+  if (ReadRelationFile(rt.files, kRelationChannel, StoredFileName(cb, relation), rel) !=
+      RelationRead::kOk) {
+    Note(rt, "RELATION FILE " + relation + " IS MISSING OR DAMAGED");
+    return 6;
+  }
+  // The files in the order they are taken in: the start file, then each
+  // line's B file.
+  std::vector<std::string> masters;
+  std::vector<ReportFile> files;
+  auto take = [&](const RelationCell& cell, const std::vector<int>* nums) -> int {
+    ReportFile f;
+    if (int r = LoadReportFile(rt, OnDataDrive(cb, cell.master), OnDataDrive(cb, cell.entry), nums, f))
+      return r;
+    masters.push_back(cell.master);
+    files.push_back(std::move(f));
+    return 0;
+  };
+  const RelationCell& start = rel.lines[0].slots[kRelationLinesMax];
+  if (int r = take(start, numbers)) return r;
+  std::vector<CombinedRow> rows;
+  for (const std::string& rec : files[0].records) rows.push_back({rec});
+  for (size_t j = 1; j <= rel.lines.size(); ++j) {
+    const RelationRecord& l = rel.lines[j - 1];
+    if (int r = take(l.slots[kRelationBSlot], nullptr)) return r;
+    const ReportFile& b = files.back();
+    const std::string key_title = b.key_field ? b.titles[static_cast<size_t>(b.key_field - 1)] : "";
+    std::vector<std::string> b_keys;
+    for (const std::string& rec : b.records) b_keys.push_back(b.source.Value(b.key_field, rec));
+    // The match value of a row: the field titled like B's key in the
+    // first of the line's A files that holds it.
+    std::vector<std::pair<int, int>> a_fields;  // (part, field)
+    for (int k = kRelationSlots - static_cast<int>(j); k <= kRelationLinesMax; ++k) {
+      if (l.slots[k].Empty()) continue;
+      const int part = PartOf(masters, l.slots[k].master);
+      if (part < 0 || part >= static_cast<int>(files.size()) - 1) continue;
+      const ReportFile& a = files[static_cast<size_t>(part)];
+      for (size_t t = 0; t < a.titles.size(); ++t)
+        if (a.titles[t] == key_title && a.source.fields[t].length > 0) {
+          a_fields.push_back({part, static_cast<int>(t + 1)});
+          break;
+        }
+    }
+    std::vector<std::string> values;
+    for (const CombinedRow& row : rows) {
+      std::string v;
+      for (auto [part, field] : a_fields)
+        if (static_cast<size_t>(part) < row.size() && !row[static_cast<size_t>(part)].empty()) {
+          v = files[static_cast<size_t>(part)].source.Value(field, row[static_cast<size_t>(part)]);
+          break;
+        }
+      values.push_back(v);
+    }
+    rows = CombineLine(rows, values, files.size() - 1, b.records, b_keys, l.type - '0', l.duplicates);
+  }
+  // One record per row: the parts side by side, each at its file's length.
+  ReportSource source;
+  std::vector<std::string> titles;
+  int shift = 0;
+  for (const ReportFile& f : files) {
+    for (size_t i = 0; i < f.source.fields.size(); ++i) {
+      ReportField field = f.source.fields[i];
+      if (field.offset >= 1) field.offset += shift;
+      source.fields.push_back(field);
+      titles.push_back(f.titles[i]);
+    }
+    shift += f.record_length;
+  }
+  std::vector<std::string> records;
+  for (const CombinedRow& row : rows) {
+    std::string r;
+    for (size_t p = 0; p < files.size(); ++p)
+      r += Padded(p < row.size() ? row[p] : std::string(), static_cast<size_t>(files[p].record_length));
+    records.push_back(r);
+  }
+  return Output(rt, pro, line, UpToBlank(line.view), titles, source, records);
+}
+
+// ---- the procedure list ------------------------------------------------------
+
+struct Procedure {
+  std::string name;         // "A:MONTHLY "
+  std::string description;  // 40
+};
+
+std::vector<Procedure> ProceduresOf(Runtime& rt, const PrologueResult& pro) {
+  std::vector<Procedure> list;
+  for (AdminRecord rec : ReadAdminList(rt, pro.screen_adm)) {
+    if (rec.type_code != "PC" || rec.access_name != Access(rt.cb)) continue;
+    SetAdminRecordDrive(rt.cb, rec);
+    list.push_back({rec.second_name, rec.description});
+  }
+  return list;
+}
+
+void DrawList(Runtime& rt, const std::vector<Procedure>& list, int top) {
+  FramedScreen(rt, "REPORT PROCEDURES OF ACCESS NAME " + Access(rt.cb), 2);
+  rt.con.Color(9, 0);
+  PrintAt(rt, 4, 8, "NO.  PROCEDURE   DESCRIPTION");
+  rt.con.Color(15, 0);
+  for (int r = 0; r < kListRows; ++r) {
+    const int i = top + r;
+    if (i > static_cast<int>(list.size())) break;
+    const Procedure& p = list[static_cast<size_t>(i - 1)];
+    std::string n = std::to_string(i);
+    PrintAt(rt, kListTop + r, 8, std::string(3 - std::min<size_t>(3, n.size()), ' ') + n + "  " +
+                                     Padded(From3(p.name), 10) + "  " + Trimmed(p.description));
+  }
+  rt.con.Color(0, 7);
+  PrintAt(rt, rt.cb.KeyLineRow, rt.cb.LeftMargin,
+          "F3 MAIN PROGRAM   PgUp/PgDn MORE PROCEDURES   F4 HELP   Alt+F4 NOTES");
+  rt.con.Color(7, 0);
+}
+
+void RunProcedure(Runtime& rt, const PrologueResult& pro, const Procedure& p) {
+  CommonBlock& cb = rt.cb;
+  const std::string file = OnDataDrive(cb, UpToBlank(p.name) + ".PRC");
+  std::vector<ProcedureLine> lines;
+  if (ReadProcedureFile(rt.files, kProcedureChannel, StoredFileName(cb, file), lines) != 0 ||
+      lines.empty()) {
+    Note(rt, "06-CANNOT READ " + file + " FROM DRIVE " + file.substr(0, 2));
+    return;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    FramedScreen(rt, "REPORT " + std::to_string(i + 1) + " OF " + std::to_string(lines.size()) + ": " +
+                         Trimmed(lines[i].view) + "  " + Trimmed(lines[i].option), 3);
+    RunProcedureLine(rt, pro, lines[i]);
+    if (i + 1 < lines.size()) {
+      rt.con.Color(7, 0);
+      ClearMessageArea(rt);
+      rt.con.Color(15, 0);
+      PrintAt(rt, cb.MessageRow, cb.LeftMargin, "REPORT " + std::to_string(i + 1) + " DONE, NEXT " +
+                                                    Trimmed(lines[i + 1].view));
+      PressAnyKey(rt);
+      rt.con.Color(7, 0);
+    }
+  }
+  Note(rt, "PROCEDURE " + From3(p.name) + " COMPLETED");
+}
+
+[[noreturn]] void BackToMain(Runtime& rt) {
+  rt.files.CloseAll();
+  rt.cb.ChainCode = kChainRestart;
+  const int error = rt.Chain(rt.cb.ProgramDrive + "ORBIT1");
+  rt.Chain("ORBIT1");
+  rt.exit_message = "cannot return to ORBIT1 (error " + std::to_string(error) + ")";
+  rt.EndSession(1);
+}
+
+}  // namespace
+
+OutputChoice OutputOf(const std::string& option) {
+  OutputChoice c;
+  const size_t semi = option.find(';');
+  const std::string device = option.substr(0, semi);
+  c.form = semi != std::string::npos && option.find('F', semi) != std::string::npos;
+  for (char d : {'D', 'P', 'W'}) {
+    const size_t at = device.find(d);
+    if (at == std::string::npos) continue;
+    c.device = d;
+    if (d != 'D' && at + 2 < device.size()) {
+      const char n = device[at + 2];
+      if (n >= '1' && n <= '3') c.printer = n - '0';
+    }
+    break;
+  }
+  return c;
+}
+
+int RunProcedureLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line) {
+  CommonBlock& cb = rt.cb;
+  std::vector<int> numbers;
+  const bool table = line.table.find_first_not_of(' ') != std::string::npos;
+  if (table && !SelectionNumbers(rt, line.table, numbers)) return 58;
+  if (line.instruction == "B") return MultiFileLine(rt, pro, line, table ? &numbers : nullptr);
+  // A master reads its own data; an alternate view its master's.
+  std::string master = UpToBlank(line.view);
+  if (line.instruction == "A") {
+    for (AdminRecord rec : ReadAdminList(rt, pro.screen_adm)) {
+      if (rec.access_name != Access(cb) || From3(rec.second_name) != From3(line.view)) continue;
+      SetAdminRecordDrive(cb, rec);
+      master = UpToBlank(rec.first_name);
+      break;
+    }
+  }
+  ReportFile f;
+  if (int r = LoadReportFile(rt, OnDataDrive(cb, master), OnDataDrive(cb, UpToBlank(line.view)),
+                             table ? &numbers : nullptr, f))
+    return r;
+  return Output(rt, pro, line, f.screen, f.titles, f.source, f.records);
+}
+
+void RptMainMain(Runtime& rt, const PrologueResult& pro) {
+  CommonBlock& cb = rt.cb;
+  if (pro.restart) BackToMain(rt);
+  const std::vector<Procedure> list = ProceduresOf(rt, pro);
+  if (list.empty()) {
+    ClearScreenWithFrame(rt);
+    Note(rt, "NO REPORT PROCEDURES FOR ACCESS NAME " + Access(cb));
+    BackToMain(rt);
+  }
+  int top = 1;
+  DrawList(rt, list, top);
+  for (;;) {
+    FieldPrompt p;
+    p.text = "ENTER NUMBER => ";
+    p.width = 2;
+    const int16_t saved = cb.ChainCode;
+    cb.ChainCode = kChainLineEditorExtra;
+    const FieldAnswer a = PromptField(rt, p);
+    cb.ChainCode = saved;
+    switch (a.exit_code) {
+      case kExitF1: case kExitF2: case kExitF3: case kExitEnd: BackToMain(rt);
+      case kExitAltF4: EditUserNotes(rt); continue;
+      case kExitF4:
+        if (HelpAvailable(cb)) {
+          ShowHelp(rt, "2.10");
+          DrawList(rt, list, top);
+        }
+        continue;
+      case kExitPgDn:
+        if (top + kListRows <= static_cast<int>(list.size())) top += kListRows;
+        DrawList(rt, list, top);
+        continue;
+      case kExitPgUp:
+        top = std::max(1, top - kListRows);
+        DrawList(rt, list, top);
+        continue;
+      default: break;
+    }
+    std::string digits;
+    for (char c : a.text)
+      if (c >= '0' && c <= '9') digits += c;
+    const int n = digits.empty() ? 0 : std::stoi(digits);
+    if (n < 1 || n > static_cast<int>(list.size())) continue;
+    RunProcedure(rt, pro, list[static_cast<size_t>(n - 1)]);
+    DrawList(rt, list, top);
+  }
+}
+
+void RegisterRptMainProgram() {
+  RegisterProgram({.name = "RPTMAIN", .entry = RptMainMain});
+}
+
+}  // namespace orbit

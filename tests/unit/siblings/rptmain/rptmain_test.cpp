@@ -1,0 +1,151 @@
+#include "siblings/rptmain/rptmain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "common/chain_codes.h"
+#include "common/relation_file.h"
+#include "definition/form_file.h"
+#include "tests/unit/program_rig.h"
+#include "tools/file_tool.h"
+
+namespace orbit {
+namespace {
+
+using testing::Outcome;
+using testing::ProgramRig;
+
+std::string Pad(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+std::string Entry(int row, int col, int len, const std::string& title, const std::string& spec = "") {
+  return std::to_string(row) + "," + std::to_string(col) + "," + std::to_string(len) +
+         ",0,0,0,0,0,0,0,0,0,0,0,0,0,\"" + title + "\"\r\n\"" + spec + "\",\"\",\"\"\r\n";
+}
+
+std::string Adm(const std::string& first, const std::string& second, const std::string& kind,
+                const std::string& description = "") {
+  return Pad(Pad(first, 10) + Pad(second, 10) + "DEMO" + Pad(kind, 2) + std::string(14, ' ') + description, 80);
+}
+
+ScreenFileEntry Item(int row, int col, int length, const std::string& title, int linked, int section) {
+  ScreenFileEntry e;
+  e.SetAttribute(kRow, static_cast<int16_t>(row));
+  e.SetAttribute(kColumn, static_cast<int16_t>(col));
+  e.SetAttribute(kDataLength, static_cast<int16_t>(length));
+  e.SetAttribute(kLinkedField, static_cast<int16_t>(linked));
+  e.SetAttribute(kSizeCode, kSizeNormal);
+  e.SetAttribute(kSectionCode, static_cast<int16_t>(section));
+  e.text = {title, "", "", ""};
+  return e;
+}
+
+// Compares with the golden file; ORBIT_UPDATE_GOLDEN=1 writes it instead.
+void ExpectGolden(const std::string& name, const std::string& text) {
+  const auto path = std::filesystem::path(ORBIT_SOURCE_DIR) / "tests/unit/siblings/rptmain/golden" / name;
+  if (std::getenv("ORBIT_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << text;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden file " << path;
+  EXPECT_EQ(text, std::string(std::istreambuf_iterator<char>(in), {}))
+      << "printer text differs from " << path << " (ORBIT_UPDATE_GOLDEN=1 writes it anew)";
+}
+
+// An application DEMO on drive A: customers and orders, the relation
+// ORDREL (orders with their customers) under the multi-file view
+// ORDMULTI, the form ORDLIST of ORDERS, and the procedure MONTHLY.
+class RptMainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CommonBlock& c = rig.cb();
+    c.ChainCode = kChainReport;
+    c.AccessName = "DEMO";
+    c.DataDriveLetter = "A";
+    c.LinesPerPage = 20;
+    c.PrinterId = 1;
+    c.HelpFieldCount = -1;
+    std::filesystem::create_directories(rig.env.dir.path() / "PRINTER");
+    Family("CUSTOMER", Entry(1, 2, 4, "CUST:") + Entry(2, 2, 10, "NAME:") + Entry(3, 2, 6, "CITY:"),
+           "CUST,NAME,CITY\nC1,ADAMS,AVON\nC2,BAKER,BATH\nC3,CLARK,CORK\n");
+    Family("ORDERS", Entry(1, 2, 4, "ORDER:") + Entry(2, 2, 4, "CUST:") + Entry(3, 2, 5, "QTY:", "+Q"),
+           "ORDER,CUST,QTY\nO1,C1,5\nO2,C3,7\nO3,C1,2\nO4,C9,1\n");
+    rig.env.WriteHost("B/SCREEN.ADM",
+                      Adm("A:CUSTOMER", "A:CUSTOMER", "SC") + Adm("A:ORDERS", "A:ORDERS", "SC") +
+                          Adm("A:ORDREL", "A:ORDMULTI", "DB") +
+                          Adm("A:MONTHLY", "A:MONTHLY", "PC", "MONTHLY FIGURES") +
+                          Adm("A:EMPTY", "A:EMPTY", "PC", "NOTHING IN IT"));
+    rig.env.WriteHost("B/FORM.ADM", Adm("A:ORDERS", "A:ORDLIST", "  "));
+    FormFile form;
+    form.base_screen = "A:ORDERS";
+    form.items = {Item(1, 5, 0, "ORDERS BY FORM", 0, kSectionHeader), Item(3, 2, 4, "", 1, kSectionColumn),
+                  Item(3, 8, 5, "", 3, kSectionColumn), Item(5, 2, 5, "TOTAL:", 3, kSectionTotal)};
+    ASSERT_EQ(WriteFormFile(rig.rt(), "A:ORDLIST.FRM", form), kFormFileOk);
+    std::vector<RelationRecord> lines(1);
+    lines[0].slots[8] = {"A:ORDERS  ", "A:ORDERS  "};
+    lines[0].slots[9] = {"A:CUSTOMER", "A:CUSTOMER"};
+    lines[0].type = '1';
+    ASSERT_EQ(WriteRelationFile(rig.env.files, 6, "A:ORDREL.CTR", lines), 0);
+    rig.env.WriteHost("A/MONTHLY.PRC", EncodeProcedure({{"A:CUSTOMER", "", "P", "M"},
+                                                         {"A:ORDERS", "", "P-1;F", "M"},
+                                                         {"A:ORDMULTI", "", "P", "B"}}));
+  }
+  void Family(const std::string& name, const std::string& screen, const std::string& csv) {
+    rig.env.WriteHost("A/" + name + ".SCR", screen);
+    rig.env.WriteHost(name + ".csv", csv);
+    std::string error;
+    ASSERT_EQ(ImportCsv(rig.env.Host("A/" + name + ".SCR"), rig.env.Host(name + ".csv"), &error), 0)
+        << error;
+  }
+  ProgramRig rig;
+};
+
+TEST_F(RptMainTest, ListsTheProceduresAndRunsThreeLinesToThePrinter) {
+  Outcome o = rig.Run("RPTMAIN", "1<Enter>xxx<F3>");
+  ASSERT_TRUE(o.Chained("ORBIT1")) << ProgramRig::Text(rig.Last());
+  const Screen& list = rig.waits.front();
+  EXPECT_EQ(ProgramRig::At(list, 5, 8, 32), "  1  MONTHLY     MONTHLY FIGURES");
+  EXPECT_EQ(ProgramRig::At(list, 6, 8, 30), "  2  EMPTY       NOTHING IN IT");
+  EXPECT_EQ(rig.WaitsShowing("REPORT 1 DONE, NEXT A:ORDERS"), 1);
+  EXPECT_EQ(rig.WaitsShowing("PROCEDURE MONTHLY COMPLETED"), 1);
+  ExpectGolden("monthly.prn", rig.env.ReadHost("PRINTER/LPT1.PRN"));
+}
+
+TEST_F(RptMainTest, ALineThatCannotRunIsToldAndTheNextOneRuns) {
+  rig.env.WriteHost("A/MONTHLY.PRC", EncodeProcedure({{"A:GONE", "", "P", "M"}, {"A:CUSTOMER", "", "P", "M"}}));
+  Outcome o = rig.Run("RPTMAIN", "1<Enter>xxx");
+  EXPECT_EQ(o.kind, Outcome::kKeysOut);
+  EXPECT_EQ(rig.WaitsShowing("01-A:GONE.SCR IS A NEW NAME IN THE SPECIFIED DRIVE"), 1);
+  EXPECT_NE(rig.env.ReadHost("PRINTER/LPT1.PRN").find("ADAMS"), std::string::npos);
+}
+
+TEST_F(RptMainTest, AProcedureWithoutAFileIsTold) {
+  Outcome o = rig.Run("RPTMAIN", "2<Enter>x");
+  EXPECT_EQ(o.kind, Outcome::kKeysOut);
+  EXPECT_EQ(rig.WaitsShowing("06-CANNOT READ A:EMPTY.PRC FROM DRIVE A:"), 1);
+}
+
+TEST(RptMainOutput, OptionsOfALine) {
+  struct Case {
+    const char* option;
+    char device;
+    int printer;
+    bool form;
+  } cases[] = {{"D     ", 'D', 0, false}, {"P-2;F ", 'P', 2, true}, {"P;F   ", 'P', 0, true},
+               {"W-3   ", 'W', 3, false}, {"D ;F  ", 'D', 0, true}, {"P     ", 'P', 0, false}};
+  for (const Case& c : cases) {
+    const OutputChoice o = OutputOf(c.option);
+    EXPECT_EQ(o.device, c.device) << c.option;
+    EXPECT_EQ(o.printer, c.printer) << c.option;
+    EXPECT_EQ(o.form, c.form) << c.option;
+  }
+}
+
+}  // namespace
+}  // namespace orbit
