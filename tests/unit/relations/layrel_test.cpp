@@ -187,6 +187,25 @@ TEST_F(LayrelTest, ExistingFileLoadsAndTypeChangeAloneIsWritten) {
   EXPECT_EQ(b.substr(510 + 132, 20), std::string(20, ' '));
 }
 
+TEST_F(LayrelTest, SavingClearsTheMarkOfTheMultiRecordRun) {
+  std::vector<RelationRecord> lines(1);
+  lines[0].slots[8] = Cell(1);
+  lines[0].slots[9] = Cell(2);
+  lines[0].type = '1';
+  ASSERT_EQ(WriteRelationFile(rig.env.files, 6, "A:ORDREL.CTR", lines), 0);
+  std::string bytes = Ctr();
+  std::string r1 = bytes.substr(0, 510);
+  SetRelationMark(r1, "A:ORDERS");
+  PutInt16(r1, 8, 1);
+  rig.env.WriteHost("A/ORDREL.CTR", r1);
+  Outcome o = Run("<Right><Right><Right><Right>4N<End>x");
+  ASSERT_TRUE(o.Chained("DESIGN"));
+  bytes = Ctr();
+  EXPECT_EQ(bytes.substr(0, 10), std::string(10, '\0'));
+  EXPECT_EQ(bytes.substr(20, 10), std::string(10, ' '));
+  EXPECT_EQ(bytes[197], '4');
+}
+
 TEST_F(LayrelTest, InvalidFileIsDeletedAndAbortLeavesNothing) {
   rig.env.WriteHost("A/ORDREL.CTR", std::string(510, ' '));
   Outcome o = Run("1<F3>N2<F3>Y");
