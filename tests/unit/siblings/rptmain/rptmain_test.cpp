@@ -131,6 +131,27 @@ TEST_F(RptMainTest, AProcedureWithoutAFileIsTold) {
   EXPECT_EQ(rig.WaitsShowing("06-CANNOT READ A:EMPTY.PRC FROM DRIVE A:"), 1);
 }
 
+#if __has_include("datafile/selection_table.h")
+TEST_F(RptMainTest, ASelectionTablePicksTheRecordsInItsOrder) {
+  // Records 3 and 1 of CUSTOMER, selected by a query.
+  const std::string ff(1, static_cast<char>(255));
+  std::string header = "         2#3 = A" + ff + "A:CUSTOMER.SCR" + ff;
+  header.resize(170, ' ');
+  std::string numbers(170, '\0');
+  PutInt16(numbers, 0, 3);
+  PutInt16(numbers, 2, 1);
+  rig.env.WriteHost("A/PICKED.SEL", header + numbers);
+  rig.env.WriteHost("A/MONTHLY.PRC", EncodeProcedure({{"A:CUSTOMER", "A:PICKED", "P", "M"}}));
+  rig.Run("RPTMAIN", "1<Enter>x");
+  const std::string text = rig.env.ReadHost("PRINTER/LPT1.PRN");
+  const size_t clark = text.find("CLARK"), adams = text.find("ADAMS");
+  ASSERT_NE(clark, std::string::npos);
+  ASSERT_NE(adams, std::string::npos);
+  EXPECT_LT(clark, adams);
+  EXPECT_EQ(text.find("BAKER"), std::string::npos);
+}
+#endif
+
 TEST(RptMainOutput, OptionsOfALine) {
   struct Case {
     const char* option;
