@@ -103,6 +103,24 @@ bool AskPrinter(Runtime& rt, const std::function<void()>& repaint) {
   }
 }
 
+// The form `stored` of the open screen: 0, or the number of the message
+// shown.
+int ReadReportForm(Runtime& rt, const std::string& stored, FormFile& form) {
+  const CommonBlock& cb = rt.cb;
+  const int r = ReadFormFile(rt, stored, form);
+  if (r != kFormFileOk) {
+    NumberedMessage(rt, FormFileMessage(r, stored));
+    return r;
+  }
+  if (NamePart(form.base_screen) != NamePart(cb.ScreenFileName)) {
+    ShowMessage(rt, kFormOfAnotherScreen,
+                stored + " IS A FORM OF " + FormBaseName(form.base_screen) + ", NOT OF " +
+                    NameWithoutExtension(cb.ScreenFileName));
+    return kFormOfAnotherScreen;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool ChooseForm(Runtime& rt, std::string* stored_name) {
@@ -138,17 +156,7 @@ bool ChooseForm(Runtime& rt, std::string* stored_name) {
     if (!std::all_of(name.begin(), name.end(), IsNameCharacter)) continue;
     const std::string stored = std::string(1, DataDrive(cb)) + ":" + name + ".FRM";
     FormFile form;
-    const int r = ReadFormFile(rt, stored, form);
-    if (r != kFormFileOk) {
-      NumberedMessage(rt, FormFileMessage(r, stored));
-      continue;
-    }
-    if (NamePart(form.base_screen) != NamePart(cb.ScreenFileName)) {
-      ShowMessage(rt, kFormOfAnotherScreen,
-                  stored + " IS A FORM OF " + FormBaseName(form.base_screen) + ", NOT OF " +
-                      NameWithoutExtension(cb.ScreenFileName));
-      continue;
-    }
+    if (ReadReportForm(rt, stored, form) != 0) continue;
     *stored_name = stored;
     return true;
   }
@@ -160,11 +168,7 @@ bool FormReport(Runtime& rt, const std::vector<int>& numbers, const RecordReader
   std::string stored(given_name);
   if (stored.empty() && !ChooseForm(rt, &stored)) return false;
   ReportRequest request;
-  const int r = ReadFormFile(rt, stored, request.form);
-  if (r != kFormFileOk) {
-    NumberedMessage(rt, FormFileMessage(r, stored));
-    return false;
-  }
+  if (ReadReportForm(rt, stored, request.form) != 0) return false;
   request.source = ReportSource::OfDefinition(cb);
   request.groups = GroupsOfSort(cb);
   std::vector<std::string> records;
@@ -214,6 +218,20 @@ bool FormReport(Runtime& rt, const std::vector<int>& numbers, const RecordReader
       default: break;
     }
   }
+}
+
+int ReportThroughForm(Runtime& rt, const std::string& form_file, const std::vector<int>& records) {
+  std::string stored = form_file;
+  if (stored.empty() && !ChooseForm(rt, &stored)) return 0;
+  FormFile form;
+  if (const int r = ReadReportForm(rt, stored, form)) return r;
+  const FileAccess home = HomeFiles();
+  auto read = [&](int n) {
+    std::string record;
+    return ReadDataRecord(rt, n, record, home) == kIndexOk ? record : std::string();
+  };
+  FormReport(rt, records, read, stored);
+  return 0;
 }
 
 }  // namespace orbit

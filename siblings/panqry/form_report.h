@@ -41,4 +41,12 @@ bool ChooseForm(Runtime& rt, std::string* stored_name);
 bool FormReport(Runtime& rt, const std::vector<int>& records, const RecordReader& read,
                 std::string_view stored_name = "");
 
+// PANQRY's call: the report of `records` (record numbers of the home file,
+// whose family is open on channels 1 and 3) through the form file
+// `form_file` ("C:CUSTLIST.FRM"; "" asks with ChooseForm). A form that
+// cannot be read or belongs to another screen is shown as its numbered
+// message with its key wait. Returns 0, or the number of the message
+// shown; the screen is PANQRY's to redraw afterwards.
+int ReportThroughForm(Runtime& rt, const std::string& form_file, const std::vector<int>& records);
+
 }  // namespace orbit

@@ -129,5 +129,15 @@ TEST_F(FormReportTest, ViewShowsTheReportOnTheScreen) {
   EXPECT_EQ(ProgramRig::At(page, 2, 2, 11), "CLARK     3");
 }
 
+TEST_F(FormReportTest, PanqrysCallGivesTheNumberOfTheMessageShown) {
+  int result = -1;
+  rig.RunPart("x", [&] { result = ReportThroughForm(rig.rt(), "C:NONE.FRM", {1}); });
+  EXPECT_EQ(result, 1);
+  rig.RunPart("x", [&] { result = ReportThroughForm(rig.rt(), "C:ELSE.FRM", {1}); });
+  EXPECT_EQ(result, 88);
+  rig.RunPart("<Enter>", [&] { result = ReportThroughForm(rig.rt(), "", {1}); });
+  EXPECT_EQ(result, 0);  // no form named: nothing shown
+}
+
 }  // namespace
 }  // namespace orbit
