@@ -32,13 +32,16 @@ std::string Padded(std::string_view text, size_t width) {
 // The administration file, closed however the operation ends.
 class AdminFile {
  public:
-  AdminFile(Runtime& rt, std::string_view stored) : rt_(rt) {
+  // A missing file is an empty list: it is created only for `create`.
+  AdminFile(Runtime& rt, std::string_view stored, bool create = false) : rt_(rt) {
     rt_.files.Close(kAdminChannel);
-    // A missing file is an empty list: it is not created.
-    open_ = rt_.files.OpenRandomExisting(kAdminChannel, StoredFileName(rt.cb, stored),
-                                         kAdminRecordLength) == 0;
+    const std::string name = StoredFileName(rt.cb, stored);
+    error_ = create ? rt_.files.OpenRandom(kAdminChannel, name, kAdminRecordLength)
+                    : rt_.files.OpenRandomExisting(kAdminChannel, name, kAdminRecordLength);
+    open_ = error_ == 0;
     if (open_) records_ = rt_.files.RecordCount(kAdminChannel);
   }
+  int error() const { return error_; }
   ~AdminFile() {
     if (open_) rt_.files.Close(kAdminChannel);
   }
@@ -56,10 +59,14 @@ class AdminFile {
   bool Write(long n, const std::string& bytes) {
     return rt_.files.PutRecord(kAdminChannel, n, bytes) == 0;
   }
+  int WriteError(long n, const std::string& bytes) {
+    return rt_.files.PutRecord(kAdminChannel, n, bytes);
+  }
 
  private:
   Runtime& rt_;
   bool open_ = false;
+  int error_ = 0;
   long records_ = 0;
 };
 
@@ -134,6 +141,19 @@ std::vector<AdminRecord> ReadAdminList(Runtime& rt, std::string_view file_name) 
   std::string bytes;
   for (long n = 1; file.Entry(n, bytes); ++n) list.push_back(AdminRecord::FromBytes(bytes));
   return list;
+}
+
+}  // namespace orbit
+
+namespace orbit {
+
+int AppendAdminRecord(Runtime& rt, std::string_view file_name, const AdminRecord& record) {
+  AdminFile file(rt, file_name, true);
+  if (file.error() != 0) return file.error();
+  std::string bytes;
+  long n = 1;
+  while (file.Entry(n, bytes)) ++n;
+  return file.WriteError(n, record.ToBytes());
 }
 
 }  // namespace orbit

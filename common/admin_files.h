@@ -32,6 +32,9 @@ int FindAccessName(Runtime& rt, std::string_view access_name);
 // one; true when any record was changed.
 bool RenameAccessName(Runtime& rt, std::string_view old_name, std::string_view new_name,
                       std::string_view file);
+// Writes a record after the last entry of the file's list, creating the
+// file when it is missing. Returns the error number, 0 on success.
+int AppendAdminRecord(Runtime& rt, std::string_view file, const AdminRecord& record);
 // The entries of a file's list (records 1 up to the first blank one).
 std::vector<AdminRecord> ReadAdminList(Runtime& rt, std::string_view file);
 

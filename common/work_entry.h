@@ -74,6 +74,28 @@ struct EntryWork {
   // by PANQRY, read by PANUPDT and PANDATA to browse within the selection.
   // Empty: no selection.
   std::vector<int16_t> SelectedRecords;
+  // Screen file of the home file that PANMAIN opened for data entry, while
+  // ScreenFileName still names it; written by PANMAIN, read by PANMAIN.
+  std::string HomeScreenFileName;
+  // Field name by which the home file was opened (an alternate index);
+  // empty for the screen's own index. Written by PANMAIN, read by the
+  // data-entry siblings, which change records only through the own index.
+  std::string HomeFieldName;
+  // 1 when the data-entry screen asked PANQRY for the listing of the
+  // selected records; written by PANUPDT and PANDATA, cleared by PANQRY.
+  int16_t ListingRequest = 0;
+  // Record number shown by the data-entry screen (0 none); written by
+  // PANUPDT and PANDATA, read by them when they are chained again.
+  int16_t CurrentRecord = 0;
+  // Fields chosen for the ad-hoc listing, in the order chosen; written by
+  // PANQRY, read by PANMAIN's status line and field numbers. Empty: all.
+  std::vector<int16_t> OutputFields;
 };
+
+// The siblings' flag that the record selection is up to date: column 15 of
+// the field-table row after the last entry (MaxFields + 1). PANQRY sets it
+// when it has built SelectedRecords; PANMAIN clears it when the query or
+// the sort changes, and chains PANQRY after a look-up visit while it is 0.
+constexpr int kSelectionFlagColumn = 15;
 
 }  // namespace orbit

@@ -1,4 +1,5 @@
 #include "common/program.h"
+#include "entry/panmain.h"
 #include "forms/layform.h"
 #include "layout/laysub.h"
 #include "main/orbit1.h"
@@ -6,7 +7,10 @@
 #include "procedures/layproc.h"
 #include "relations/layrel.h"
 #include "siblings/cmdmenu/cmdmenu.h"
+#include "siblings/pandata/pandata.h"
 #include "siblings/panindex/panindex.h"
+#include "siblings/panqry/panqry.h"
+#include "siblings/panupdt/panupdt.h"
 #include "siblings/rptmain/rptmain.h"
 #include "siblings/stand_in.h"
 
@@ -29,6 +33,10 @@ void RegisterAllPrograms() {
   RegisterProceduresPrograms();
   RegisterCmdMenuProgram();
   RegisterRptMainProgram();
+  RegisterEntryPrograms();
+  RegisterPanqry();
+  RegisterPanupdt();
+  RegisterPandata();
 }
 
 }  // namespace orbit

@@ -335,12 +335,12 @@ TEST_F(KeywordEditing, HelpAndNotesLeaveTheListScreenWhole) {
 }
 
 TEST_F(KeywordEditing, PagesMoveByTenRows) {
-  // All groups: 40 rows, pages starting at rows 1, 14, 33 and 56.
-  Run("8<PgUp><PgDn><PgDn><PgDn><PgDn><PgDn><End>N");
+  // All groups: 51 rows, pages starting at rows 1, 14, 33, 45, 56 and 78.
+  Run("8<PgUp><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><End>N");
   std::vector<std::string> firsts;
   for (const Screen& s : waits)
     if (At(s, 3, 30, 14) == " KEYWORD LIST ") firsts.push_back(At(s, 8, 3, 2));
-  std::vector<std::string> expected = {" 1", " 1", "14", "33", "56", " 1", "14"};
+  std::vector<std::string> expected = {" 1", " 1", "14", "33", "45", "56", "78", " 1", "14"};
   EXPECT_EQ(firsts, expected);
 }
 
@@ -418,6 +418,8 @@ const std::vector<std::vector<int>> kPromptRows = {
     {59, 60, 61, 34, 62, 78},          // look-up menu
     {9, 15, 10, 32, 25, 12, 38, 78},   // sort menu
     {23, 65, 66, 56, 78},              // report procedures
+    {44, 45, 46, 60, 61, 47, 48, 49, 11, 52, 78},  // data-entry screen
+    {53, 54, 55, 57, 48, 49, 78},      // ad-hoc listing
 };
 
 TEST(ShippedKeywordList, EveryPromptRowIsInUseWithItsOwnSymbol) {
@@ -438,12 +440,19 @@ TEST(ShippedKeywordList, EveryPromptRowIsInUseWithItsOwnSymbol) {
 }
 
 TEST(ShippedKeywordList, SymbolsRaiseNoWarningWhenEdited) {
-  // Unique within each group, and a common keyword's symbol nowhere else.
+  // Unique within each group, and a common keyword's symbol nowhere else;
+  // except for the data-entry commands, whose symbols are fixed (A add, C
+  // change, D delete, F find, R report, S sort) and which no prompt shows
+  // beside the sort menu's and look-up menu's rows of the same letters.
+  const std::set<std::pair<int, int>> shared = {{9, 44},  {12, 45}, {15, 46},
+                                                {47, 59}, {25, 52}, {34, 49}};
   auto rows = ShippedKeywords();
   for (const KeywordEntry& a : rows) {
     if (a.Empty()) continue;
     for (const KeywordEntry& b : rows) {
       if (b.Empty() || a.Sequence == b.Sequence || a.Symbol != b.Symbol) continue;
+      if (shared.count({std::min(a.Sequence, b.Sequence), std::max(a.Sequence, b.Sequence)}))
+        continue;
       EXPECT_FALSE(a.Group == b.Group || a.Group == "7" || b.Group == "7")
           << a.Sequence << " and " << b.Sequence << " share " << a.Symbol;
     }

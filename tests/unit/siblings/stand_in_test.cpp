@@ -37,7 +37,7 @@ TEST(StandIn, KeepsChannelsOpenAcrossTheChainUntilItCloses) {
   rig.cb().ChainCode = 109;
   ASSERT_EQ(rig.env.files.OpenRandom(1, "C:X.IND", 510), 0);
   ASSERT_EQ(rig.env.files.OpenRandom(3, "C:X.DAT", 10), 0);
-  Outcome o = rig.Run("PANUPDT", "x");
+  Outcome o = rig.Run("PANUTIL", "x");
   EXPECT_EQ(o.kind, Outcome::kChain);
   ASSERT_FALSE(o.waits.empty());
   std::string screen = o.waits.back().RowText(18) + o.waits.back().RowText(17);

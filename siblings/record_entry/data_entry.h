@@ -1,0 +1,109 @@
+// The data-entry screen of the working siblings PANUPDT and PANDATA: the
+// home file's screen with the current record's values in its entry areas,
+// and a command prompt whose commands come from the program's constant
+// table (keyword row, action). Records are entered with the line editor
+// against the definition (record_rules.h) and stored through the home file
+// (home_family.h).
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "common/program.h"
+#include "siblings/record_entry/record_rules.h"
+
+namespace orbit {
+
+class DataEntry;
+
+// One command of the prompt: the KeywordTable row that gives its symbol
+// and name, what it does, and whether it changes records (refused with
+// message 31 while the file may only be browsed).
+using EntryAction = void (*)(DataEntry& screen);
+struct EntryCommand {
+  int keyword_row;
+  EntryAction run;
+  bool changes_records = false;
+};
+
+// Keyword rows of the data-entry commands in the shipped keyword list.
+constexpr int kRowAdd = 44;
+constexpr int kRowChange = 45;
+constexpr int kRowDelete = 46;
+constexpr int kRowFind = 47;
+constexpr int kRowQuery = 48;
+constexpr int kRowSort = 49;
+constexpr int kRowLookUp = 11;
+constexpr int kRowReport = 52;
+constexpr int kRowNext = 60;
+constexpr int kRowPrevious = 61;
+constexpr int kRowEnd = 78;
+
+// The commands every data-entry screen offers, for the programs' tables.
+void CommandAdd(DataEntry& s);
+void CommandChange(DataEntry& s);
+void CommandDelete(DataEntry& s);
+void CommandNext(DataEntry& s);
+void CommandPrevious(DataEntry& s);
+void CommandFind(DataEntry& s);
+void CommandQuery(DataEntry& s);
+void CommandSort(DataEntry& s);
+void CommandLookUp(DataEntry& s);
+void CommandReport(DataEntry& s);
+void CommandEnd(DataEntry& s);
+
+// What the screen shows and where it stands; made anew at each start.
+struct DataEntryState {
+  int arrival_code = 0;    // ChainCode on arrival
+  std::string record;      // the record shown, "" for none
+  int number = 0;          // its record number, 0 for none
+  int ordinal = 0;         // its ordinal in the index (whole-file browsing)
+  int position = 0;        // its place in SelectedRecords (selection browsing)
+  bool selection = false;  // browsing the records PANQRY selected
+};
+
+class DataEntry {
+ public:
+  DataEntry(Runtime& rt, const PrologueResult& pro, std::span<const EntryCommand> commands,
+            std::string help_id);
+  [[noreturn]] void Run();
+
+  // ---- for the commands -------------------------------------------------
+  Runtime& rt;
+  CommonBlock& cb;
+  DataEntryState st;
+
+  // The whole screen: definition, status line, record count, values.
+  void Paint();
+  void ShowValues(const RecordValues& values);
+  // A numbered message on the message area with its key wait.
+  void Message(const std::string& text);
+  // A yes/no question on the message area; true for "Y".
+  bool Confirm(const std::string& question);
+  // Lets the user type the typed fields of `values`, each checked as it is
+  // left and all again at the end. Returns 0 when accepted, kExitF3 when
+  // abandoned (values are then as they were).
+  int EnterRecord(RecordValues& values, bool adding);
+  // Makes record `number` the one shown (its ordinal or place found).
+  bool ShowRecordNumber(int number);
+  // Shows the next or the previous record of the index or the selection.
+  void Step(int direction);
+  // No record shown: the entry areas are empty.
+  void ShowNone();
+  // Shows the first record of the index or the selection.
+  void FirstRecord();
+  // Chains a program with ChainCode `code` (files closed).
+  [[noreturn]] void ChainTo(const char* program, int16_t code);
+  const std::string& help_id() const { return help_id_; }
+
+ private:
+  void PositionText();
+  std::span<const EntryCommand> commands_;
+  std::string help_id_;
+};
+
+// Runs the data-entry screen of a program (PANUPDT, PANDATA).
+void RunDataEntry(Runtime& rt, const PrologueResult& pro, std::span<const EntryCommand> commands,
+                  const std::string& help_id);
+
+}  // namespace orbit

@@ -1,0 +1,208 @@
+#include "siblings/record_entry/home_family.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "common/entry_status.h"
+#include "definition/definition.h"
+
+namespace orbit {
+namespace {
+
+std::string KeyOfRecord(const CommonBlock& cb, std::string_view record) {
+  std::string key = RecordKey(cb, record);
+  key.resize(static_cast<size_t>(std::max<long>(0, std::lround(cb.KeyLength))), ' ');
+  return key;
+}
+
+// The first c characters of a text, blank-padded.
+std::string Prefix(std::string_view s, size_t c) {
+  std::string p(s.substr(0, std::min(c, s.size())));
+  p.resize(c, ' ');
+  return p;
+}
+
+// Walks the entries whose sort value equals that of `key`, in chain order,
+// loading their blocks; `visit` is called with the entry's place and
+// ordinal and ends the walk by returning true.
+int WalkEqualEntries(Runtime& rt, std::string_view key,
+                     const std::function<bool(int entry, int ordinal)>& visit,
+                     const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  if (cb.NextRecord <= 1 || cb.BlockCount < 1 || cb.LoadedBlock == -1) return kIndexNotFound;
+  const std::string s = SortValueOfKey(cb, key);
+  const size_t c = static_cast<size_t>(std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
+  const std::string sc = Prefix(s, c);
+  int p = 0;
+  int b = 1;
+  for (int steps = 0; steps < cb.BlockCount && b >= 1 && b <= cb.BlockCount; ++steps) {
+    if (Prefix(cb.HighKey(b), c) < sc) {
+      p += cb.KeysInBlock(b);
+      b = cb.NextBlock(b);
+      continue;
+    }
+    if (int r = EnsureBlockLoaded(rt, b, access)) return r;
+    for (int i = 1; i <= cb.LoadedKeys; ++i) {
+      const std::string v = SortValueOfEntry(cb, i);
+      if (v < s) continue;
+      if (v > s) return kIndexNotFound;
+      if (visit(i, p + i)) return kIndexOk;
+    }
+    p += cb.KeysInBlock(b);
+    b = cb.NextBlock(b);
+  }
+  return kIndexNotFound;
+}
+
+// Brings the memory image back to what the files hold after a change that
+// could not be finished.
+void ReloadImage(Runtime& rt, const FileAccess& access) {
+  FileAccess quiet = access;
+  quiet.quiet = true;
+  rt.cb.BlockDirty = false;
+  ReadControlFile(rt, quiet);
+  if (rt.cb.NextRecord > 1) rt.cb.LoadedBlock = 0;
+}
+
+int NotWritten(Runtime& rt, const FileAccess& access, int result) {
+  ReloadImage(rt, access);
+  ShowFileMessage(rt, access, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED");
+  return result == kIndexOk ? kHomeNotWritten : result;
+}
+
+int Duplicate(Runtime& rt, const FileAccess& access, std::string_view key) {
+  std::string shown = SortValueOfKey(rt.cb, key);
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  ShowFileMessage(rt, access,
+                  "26-KEY " + shown + " ALREADY EXISTS IN " + NameWithoutExtension(rt.cb.DataFileName));
+  return kHomeDuplicateKey;
+}
+
+}  // namespace
+
+bool HomeChangeable(const CommonBlock& cb) {
+  return MayChangeRecords(cb) && cb.HomeFieldName.empty();
+}
+
+int OpenHomeFamily(Runtime& rt, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  CloseFamily(rt, access);
+  if (cb.FieldTotal < 1 || cb.ScreenFileName.empty() || cb.DataFileName.empty()) {
+    ShowFileMessage(rt, access, "28-NO FILE IS OPEN FOR DATA ENTRY");
+    return kHomeNoFile;
+  }
+  if (cb.HomeFieldName.empty()) return OpenFamilyForUpdate(rt, access);
+  return OpenFamilyWithKeys(rt, access);
+}
+
+int LocateRecordEntry(Runtime& rt, std::string_view key, int record, int* entry, int* ordinal,
+                      const FileAccess& access) {
+  return WalkEqualEntries(
+      rt, key,
+      [&](int i, int ord) {
+        if (rt.cb.EntryRecord(i) != record) return false;
+        if (entry) *entry = i;
+        if (ordinal) *ordinal = ord;
+        return true;
+      },
+      access);
+}
+
+int RecordOfKey(Runtime& rt, std::string_view key, const FileAccess& access) {
+  int found = 0;
+  WalkEqualEntries(
+      rt, key,
+      [&](int i, int) {
+        std::string k = rt.cb.EntryKey(i);
+        if (k != key) return false;
+        found = rt.cb.EntryRecord(i);
+        return true;
+      },
+      access);
+  return found;
+}
+
+int AddHomeRecord(Runtime& rt, std::string_view record, int* number, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  const std::string key = KeyOfRecord(cb, record);
+  if (RecordOfKey(rt, key, access) != 0) return Duplicate(rt, access, key);
+  int n = 0;
+  int r = AddRecord(rt, record, &n, access);
+  if (r == kIndexFull) {
+    // The block table is full of half-filled blocks: pack them and go on.
+    ReloadImage(rt, access);
+    if (CompactIndex(rt, access) == kIndexOk && SaveFamily(rt, access) == kIndexOk)
+      r = AddRecord(rt, record, &n, access);
+  }
+  if (r == kIndexOk) r = SaveFamily(rt, access);
+  if (r != kIndexOk) return NotWritten(rt, access, r);
+  if (number) *number = n;
+  return kIndexOk;
+}
+
+int ChangeHomeRecord(Runtime& rt, int number, std::string_view old_record,
+                     std::string_view new_record, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  const std::string old_key = KeyOfRecord(cb, old_record);
+  const std::string new_key = KeyOfRecord(cb, new_record);
+  std::string record(new_record);
+  record.resize(static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength)), ' ');
+  if (new_key == old_key) {
+    if (rt.files.PutRecord(access.data_channel, number, record)) return NotWritten(rt, access, kIndexOk);
+    return kIndexOk;
+  }
+  const int other = RecordOfKey(rt, new_key, access);
+  if (other != 0 && other != number) return Duplicate(rt, access, new_key);
+  int entry = 0;
+  if (int r = LocateRecordEntry(rt, old_key, number, &entry, nullptr, access)) {
+    ShowFileMessage(rt, access, "47-UPDATE BUG");
+    return r == kIndexNotFound ? static_cast<int>(kIndexBug) : r;
+  }
+  if (rt.files.PutRecord(access.data_channel, number, record)) return NotWritten(rt, access, kIndexOk);
+  int r;
+  if (SortValueOfKey(cb, new_key) == SortValueOfKey(cb, old_key)) {
+    // Only other key fields changed: the entry keeps its place.
+    cb.EntryKey(entry) = new_key;
+    cb.BlockDirty = true;
+    r = kIndexOk;
+  } else {
+    RemovedEntry removed;
+    r = RemoveEntry(rt, entry, &removed, access);
+    if (r == kIndexOk) r = InsertEntry(rt, record, number, removed.was_last, nullptr, access);
+  }
+  if (r == kIndexOk) r = SaveFamily(rt, access);
+  if (r != kIndexOk) {
+    std::string old(old_record);
+    old.resize(record.size(), ' ');
+    rt.files.PutRecord(access.data_channel, number, old);
+    return NotWritten(rt, access, r);
+  }
+  return kIndexOk;
+}
+
+int DeleteHomeRecord(Runtime& rt, int number, std::string_view record, int* moved_from,
+                     const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  const std::string key = KeyOfRecord(cb, record);
+  int entry = 0;
+  if (int r = LocateRecordEntry(rt, key, number, &entry, nullptr, access)) {
+    ShowFileMessage(rt, access, "47-DELETE BUG");
+    return r == kIndexNotFound ? static_cast<int>(kIndexBug) : r;
+  }
+  const int last = cb.NextRecord - 1;
+  int r = DeleteRecordEntry(rt, entry, {}, access);
+  if (r == kIndexOk) r = SaveFamily(rt, access);
+  if (r != kIndexOk) {
+    // The last record may already stand in the deleted one's place.
+    std::string old(record);
+    old.resize(static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength)), ' ');
+    rt.files.PutRecord(access.data_channel, number, old);
+    return NotWritten(rt, access, r);
+  }
+  rt.files.Truncate(access.data_channel, std::max<int>(0, cb.RecordCount));
+  if (moved_from) *moved_from = number != last ? last : 0;
+  return kIndexOk;
+}
+
+}  // namespace orbit

@@ -1,0 +1,112 @@
+#include "siblings/record_entry/selection.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+#include "definition/definition.h"
+#include "definition/rules.h"
+#include "multi/query_eval.h"
+
+namespace orbit {
+namespace {
+
+constexpr int kProgressEvery = 1000;
+
+// A sort entry as the comparison needs it.
+struct SortPart {
+  int field;
+  size_t start;
+  size_t length;
+  bool numeric;
+  bool descending;
+};
+
+std::vector<SortPart> SortParts(const CommonBlock& cb) {
+  std::vector<SortPart> parts;
+  const int total = std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
+  for (int i = 1; i <= total && cb.SortFieldList(i) != 0; ++i) {
+    const int f = std::abs(cb.SortFieldList(i));
+    if (f < 1 || f > total) continue;
+    parts.push_back({f, static_cast<size_t>(std::max<int>(1, cb.SortStart(i)) - 1),
+                     static_cast<size_t>(std::max<int>(0, cb.SortLength(i))),
+                     IsNumericSpec(cb, cb.FieldEditSpec(f)), cb.SortFieldList(i) < 0});
+  }
+  return parts;
+}
+
+}  // namespace
+
+void SortRecords(const CommonBlock& cb, std::vector<int16_t>& records,
+                 const std::function<std::string(int)>& read) {
+  const std::vector<SortPart> parts = SortParts(cb);
+  if (parts.empty()) return;
+  struct SortKey {
+    std::vector<std::string> texts;
+    std::vector<double> numbers;
+  };
+  std::vector<SortKey> keys(records.size());
+  for (size_t k = 0; k < records.size(); ++k) {
+    const std::string record = read(records[k]);
+    for (const SortPart& p : parts) {
+      std::string v = FieldOfRecord(cb, p.field, record);
+      v = p.start < v.size() ? UpperKey(cb, v.substr(p.start, p.length)) : std::string();
+      keys[k].numbers.push_back(p.numeric ? NumericValue(v) : 0);
+      keys[k].texts.push_back(std::move(v));
+    }
+  }
+  std::vector<size_t> order(records.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      int c;
+      if (parts[i].numeric) {
+        const double x = keys[a].numbers[i], y = keys[b].numbers[i];
+        c = x < y ? -1 : (x > y ? 1 : 0);
+      } else {
+        c = keys[a].texts[i].compare(keys[b].texts[i]);
+        c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+      }
+      if (c != 0) return parts[i].descending ? c > 0 : c < 0;
+    }
+    return false;
+  });
+  std::vector<int16_t> sorted;
+  sorted.reserve(records.size());
+  for (size_t i : order) sorted.push_back(records[i]);
+  records = std::move(sorted);
+}
+
+int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionProgress& progress,
+                  const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  records->clear();
+  std::vector<IndexEntry> entries;
+  if (int r = ReadAllEntries(rt, entries, access)) return r;
+  std::string record;
+  int looked_at = 0;
+  for (const IndexEntry& e : entries) {
+    if (e.record < 1 || e.record > cb.RecordCount) continue;
+    if (ReadDataRecord(rt, e.record, record, access) != kIndexOk) return kIndexIoError;
+    ++looked_at;
+    if (!cb.QueryText.empty()) {
+      FieldValuesOfRecord(cb, record);
+      const int v = EvaluateQuery(rt, access);
+      if (v == kQueryBug) return kQueryBug;
+      if (v != kQueryTrue) continue;
+    }
+    records->push_back(static_cast<int16_t>(e.record));
+    if (progress && looked_at % kProgressEvery == 0)
+      progress(looked_at, static_cast<int>(records->size()));
+  }
+  if (cb.SortKeyLength > 0) {
+    SortRecords(cb, *records, [&](int n) {
+      std::string r;
+      ReadDataRecord(rt, n, r, access);
+      return r;
+    });
+  }
+  return kIndexOk;
+}
+
+}  // namespace orbit
