@@ -34,9 +34,6 @@ enum MenuItem : int {
 // LookupMenu's answer when item 1 goes back to the file-name prompt.
 constexpr int kBackToFilePrompt = -1;
 
-// Key codes of GetKey.
-constexpr int kKeyF1 = 5, kKeyF2 = 6, kKeyF3 = 7, kKeyF4 = 8;
-
 constexpr int kWindowHeight = 7;
 constexpr int kFileNameWidth = 8;
 constexpr int kFieldNameWidth = 12;

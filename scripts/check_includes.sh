@@ -13,9 +13,10 @@
 #   entry/, multi/         their own folder, common, definition, datafile, platform
 #   procedures/, relations/  their own folder, common, platform
 #   siblings/ (stand-ins)  siblings/stand_in*, common, platform
-#   siblings/<name>/       siblings/<name>, common, definition, datafile,
-#                          multi/query_eval.h, multi/multi_setup.h, report,
-#                          platform
+#   siblings/<name>/       siblings/<name>, siblings/record_entry (the data-entry
+#                          screen the data-entry siblings share), common,
+#                          definition, datafile, report, multi/query_eval.h,
+#                          multi/multi_setup.h, platform
 #
 # Above platform/ no folder includes a concrete console
 # (terminal_console.h, headless_console.h): programs see the Console.
@@ -45,7 +46,7 @@ allowed_for() {
       rest=${path#siblings/}
       if [[ $rest == */* ]]; then
         name=${rest%%/*}
-        echo "siblings/$name/ common/ definition/ datafile/ multi/query_eval.h multi/multi_setup.h report/ platform/"
+        echo "siblings/$name/ siblings/record_entry/ common/ definition/ datafile/ report/ multi/query_eval.h multi/multi_setup.h platform/"
       else
         echo "siblings/stand_in common/ platform/"
       fi

@@ -14,6 +14,7 @@
 #include "datafile/selection_table.h"
 #include "definition/definition.h"
 #include "multi/query_eval.h"
+#include "siblings/panqry/form_report.h"
 #include "siblings/panqry/listing.h"
 #include "siblings/record_entry/home_family.h"
 #include "siblings/record_entry/selection.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr ListingCommand kListingCommands[] = {
     {kRowDisplay, ListingDisplay},  {kRowPrint, ListingPrint},
     {kRowSaveTable, ListingSaveTable}, {kRowOutputFields, ListingOutputFields},
+    {kRowRunReport, ListingFormReport},
     {48, ListingQuery},             {49, ListingSort},
     {78, ListingEnd},
 };
@@ -63,6 +65,13 @@ int Ask(Runtime& rt, const std::string& prompt, int width, std::string* text) {
   rt.con.Color(7, 0);
   *text = ed.text;
   return code;
+}
+
+// The drive of selection tables and forms: the data drive, else the
+// screen's own.
+char TableDrive(const CommonBlock& cb) {
+  if (!cb.DataDriveLetter.empty() && cb.DataDriveLetter[0] != ' ') return cb.DataDriveLetter[0];
+  return cb.ScreenFileName.empty() ? 'A' : cb.ScreenFileName[0];
 }
 
 }  // namespace
@@ -293,10 +302,7 @@ void ListingSaveTable(PanqryRun& run) {
     run.Message("55-" + name + " IS NO NAME FOR A TABLE (LETTERS AND DIGITS, A LETTER FIRST)");
     return;
   }
-  const char drive = !cb.DataDriveLetter.empty() && cb.DataDriveLetter[0] != ' '
-                         ? cb.DataDriveLetter[0]
-                         : (cb.ScreenFileName.empty() ? 'A' : cb.ScreenFileName[0]);
-  const std::string table_name = std::string(1, drive) + ":" + name;
+  const std::string table_name = std::string(1, TableDrive(cb)) + ":" + name;
   const std::string screen = NameWithoutExtension(cb.ScreenFileName);
   bool registered = false;
   for (AdminRecord r : ReadAdminList(rt, FormAdmName(cb))) {
@@ -329,6 +335,10 @@ void ListingSaveTable(PanqryRun& run) {
   }
   run.Message("54-TABLE " + table_name + " KEPT WITH" +
               NumberText(static_cast<long>(table.records.size())) + "RECORDS");
+}
+
+void ListingFormReport(PanqryRun& run) {
+  FormReport(run.rt, run.records, [&run](int n) { return run.Read(n); });
 }
 
 void ListingOutputFields(PanqryRun& run) {

@@ -67,6 +67,8 @@ void ListingDisplay(PanqryRun& run);
 void ListingPrint(PanqryRun& run);
 void ListingSaveTable(PanqryRun& run);
 void ListingOutputFields(PanqryRun& run);
+// The report of the records through a form (form_report.h).
+void ListingFormReport(PanqryRun& run);
 void ListingQuery(PanqryRun& run);
 void ListingSort(PanqryRun& run);
 void ListingEnd(PanqryRun& run);

@@ -1,7 +1,23 @@
 #include "siblings/panupdt/panupdt.h"
 
+#include "siblings/record_entry/multi_commands.h"
+
 namespace orbit {
 namespace {
+
+// The data-entry screen as the multi-record set-up sees it.
+MultiSetUpScreen SetUpScreen(DataEntry& s) {
+  return {.repaint = [&s] { s.Paint(); },
+          .restore =
+              [&s] {
+                if (s.st.number > 0) s.ShowValues(ValuesOfRecord(s.cb, s.st.record));
+                else s.ShowNone();
+              },
+          .help_id = "2.01"};
+}
+
+void CommandUpdateAll(DataEntry& s) { MultiUpdateSetUp(s.rt, SetUpScreen(s)); }
+void CommandDeleteAll(DataEntry& s) { MultiDeleteSetUp(s.rt, SetUpScreen(s)); }
 
 // The commands of PANUPDT's prompt: keyword row, action, changes records.
 constexpr EntryCommand kPanupdtCommands[] = {
@@ -15,6 +31,8 @@ constexpr EntryCommand kPanupdtCommands[] = {
     {kRowSort, CommandSort},
     {kRowLookUp, CommandLookUp},
     {kRowReport, CommandReport},
+    {kRowMultiUpdate, CommandUpdateAll, true},
+    {kRowMultiDelete, CommandDeleteAll, true},
     {kRowEnd, CommandEnd},
 };
 

@@ -312,6 +312,10 @@ void DataEntry::Run() {
     PositionText();
     CommandPrompt(rt, 0, rows);
     CommandAnswer a = CommandInput(rt, 0, rows);
+    // A long prompt takes the key line; it is a plain reverse-video line
+    // again while a command runs.
+    rt.con.Color(0, 7);
+    PrintAt(rt, cb.KeyLineRow, cb.LeftMargin, std::string(static_cast<size_t>(cb.RightMargin), ' '));
     rt.con.Color(7, 0);
     switch (a.exit_code) {
       case kExitF1: Paint(); continue;

@@ -418,8 +418,9 @@ const std::vector<std::vector<int>> kPromptRows = {
     {59, 60, 61, 34, 62, 78},          // look-up menu
     {9, 15, 10, 32, 25, 12, 38, 78},   // sort menu
     {23, 65, 66, 56, 78},              // report procedures
-    {44, 45, 46, 60, 61, 47, 48, 49, 11, 52, 78},  // data-entry screen
-    {53, 54, 55, 57, 48, 49, 78},      // ad-hoc listing
+    {44, 45, 46, 60, 61, 47, 48, 49, 11, 52, 78},  // PANDATA's data-entry screen
+    {44, 45, 46, 60, 61, 47, 48, 49, 11, 52, 40, 14, 78},  // PANUPDT's
+    {53, 54, 55, 16, 57, 48, 49, 78},  // ad-hoc listing
 };
 
 TEST(ShippedKeywordList, EveryPromptRowIsInUseWithItsOwnSymbol) {
