@@ -338,7 +338,7 @@ void ListingSaveTable(PanqryRun& run) {
 }
 
 void ListingFormReport(PanqryRun& run) {
-  FormReport(run.rt, run.records, [&run](int n) { return run.Read(n); });
+  ReportThroughForm(run.rt, "", run.records);
 }
 
 void ListingOutputFields(PanqryRun& run) {
