@@ -30,6 +30,7 @@ const char* kUsage =
     "usage: orbit [--home DIR] [--keys FILE|-] [--dump FILE] [--trace DIR]\n"
     "             [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
     "       orbit file import|export|check|rebuild SCREEN [CSV]\n"
+    "       orbit file query SCREEN --where QUERY [--sort N[-],...]\n"
     "       orbit report SCREEN FORM [--where QUERY] [--sort N[-],...] [--out FILE]\n"
     "       orbit build-data SOURCE-DIR HOME-TEMPLATE-DIR\n"
     "       orbit --help | --version\n";

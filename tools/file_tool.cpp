@@ -17,6 +17,7 @@
 #include "platform/headless_console.h"
 #include "tools/csv.h"
 #include "tools/file_multi.h"
+#include "tools/file_query.h"
 #include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,7 @@ const char* kFileToolHelp =
     "       orbit file check|rebuild --home DIR SCREEN\n"
     "       orbit file update SCREEN --where QUERY --set N=PATTERN [--set ...] [--home DIR]\n"
     "       orbit file delete SCREEN --where QUERY [--home DIR]\n"
+    "       orbit file query SCREEN --where QUERY [--sort N[-],...]\n"
     "\n"
     "Works on the file family of a screen. SCREEN is the path of its screen\n"
     "file, NAME.SCR (the extension may be left out); the data file NAME.DAT,\n"
@@ -71,12 +73,17 @@ const char* kFileToolHelp =
     "           file are brought up to date too; without it, only the file's own\n"
     "           index is kept. A bad query or field number is refused with its\n"
     "           numbered message and nothing is changed.\n"
+    "  query    prints the records that the query selects as CSV, title row\n"
+    "           first, in index order or, with --sort, in the order of the sort\n"
+    "           entries (N a field number as in queries, \"-\" descending; the\n"
+    "           first is the most significant). --where \"\" selects every\n"
+    "           record. A bad query or sort is refused with its numbered message.\n"
     "\n"
     "Exit status: 0 done (check: all agree), 1 refused, failed or faults\n"
     "found, 2 bad usage.\n";
 
 constexpr const char* kUsageLine =
-    "usage: orbit file import|export|check|rebuild|update|delete SCREEN ...  (orbit file --help)";
+    "usage: orbit file import|export|check|rebuild|update|delete|query SCREEN ...  (orbit file --help)";
 
 int Fail(std::string* error, const std::string& why, int code = 1) {
   if (error) *error = why;
@@ -386,6 +393,7 @@ int FileToolMain(int argc, char** argv) {
     }
   const std::string cmd = args[0];
   if (cmd == "update" || cmd == "delete") return FileMultiMain(args);
+  if (cmd == "query") return FileQueryMain(args);
   if ((cmd == "check" || cmd == "rebuild") &&
       std::find(args.begin(), args.end(), "--home") != args.end())
     return FileIndexesMain(args);
