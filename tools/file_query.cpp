@@ -86,13 +86,14 @@ int RunFileQuery(const FileQueryCommand& c, std::ostream& out, std::string* erro
   access.quiet = true;
   access.message = &message;
   std::vector<int16_t> records;
+  std::vector<std::string> texts;  // the selected records' texts, by record number
   const int opened = ReadControlFile(s.rt, access);
   if (opened != kIndexOk && opened != kIndexEmpty)
     return Fail(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
   if (opened == kIndexOk) {
     if (OpenFamily(s.rt, access) != kIndexOk)
       return Fail(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
-    const int r = SelectRecords(s.rt, &records, {}, access);
+    const int r = SelectRecords(s.rt, &records, {}, access, &texts);
     if (r == kQueryBug) {
       CloseFamily(s.rt, access);
       return Fail(error, message.empty() ? "47-QUERY BUG" : message);
@@ -110,12 +111,8 @@ int RunFileQuery(const FileQueryCommand& c, std::ostream& out, std::string* erro
   std::vector<std::string> values;
   for (int f : fields) values.push_back(Cp437ToUtf8(Title(cb, f)));
   std::string text = CsvLine(values);
-  std::string record;
   for (int16_t n : records) {
-    if (ReadDataRecord(s.rt, n, record, access) != kIndexOk) {
-      CloseFamily(s.rt, access);
-      return Fail(error, "record " + std::to_string(n) + " cannot be read");
-    }
+    const std::string& record = texts[static_cast<size_t>(n)];
     for (size_t k = 0; k < fields.size(); ++k) {
       std::string v = FieldOfRecord(cb, fields[k], record);
       while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.pop_back();

@@ -269,7 +269,7 @@ int CheckFieldValue(const CommonBlock& cb, int f, std::string_view value, std::s
     }
   }
   if (blank && f == cb.FirstDataField)
-    return refuse(kEntryEmptyKey, "33-" + TitleOf(cb, f) + " (KEY) MUST NOT BE EMPTY");
+    return refuse(kEntryEmptyKey, "34-" + TitleOf(cb, f) + " (KEY) MUST NOT BE EMPTY");
   const ParsedRule rule = ParseRule(cb, f);
   if (rule.kind == RuleKind::kValueList &&
       !ValueListAccepts(rule.values, value, IsNumericSpec(cb, cb.FieldEditSpec(f))))

@@ -20,7 +20,7 @@ enum EntryCheck : int {
   kEntryOk = 0,
   kEntryBadCharacter = 24,  // "24-POSITION n OF title TAKES ..."
   kEntryNotInList = 25,     // "25-value IS NOT ALLOWED IN title"
-  kEntryEmptyKey = 33,      // "33-title (KEY) MUST NOT BE EMPTY"
+  kEntryEmptyKey = 34,      // "34-title (KEY) MUST NOT BE EMPTY"
   kEntryComputation = 52,   // "52-COMPUTATION OF title CANNOT BE MADE"
 };
 

@@ -78,9 +78,10 @@ void SortRecords(const CommonBlock& cb, std::vector<int16_t>& records,
 }
 
 int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionProgress& progress,
-                  const FileAccess& access) {
+                  const FileAccess& access, std::vector<std::string>* texts) {
   CommonBlock& cb = rt.cb;
   records->clear();
+  if (texts) texts->assign(static_cast<size_t>(std::max<int>(0, cb.RecordCount)) + 1, {});
   std::vector<IndexEntry> entries;
   if (int r = ReadAllEntries(rt, entries, access)) return r;
   std::string record;
@@ -96,11 +97,13 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionPro
       if (v != kQueryTrue) continue;
     }
     records->push_back(static_cast<int16_t>(e.record));
+    if (texts) (*texts)[static_cast<size_t>(e.record)] = record;
     if (progress && looked_at % kProgressEvery == 0)
       progress(looked_at, static_cast<int>(records->size()));
   }
   if (cb.SortKeyLength > 0) {
     SortRecords(cb, *records, [&](int n) {
+      if (texts) return (*texts)[static_cast<size_t>(n)];
       std::string r;
       ReadDataRecord(rt, n, r, access);
       return r;

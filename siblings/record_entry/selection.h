@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/runtime.h"
@@ -20,8 +21,11 @@ using SelectionProgress = std::function<void(int looked_at, int selected)>;
 // (numeric fields by value, others by their upper-case characters; records
 // that sort alike keep their index order). Returns kIndexOk, the data-file
 // outcome of a read that failed, or kQueryBug (47) for a broken query.
+// With `texts`, the texts of the records selected are kept there, at
+// their record numbers, so that they need not be read again.
 int SelectRecords(Runtime& rt, std::vector<int16_t>* records,
-                  const SelectionProgress& progress = {}, const FileAccess& access = HomeFiles());
+                  const SelectionProgress& progress = {}, const FileAccess& access = HomeFiles(),
+                  std::vector<std::string>* texts = nullptr);
 
 // Puts record numbers in the order of the sort entries; `read` gives a
 // record's text.

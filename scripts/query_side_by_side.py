@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Queries over a file, ORBIT and sqlite3 side by side.
+
+For each size the script builds the same customer records (the demo
+CUSTOMER screen: a 6-digit key in random order, a third of them in BOSTON,
+credit limits from 500 to 9500) as an ORBIT file family, by
+`orbit file import`, and as an sqlite3 database with an index on the key.
+Then, in alternating order, it runs each query as a whole command that
+opens the files, selects, prints CSV with a title row, and ends:
+
+  where   orbit file query CUSTOMER.SCR           SELECT * FROM customer
+          --where '#6=BOSTON AND #10>1000'        WHERE city='BOSTON' AND
+                                                  CAST(credit AS REAL)>1000
+                                                  ORDER BY no
+  sorted  the same with --sort 3-                 ... ORDER BY name DESC, no
+
+Both sides print to a pipe that the script reads. It prints the medians of
+the wall time and the ratios ORBIT / sqlite3, and checks that both sides
+print the same rows in the same order.
+
+usage: scripts/query_side_by_side.py [--build build] [--reps 7]
+           [--sizes 4000,32000] [--work DIR]
+"""
+import argparse
+import csv
+import io
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+COLUMNS = ["CUSTOMER NO", "NAME", "CONTACT", "STREET", "CITY", "STATE", "ZIP",
+           "PHONE", "CREDIT LIMIT", "CUSTOMER SINCE", "REMARKS"]
+CITIES = ["BOSTON", "DENVER", "AUSTIN"]
+
+SCHEMA = """CREATE TABLE customer(no TEXT, name TEXT, contact TEXT, street TEXT,
+  city TEXT, state TEXT, zip TEXT, phone TEXT, credit TEXT, since TEXT, remarks TEXT);
+CREATE INDEX customer_no ON customer(no);
+.import --csv --skip 1 data.csv customer
+"""
+
+WHERE = "city='BOSTON' AND CAST(credit AS REAL)>1000"
+QUERIES = {
+    "where": (["query", "CUSTOMER.SCR", "--where", "#6=BOSTON AND #10>1000"],
+              f"SELECT * FROM customer WHERE {WHERE} ORDER BY no;"),
+    "sorted": (["query", "CUSTOMER.SCR", "--where", "#6=BOSTON AND #10>1000", "--sort", "3-"],
+               f"SELECT * FROM customer WHERE {WHERE} ORDER BY name DESC, no;"),
+}
+
+
+def run(cmd, cwd, stdin=None):
+    """Runs a command; returns (wall seconds, its output)."""
+    start = time.perf_counter()
+    proc = subprocess.run(cmd, cwd=cwd, input=stdin, capture_output=True, text=True)
+    wall = time.perf_counter() - start
+    if proc.returncode != 0:
+        sys.exit(f"{' '.join(cmd)} failed ({proc.returncode}): {proc.stderr.strip()}")
+    return wall, proc.stdout
+
+
+def write_csv(path, n):
+    rng = random.Random(n)
+    numbers = list(range(100000, 100000 + n))
+    rng.shuffle(numbers)
+    with open(path, "w", newline="") as f:
+        f.write(",".join(COLUMNS) + "\r\n")
+        for i, k in enumerate(numbers):
+            name = f"CUSTOMER {rng.randrange(1000):03d}"
+            f.write(f"{k},{name},CONTACT {i},{i % 9000} MAIN ST,{CITIES[k % 3]},MA,"
+                    f"02110,617-555-{i % 10000:04d},{500 + 500 * (i % 19)},01/01/90,\r\n")
+
+
+def rows(text):
+    return [tuple(r) for r in csv.reader(io.StringIO(text))][1:]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default="build")
+    ap.add_argument("--reps", type=int, default=7)
+    ap.add_argument("--sizes", default="4000,32000")
+    ap.add_argument("--work")
+    a = ap.parse_args()
+    orbit = os.path.abspath(os.path.join(a.build, "orbit"))
+    screen = os.path.abspath(os.path.join(a.build, "default-home", "C", "CUSTOMER.SCR"))
+    for path in (orbit, screen):
+        if not os.path.exists(path):
+            sys.exit(f"{path} is missing: build first (cmake --build {a.build})")
+    if not shutil.which("sqlite3"):
+        sys.exit("sqlite3 is not installed")
+    work = a.work or tempfile.mkdtemp(prefix="orbit-query-bench-")
+    results = {}
+    try:
+        for n in [int(s) for s in a.sizes.split(",")]:
+            folder = os.path.join(work, str(n))
+            os.makedirs(folder)
+            shutil.copy(screen, os.path.join(folder, "CUSTOMER.SCR"))
+            write_csv(os.path.join(folder, "data.csv"), n)
+            run([orbit, "file", "import", "CUSTOMER.SCR", "data.csv"], folder)
+            run(["sqlite3", "customer.db"], folder, stdin=SCHEMA)
+            for name, (args, sql) in QUERIES.items():
+                times = {"orbit": [], "sqlite3": []}
+                for rep in range(a.reps):
+                    order = ["orbit", "sqlite3"] if rep % 2 == 0 else ["sqlite3", "orbit"]
+                    out = {}
+                    for side in order:
+                        if side == "orbit":
+                            wall, out[side] = run([orbit, "file"] + args, folder)
+                        else:
+                            wall, out[side] = run(["sqlite3", "-csv", "-header", "customer.db",
+                                                   sql], folder)
+                        times[side].append(wall)
+                    if rows(out["orbit"]) != rows(out["sqlite3"]):
+                        sys.exit(f"{name} over {n}: the two sides print different rows")
+                results[(n, name)] = (statistics.median(times["orbit"]),
+                                      statistics.median(times["sqlite3"]),
+                                      len(rows(out["orbit"])))
+    finally:
+        if not a.work:
+            shutil.rmtree(work, ignore_errors=True)
+
+    print(f"{'records':>8} {'query':<7} {'selected':>9} {'orbit ms':>9} {'sqlite3 ms':>11} "
+          f"{'ratio':>6}")
+    for (n, name), (o, s, count) in results.items():
+        print(f"{n:>8} {name:<7} {count:>9} {o * 1000:>9.1f} {s * 1000:>11.1f} {o / s:>6.2f}")
+
+
+if __name__ == "__main__":
+    main()
