@@ -415,6 +415,8 @@ namespace {
 // Reads and parses the control file; `quiet_empty` suppresses the note.
 int ReadControl(Runtime& rt, const FileAccess& access, bool note_empty) {
   CommonBlock& cb = rt.cb;
+  // A committed change whose renames were cut short is finished first.
+  FinishFamilyCommit(rt, access);
   std::string text;
   int err = rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), text);
   ControlValues cv;

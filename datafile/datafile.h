@@ -25,6 +25,7 @@
 // and wait for a key, unless the FileAccess asks for quiet.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -365,5 +366,179 @@ int CompactIndex(Runtime& rt, const FileAccess& access = {}, int fill = 0);
 // Entries to a block of a packed index: FillFactor (0.9) of KeysPerBlock,
 // at least 1.
 int PackedFill(const CommonBlock& cb);
+
+// Entries to a block for a packed index of `entries` entries: PackedFill,
+// raised as far as the 360 blocks of the block table need (at most
+// KeysPerBlock).
+int PackedFillFor(const CommonBlock& cb, long entries);
+
+// ---- building an index in one pass --------------------------------------
+
+// Index order of two keys: sort value, then the whole key (bytes compared
+// as unsigned), then the record number. Below 0, 0 or above 0.
+int CompareIndexOrder(const CommonBlock& cb, std::string_view key_a, int record_a,
+                      std::string_view key_b, int record_b);
+
+// Keys and record numbers of many records, held compactly (KeyLength bytes
+// and two bytes a record, four more once sorted).
+class KeyArray {
+ public:
+  explicit KeyArray(int key_length = 0) : key_length_(static_cast<size_t>(key_length)) {}
+  void Reserve(size_t n);
+  // Adds a key (cut or blank-padded to the key length).
+  void Add(int record, std::string_view key);
+  size_t size() const { return records_.size(); }
+  // Entry i (0-based) in the array's order: as added, or sorted.
+  std::string_view Key(size_t i) const;
+  int Record(size_t i) const;
+  // Puts the entries in index order (CompareIndexOrder).
+  void Sort(const CommonBlock& cb);
+
+ private:
+  size_t Slot(size_t i) const { return order_.empty() ? i : order_[i]; }
+  size_t key_length_;
+  std::string keys_;
+  std::vector<int16_t> records_;
+  std::vector<uint32_t> order_;
+};
+
+// Writes a packed index block by block, as PackIndex lays it out, handing
+// the index file's bytes to a sink in file order; sets the block table,
+// BlockCount and KeyCount as it goes. Entries must come in index order.
+class PackedIndexWriter {
+ public:
+  // Receives the next bytes of the index file; returns 0 or an error.
+  using Sink = std::function<int(std::string_view bytes)>;
+  // kIndexFull from Start when `entries` entries at `fill` to a block need
+  // more than 360 blocks or index record numbers beyond 32767.
+  PackedIndexWriter(CommonBlock& cb, int fill, Sink sink);
+  int Start(long entries);
+  int Add(int record, std::string_view key);
+  // Writes the last block; no block is loaded afterwards.
+  int Finish();
+
+ private:
+  int FlushBlock();
+  CommonBlock& cb_;
+  int fill_;
+  Sink sink_;
+  int bytes_ = 0, epr_ = 0, el_ = 0, kl_ = 0, rpb_ = 0;
+  int block_ = 0;      // block being filled
+  int in_block_ = 0;   // its entries so far
+  long written_ = 0;   // entries written
+  std::string buffer_;
+  std::string last_key_;
+};
+
+// ---- changing a family as a whole ------------------------------------------
+//
+// A change that replaces files of a family (an import, a rebuild, a run
+// over many records, the records carried over to a changed screen) becomes
+// visible at one commit point:
+//   1. the new version of each file is written under its staged name beside
+//      it (StagedFileName: "B:CUST.DAT" -> "B:CUST.$AT");
+//   2. Commit writes the commit record "B:CUST.$CM" (as a whole), which
+//      lists the files of the change;
+//   3. each staged file is renamed over its file; the commit record is
+//      removed.
+// The family's files are named by the common block (DataFileName,
+// IndexFileName, ControlFileName); the family is known by its data file.
+// A change that was cut short is finished or undone when the family is
+// next changed or opened (RecoverFamily): with a complete commit record the
+// renames are finished, without one the staged files are removed.
+
+// Channels the module uses for its own work while a family is changed.
+constexpr int kStageChannel = 11;   // a staged file being written
+constexpr int kSourceChannel = 12;  // a family file being copied
+
+// "B:CUST.DAT" -> "B:CUST.$AT": the first character of the extension
+// becomes "$".
+std::string StagedFileName(std::string_view name);
+// The commit record of the family whose data file is `data_file`:
+// "B:CUST.DAT" -> "B:CUST.$CM".
+std::string CommitRecordName(std::string_view data_file);
+
+// Finishes a committed change of the family named in the common block
+// whose renames were cut short: called whenever a family is opened.
+// kIndexOk, or kIndexIoError when a file could not be renamed (the reason
+// in access.message).
+int FinishFamilyCommit(Runtime& rt, const FileAccess& access = {});
+// As FinishFamilyCommit, then removes the staged files of a change that
+// was cut short before its commit record: called when a change begins.
+int RecoverFamily(Runtime& rt, const FileAccess& access = {});
+
+// One change of a family. Begin, write the new files under the names that
+// Stage gives (or StageCopy and change the copies in place), then Commit;
+// a change that is not committed is abandoned when the object goes.
+class FamilyChange {
+ public:
+  FamilyChange() = default;
+  ~FamilyChange();
+  FamilyChange(const FamilyChange&) = delete;
+  FamilyChange& operator=(const FamilyChange&) = delete;
+
+  // Starts a change of the family named in the common block: a change that
+  // was cut short is finished or undone first.
+  int Begin(Runtime& rt, const FileAccess& access = {});
+  // The name to write the new version of family file `name` under; the
+  // file takes part in the commit.
+  std::string Stage(std::string_view name);
+  // Copies records 1..records of family file `name` (fixed-length records
+  // of `record_length` bytes) to its staged name, to be changed in place,
+  // and stages it. A missing file gives an empty copy.
+  int StageCopy(std::string_view name, int record_length, long records);
+  // Makes every staged file the family's at one commit point. On failure
+  // before the commit record is written nothing has changed; after it, the
+  // change is finished by the next RecoverFamily.
+  int Commit();
+  // Removes the staged files; the family stays as it was.
+  void Abandon();
+  bool active() const { return rt_ != nullptr; }
+
+ private:
+  Runtime* rt_ = nullptr;
+  FileAccess access_;
+  std::vector<std::string> files_;
+};
+
+// ---- building a family in one pass --------------------------------------
+
+// Writes the files of a family anew inside a FamilyChange: the records
+// taken over from the family and the records added, one after another, to
+// a new data file; then the index, packed to the fill factor, and the
+// control file. Cost linear in the records (n log n for the sort), memory
+// a KeyArray.
+class FamilyBuilder {
+ public:
+  explicit FamilyBuilder(Runtime& rt, const FileAccess& access = {})
+      : rt_(rt), access_(access) {}
+  ~FamilyBuilder();
+  FamilyBuilder(const FamilyBuilder&) = delete;
+  FamilyBuilder& operator=(const FamilyBuilder&) = delete;
+
+  // Starts the new files of the family named in the common block (the
+  // definition loaded, keys and lengths computed). With `keep`, the
+  // family's records and index entries are taken over (its control file,
+  // when it reads, must agree with the other files: CheckFamily).
+  int Begin(FamilyChange& change, bool keep);
+  // Appends a record (ScreenRecordLength bytes). kDataFull ("38-") past
+  // MaxRecordNumber.
+  int Add(std::string_view record);
+  // Sorts the new keys, merges them with the kept entries (kept ones first
+  // among equal sort values), and writes the index and the control file.
+  int Finish();
+  long kept() const { return kept_; }
+  long added() const { return added_; }
+
+ private:
+  int Fail(const std::string& text, int code = kIndexIoError);
+  Runtime& rt_;
+  FileAccess access_;
+  FamilyChange* change_ = nullptr;
+  KeyArray old_, new_;
+  long kept_ = 0, added_ = 0;
+  std::string data_out_;  // staged data file name
+  std::string pending_;   // records not yet written
+};
 
 }  // namespace orbit

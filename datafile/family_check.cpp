@@ -128,11 +128,24 @@ std::vector<std::string> CheckFamilyContents(const CommonBlock& def,
                  std::to_string(index_records) + " records)");
       readable[static_cast<size_t>(j)] = false;
     }
-    for (int o = j + 1; o <= nb; ++o) {
-      const auto& c = block(o);
-      if (b.first_record < c.first_record + rpb && c.first_record < b.first_record + rpb)
-        faults.Add("blocks " + std::to_string(j) + " and " + std::to_string(o) +
-                   ": their index records overlap");
+  }
+  // Overlapping record ranges: the blocks in the order of their first
+  // records, each against those that start before it ends.
+  {
+    std::vector<int> by_start(static_cast<size_t>(nb));
+    for (int j = 1; j <= nb; ++j) by_start[static_cast<size_t>(j - 1)] = j;
+    std::sort(by_start.begin(), by_start.end(), [&](int a, int b) {
+      return std::make_pair(block(a).first_record, a) < std::make_pair(block(b).first_record, b);
+    });
+    for (size_t x = 0; x < by_start.size(); ++x) {
+      const int j = by_start[x];
+      for (size_t y = x + 1; y < by_start.size() &&
+                             block(by_start[y]).first_record < block(j).first_record + rpb;
+           ++y) {
+        const int o = by_start[y];
+        faults.Add("blocks " + std::to_string(std::min(j, o)) + " and " +
+                   std::to_string(std::max(j, o)) + ": their index records overlap");
+      }
     }
   }
   if (sum != cv.key_count)
@@ -216,10 +229,37 @@ std::vector<std::string> CheckFamilyContents(const CommonBlock& def,
   return faults.Take();
 }
 
+bool VisitIndexEntries(const CommonBlock& def, const ControlValues& cv,
+                       std::string_view index,
+                       const std::function<void(int record, std::string_view key)>& visit) {
+  const int bytes = IndexRecordBytes(def);
+  const int epr = EntriesPerRecord(def);
+  const int el = EntryLength(def);
+  const size_t kl = static_cast<size_t>(KeyLen(def));
+  const int nb = std::min<int>(cv.block_count, static_cast<int>(cv.blocks.size()));
+  if (epr < 1) return false;
+  std::vector<bool> visited(static_cast<size_t>(nb) + 1, false);
+  for (int b = nb > 0 ? 1 : 0; b != 0;) {
+    if (b < 1 || b > nb || visited[static_cast<size_t>(b)]) return false;
+    visited[static_cast<size_t>(b)] = true;
+    const auto& blk = cv.blocks[static_cast<size_t>(b - 1)];
+    for (int i = 1; i <= blk.keys; ++i) {
+      size_t at = static_cast<size_t>(blk.first_record - 1 + (i - 1) / epr) *
+                      static_cast<size_t>(bytes) +
+                  static_cast<size_t>(((i - 1) % epr) * el);
+      if (blk.first_record < 1 || at + 2 + kl > index.size()) return false;
+      visit(GetInt16(index, at), index.substr(at + 2, kl));
+    }
+    b = blk.next;
+  }
+  return true;
+}
+
 std::vector<std::string> CheckFamily(Runtime& rt) {
   CommonBlock& cb = rt.cb;
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
+  FinishFamilyCommit(rt);
   std::string control, index, data;
   bool hc = rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), control) == kOk;
   bool hi = rt.files.ReadWhole(StoredFileName(cb, cb.IndexFileName), index) == kOk;
@@ -230,6 +270,10 @@ std::vector<std::string> CheckFamily(Runtime& rt) {
 
 int RebuildFamily(Runtime& rt, std::string* error, int* records) {
   CommonBlock& cb = rt.cb;
+  std::string message;
+  FileAccess access;
+  access.quiet = true;
+  access.message = &message;
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return 1;
@@ -238,6 +282,8 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
   ComputeLengths(rt);
   if (cb.ScreenRecordLength < 1 || cb.FirstDataField < 1 || EntriesPerRecord(cb) < 1)
     return fail("the screen definition has no usable record or key");
+  FamilyChange change;
+  if (change.Begin(rt, access) != kIndexOk) return fail(message);
   std::string data;
   if (rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk)
     return fail("the data file " + cb.DataFileName + " cannot be read");
@@ -265,48 +311,55 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
     return fail("the data file holds more than " +
                 std::to_string(MaxRecordNumberOf(cb)) + " records");
 
-  struct Item {
-    std::string sort;
-    IndexEntry entry;
-  };
-  std::vector<Item> items;
-  items.reserve(static_cast<size_t>(n));
-  const int kl = KeyLen(cb);
-  for (long r = 1; r <= n; ++r) {
-    std::string record = data.substr(static_cast<size_t>((r - 1) * len),
-                                     static_cast<size_t>(len));
-    std::string key = RecordKey(cb, record);
-    key.resize(static_cast<size_t>(kl), ' ');
-    items.push_back({SortValueOfKey(cb, key), {static_cast<int>(r), key}});
-  }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.sort != b.sort) return a.sort < b.sort;
-    return a.entry.key < b.entry.key;
-  });
-  std::vector<IndexEntry> entries;
-  entries.reserve(items.size());
-  for (auto& it : items) entries.push_back(std::move(it.entry));
+  KeyArray keys(KeyLen(cb));
+  keys.Reserve(static_cast<size_t>(n));
+  for (long r = 1; r <= n; ++r)
+    keys.Add(static_cast<int>(r),
+             RecordKey(cb, std::string_view(data).substr(static_cast<size_t>((r - 1) * len),
+                                                         static_cast<size_t>(len))));
+  data.clear();
+  data.shrink_to_fit();
+  keys.Sort(cb);
 
   cb.KeysPerBlock = static_cast<int16_t>(kpb);
-  int fill = PackedFill(cb);
-  long at_least = (n + kMaxBlocks - 1) / kMaxBlocks;
-  if (fill < at_least) fill = static_cast<int>(std::min<long>(at_least, kpb));
-  std::string image;
+  const std::string index_out = StoredFileName(cb, change.Stage(cb.IndexFileName));
+  int sink_error = 0;
+  if (int e = rt.files.OpenOutput(kStageChannel, index_out))
+    return fail("the index file " + cb.IndexFileName + " cannot be written (error " +
+                std::to_string(e) + ")");
+  PackedIndexWriter writer(cb, PackedFillFor(cb, n), [&](std::string_view bytes) {
+    sink_error = rt.files.Write(kStageChannel, bytes);
+    return sink_error;
+  });
+  int w = writer.Start(n);
+  for (size_t i = 0; w == kIndexOk && i < keys.size(); ++i)
+    w = writer.Add(keys.Record(i), keys.Key(i));
+  if (w == kIndexOk) w = writer.Finish();
+  int closed = rt.files.Close(kStageChannel);
+  if (w == kIndexFull) return fail("the records need more index blocks than an index can hold");
+  if (w != kIndexOk || closed != kOk)
+    return fail("the index file " + cb.IndexFileName + " cannot be written (error " +
+                std::to_string(sink_error ? sink_error : closed) + ")");
   if (n == 0) {
     SetEmptyControlValues(cb);
     cb.KeysPerBlock = static_cast<int16_t>(kpb);
   } else {
-    if (PackIndex(cb, entries, fill, &image) != kIndexOk)
-      return fail("the records need more index blocks than an index can hold");
     cb.SortFieldLength = cb.FirstDataLength;
     cb.RecordCount = static_cast<int16_t>(n);
     cb.NextRecord = static_cast<int16_t>(n + 1);
     cb.KeyCount = static_cast<int16_t>(n);
   }
-  if (rt.files.ReplaceWhole(StoredFileName(cb, cb.IndexFileName), image) != kOk)
-    return fail("the index file " + cb.IndexFileName + " cannot be written");
-  if (rt.files.ReplaceWhole(StoredFileName(cb, cb.ControlFileName), ControlFileText(cb)) != kOk)
+  if (rt.files.ReplaceWhole(StoredFileName(cb, change.Stage(cb.ControlFileName)),
+                            ControlFileText(cb)) != kOk)
     return fail("the control file " + cb.ControlFileName + " cannot be written");
+  if (change.Commit() != kIndexOk) return fail(message);
+  // Records past the count belong to no one: the data file is cut after
+  // the last one.
+  if (rt.files.OpenRandomExisting(kStageChannel, StoredFileName(cb, cb.DataFileName),
+                                  cb.ScreenRecordLength) == kOk) {
+    rt.files.Truncate(kStageChannel, n);
+    rt.files.Close(kStageChannel);
+  }
   if (records) *records = static_cast<int>(n);
   return 0;
 }

@@ -6,11 +6,13 @@
 // saved first (SaveFamily), and closed before it is rebuilt.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/runtime.h"
+#include "datafile/datafile.h"
 
 namespace orbit {
 
@@ -31,6 +33,13 @@ std::vector<std::string> CheckFamilyContents(const CommonBlock& def,
 // equal to the records' key fields, high keys, block ranges inside the
 // index file, and the data file's size against the record count.
 std::vector<std::string> CheckFamily(Runtime& rt);
+
+// Visits the entries of an index file's bytes in chain order, following
+// the block table of `cv` (definition `def`). False when the chain leaves
+// the table or returns to a block, or a block lies beyond the file.
+bool VisitIndexEntries(const CommonBlock& def, const ControlValues& cv,
+                       std::string_view index,
+                       const std::function<void(int record, std::string_view key)>& visit);
 
 // Builds a new index and control file from the data file, packed to
 // FillFactor of KeysPerBlock (KeysPerBlock as in the old control file when

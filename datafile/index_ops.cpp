@@ -84,21 +84,19 @@ int ReadEntryRecord(Runtime& rt, int i, std::string* record,
 }
 
 // The lowest start of RecordsPerBlock index records that no live block
-// uses.
+// uses: the starts in order, and the first gap wide enough between them.
 int FreeRange(const CommonBlock& cb) {
   const int rpb = RecordsPerBlock(cb);
   std::vector<int> starts;
+  starts.reserve(static_cast<size_t>(std::max<int>(0, cb.BlockCount)));
   for (int j = 1; j <= cb.BlockCount; ++j) starts.push_back(cb.FirstRecord(j));
   std::sort(starts.begin(), starts.end());
-  auto overlaps = [&](int c) {
-    for (int s : starts)
-      if (c < s + rpb && s < c + rpb) return true;
-    return false;
-  };
-  if (!overlaps(1)) return 1;
-  for (int s : starts)
-    if (!overlaps(s + rpb)) return s + rpb;
-  return starts.empty() ? 1 : starts.back() + rpb;
+  int candidate = 1;
+  for (int s : starts) {
+    if (candidate + rpb <= s) break;
+    candidate = std::max(candidate, s + rpb);
+  }
+  return candidate;
 }
 
 }  // namespace
@@ -617,61 +615,6 @@ int ReadAllEntries(Runtime& rt, std::vector<IndexEntry>& entries,
       entries.push_back({cb.EntryRecord(i), cb.EntryKey(i)});
     b = cb.NextBlock(b);
   }
-  return kIndexOk;
-}
-
-int PackIndex(CommonBlock& cb, const std::vector<IndexEntry>& entries, int fill,
-              std::string* image) {
-  const int kpb = cb.KeysPerBlock;
-  if (kpb < 1) return kIndexIoError;
-  if (fill <= 0 || fill > kpb) fill = kpb;
-  const int n = static_cast<int>(entries.size());
-  const int blocks = (n + fill - 1) / fill;
-  const int rpb = RecordsPerBlock(cb);
-  const int epr = EntriesPerRecord(cb);
-  const int el = EntryLength(cb);
-  const int kl = KeyLen(cb);
-  const int bytes = IndexRecordBytes(cb);
-  if (epr < 1) return kIndexIoError;
-  if (blocks > kMaxBlocks || static_cast<long>(blocks) * rpb > 32767) return kIndexFull;
-  std::string out(static_cast<size_t>(blocks) * static_cast<size_t>(rpb) *
-                      static_cast<size_t>(bytes),
-                  ' ');
-  for (int j = 1; j <= blocks; ++j) {
-    const int from = (j - 1) * fill;
-    const int count = std::min(fill, n - from);
-    const int first = (j - 1) * rpb + 1;
-    for (int e = 0; e < count; ++e) {
-      const IndexEntry& entry = entries[static_cast<size_t>(from + e)];
-      size_t rec = static_cast<size_t>(first - 1 + e / epr);
-      size_t at = rec * static_cast<size_t>(bytes) +
-                  static_cast<size_t>((e % epr) * el);
-      std::string slot(static_cast<size_t>(el), ' ');
-      PutInt16(slot, 0, static_cast<int16_t>(entry.record));
-      std::string key = entry.key;
-      key.resize(static_cast<size_t>(kl), ' ');
-      slot.replace(2, static_cast<size_t>(kl), key);
-      out.replace(at, slot.size(), slot);
-    }
-    cb.FirstRecord(j) = static_cast<int16_t>(first);
-    cb.KeysInBlock(j) = static_cast<int16_t>(count);
-    cb.NextBlock(j) = static_cast<int16_t>(j < blocks ? j + 1 : 0);
-    cb.HighKey(j) = HighKeyOf(cb, SortValueOfKey(cb, entries[static_cast<size_t>(from + count - 1)].key));
-  }
-  cb.BlockCount = static_cast<int16_t>(blocks);
-  cb.KeyCount = static_cast<int16_t>(n);
-  cb.LoadedKeys = 0;
-  cb.BlockDirty = false;
-  if (blocks == 0) {
-    cb.FirstRecord(1) = 1;
-    cb.KeysInBlock(1) = 0;
-    cb.NextBlock(1) = 0;
-    cb.HighKey(1) = std::string(kHighKeyLength, ' ');
-    cb.LoadedBlock = -1;
-  } else {
-    cb.LoadedBlock = 0;
-  }
-  if (image) *image = std::move(out);
   return kIndexOk;
 }
 

@@ -1,79 +1,113 @@
 #include "tools/csv.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
 
 namespace orbit {
 
+CsvReader::CsvReader(std::string_view text) : buffer_(text) {}
+
+CsvReader::CsvReader(std::istream& in) : in_(&in) {}
+
+int CsvReader::Peek(size_t ahead) {
+  if (pos_ + ahead >= buffer_.size() && in_ && *in_) {
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+    const size_t have = buffer_.size();
+    buffer_.resize(have + kBlockBytes);
+    in_->read(buffer_.data() + have, static_cast<std::streamsize>(kBlockBytes));
+    buffer_.resize(have + static_cast<size_t>(std::max<std::streamsize>(0, in_->gcount())));
+  }
+  if (pos_ + ahead >= buffer_.size()) return -1;
+  return static_cast<unsigned char>(buffer_[pos_ + ahead]);
+}
+
+bool CsvReader::Fail(int line, const char* why) {
+  failed_ = true;
+  error_line_ = line;
+  error_ = why;
+  return false;
+}
+
+bool CsvReader::Next(CsvRow& row) {
+  row.fields.clear();
+  if (failed_) return false;
+  if (!started_) {
+    started_ = true;
+    if (Peek(0) == 0xEF && Peek(1) == 0xBB && Peek(2) == 0xBF) pos_ += 3;
+  }
+  // Empty lines hold no row.
+  for (;;) {
+    int c = Peek();
+    if (c < 0) return false;
+    if (c != '\n' && c != '\r') break;
+    if (c == '\r' && Peek(1) == '\n') ++pos_;
+    ++pos_;
+    ++line_;
+  }
+  row.line = line_;
+  for (;;) {
+    std::string field;
+    if (Peek() == '"') {
+      const int start_line = line_;
+      ++pos_;
+      for (;;) {
+        int c = Peek();
+        if (c < 0) return Fail(start_line, "a quoted field is not closed");
+        if (c == '"') {
+          if (Peek(1) == '"') {
+            field += '"';
+            pos_ += 2;
+            continue;
+          }
+          ++pos_;
+          break;
+        }
+        if (c == '\n') ++line_;
+        field += static_cast<char>(c);
+        ++pos_;
+      }
+      int c = Peek();
+      if (c >= 0 && c != ',' && c != '\r' && c != '\n')
+        return Fail(line_, "characters follow a closing quote");
+    } else {
+      for (int c = Peek(); c >= 0 && c != ',' && c != '\r' && c != '\n'; c = Peek()) {
+        if (c == '"') return Fail(line_, "a quote inside an unquoted field");
+        field += static_cast<char>(c);
+        ++pos_;
+      }
+    }
+    row.fields.push_back(std::move(field));
+    int c = Peek();
+    if (c == ',') {
+      ++pos_;
+      continue;
+    }
+    // End of the row: a line end or the end of the text.
+    if (c == '\r') {
+      ++pos_;
+      if (Peek() == '\n') ++pos_;
+      ++line_;
+    } else if (c == '\n') {
+      ++pos_;
+      ++line_;
+    }
+    return true;
+  }
+}
+
 bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int* error_line,
               std::string* error) {
   rows.clear();
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  auto fail = [&](int line, const std::string& why) {
-    if (error_line) *error_line = line;
-    if (error) *error = why;
+  CsvReader reader(text);
+  CsvRow row;
+  while (reader.Next(row)) rows.push_back(row);
+  if (reader.failed()) {
+    if (error_line) *error_line = reader.error_line();
+    if (error) *error = reader.error();
     return false;
-  };
-  size_t p = 0;
-  int line = 1;
-  const size_t n = text.size();
-  while (p < n) {
-    // An empty line holds no row.
-    if (text[p] == '\n' || text[p] == '\r') {
-      if (text[p] == '\r' && p + 1 < n && text[p + 1] == '\n') ++p;
-      ++p;
-      ++line;
-      continue;
-    }
-    CsvRow row;
-    row.line = line;
-    for (;;) {
-      std::string field;
-      if (p < n && text[p] == '"') {
-        const int start_line = line;
-        ++p;
-        for (;;) {
-          if (p >= n) return fail(start_line, "a quoted field is not closed");
-          char c = text[p];
-          if (c == '"') {
-            if (p + 1 < n && text[p + 1] == '"') {
-              field += '"';
-              p += 2;
-              continue;
-            }
-            ++p;
-            break;
-          }
-          if (c == '\n') ++line;
-          field += c;
-          ++p;
-        }
-        if (p < n && text[p] != ',' && text[p] != '\r' && text[p] != '\n')
-          return fail(line, "characters follow a closing quote");
-      } else {
-        while (p < n && text[p] != ',' && text[p] != '\r' && text[p] != '\n') {
-          if (text[p] == '"') return fail(line, "a quote inside an unquoted field");
-          field += text[p++];
-        }
-      }
-      row.fields.push_back(std::move(field));
-      if (p < n && text[p] == ',') {
-        ++p;
-        continue;
-      }
-      // End of the row: a line end or the end of the text.
-      if (p < n && text[p] == '\r') {
-        ++p;
-        if (p < n && text[p] == '\n') ++p;
-        ++line;
-      } else if (p < n && text[p] == '\n') {
-        ++p;
-        ++line;
-      }
-      break;
-    }
-    rows.push_back(std::move(row));
   }
   return true;
 }
@@ -89,13 +123,21 @@ std::string CsvField(std::string_view value) {
   return out;
 }
 
-std::string CsvLine(const std::vector<std::string>& fields) {
-  std::string out;
+void AppendCsvLine(std::string& out, const std::vector<std::string>& fields) {
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) out += ',';
-    out += CsvField(fields[i]);
+    const std::string& v = fields[i];
+    if (v.find_first_of(",\"\r\n") == std::string::npos)
+      out += v;
+    else
+      out += CsvField(v);
   }
   out += "\r\n";
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+  std::string out;
+  AppendCsvLine(out, fields);
   return out;
 }
 

@@ -3,6 +3,7 @@
 // ends enclosed in double quotes, a quote inside them doubled.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,42 @@ struct CsvRow {
   std::vector<std::string> fields;
 };
 
-// Parses CSV text (a leading UTF-8 byte-order mark is skipped; empty lines
-// are skipped). Returns false with the line number and the reason of the
-// first fault.
+// Reads CSV rows one at a time, from a text held in memory or from a
+// stream read in blocks (so that a large file is never held whole). A
+// leading UTF-8 byte-order mark is skipped; empty lines hold no row.
+class CsvReader {
+ public:
+  explicit CsvReader(std::string_view text);
+  explicit CsvReader(std::istream& in);
+  CsvReader(const CsvReader&) = delete;
+  CsvReader& operator=(const CsvReader&) = delete;
+
+  // The next row: true when one was read; false at the end of the text or
+  // at a fault (failed() tells which).
+  bool Next(CsvRow& row);
+  bool failed() const { return failed_; }
+  // Line and reason of the fault.
+  int error_line() const { return error_line_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  static constexpr size_t kBlockBytes = 64 * 1024;
+  // The character `ahead` places on, or -1 past the end.
+  int Peek(size_t ahead = 0);
+  bool Fail(int line, const char* why);
+
+  std::istream* in_ = nullptr;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool started_ = false;
+  int line_ = 1;
+  bool failed_ = false;
+  int error_line_ = 0;
+  std::string error_;
+};
+
+// Parses CSV text as a whole. Returns false with the line number and the
+// reason of the first fault.
 bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int* error_line,
               std::string* error);
 
@@ -25,6 +59,8 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int* error_line,
 std::string CsvField(std::string_view value);
 // A row of fields ended by CR LF.
 std::string CsvLine(const std::vector<std::string>& fields);
+// Appends a row of fields ended by CR LF to `out`.
+void AppendCsvLine(std::string& out, const std::vector<std::string>& fields);
 
 // UTF-8 text to PC character codes (code page 437). Returns false with the
 // reason when the text is not UTF-8, holds a control character, or holds a

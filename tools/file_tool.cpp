@@ -1,9 +1,7 @@
 #include "tools/file_tool.h"
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -14,6 +12,7 @@
 #include "datafile/family_check.h"
 #include "definition/definition.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 #include "platform/headless_console.h"
 #include "tools/csv.h"
 #include "tools/file_multi.h"
@@ -41,8 +40,9 @@ const char* kFileToolHelp =
     "the index file NAME.IND and the control file NAME.CTL lie beside it.\n"
     "Family file names are upper case; NAME has at most eight characters.\n"
     "\n"
-    "  import   adds the records of a CSV file through the index routines of\n"
-    "           the programs, creating the family when it does not exist. The\n"
+    "  import   adds the records of a CSV file, creating the family when it\n"
+    "           does not exist; the family changes at one moment, when every\n"
+    "           row has been read and the new files are complete. The\n"
     "           CSV file (RFC 4180, UTF-8) starts with a row of field titles\n"
     "           (the screen's titles, colons left out), then holds one row per\n"
     "           record with one column per data field, in the screen's table\n"
@@ -111,35 +111,58 @@ std::vector<int> DataFields(const CommonBlock& cb) {
   return out;
 }
 
-bool ReadHostFile(const fs::path& p, std::string& content) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  content.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
-}
-
-// Cuts a data file to its live records.
-void TrimDataFile(const fs::path& data, long records, long record_length) {
-  std::error_code ec;
-  auto size = fs::file_size(data, ec);
-  if (ec) return;
-  auto want = static_cast<std::uintmax_t>(records * record_length);
-  if (size > want) fs::resize_file(data, want, ec);
-}
-
-// A private folder beside the family for building its new files.
-fs::path MakeWorkFolder(const fs::path& folder) {
-  static std::atomic<int> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path p = folder / (".orbit-import-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(counter++));
-    std::error_code ec;
-    if (fs::create_directory(p, ec)) return p;
+// The row of a CSV file as a record: one value per data field, in table
+// order; "" when it is one, else the reason.
+std::string RowToRecord(const CommonBlock& cb, const std::vector<int>& fields,
+                        const CsvRow& row, std::string& record) {
+  if (row.fields.size() != fields.size())
+    return std::to_string(row.fields.size()) + " columns, expected " +
+           std::to_string(fields.size());
+  record.assign(static_cast<size_t>(cb.ScreenRecordLength), ' ');
+  std::string value, why;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const int f = fields[k];
+    if (!Utf8ToPcText(row.fields[k], value, &why))
+      return "column " + std::to_string(k + 1) + " (" + Cp437ToUtf8(TitleOf(cb, f)) + "): " + why;
+    const int len = cb.FieldTable(f, kDataLength);
+    if (static_cast<int>(value.size()) > len)
+      return "column " + std::to_string(k + 1) + " (" + Cp437ToUtf8(TitleOf(cb, f)) +
+             "): the value has " + std::to_string(value.size()) +
+             " characters, the field holds " + std::to_string(len);
+    record.replace(static_cast<size_t>(cb.FieldTable(f, kRecordOffset) - 1), value.size(), value);
   }
   return {};
 }
 
-// Import into the family; `replace` starts from no files at all.
+// The title row against the screen's data fields; "" when they agree.
+std::string CheckTitles(const CommonBlock& cb, const std::vector<int>& fields, const CsvRow& head) {
+  if (head.fields.size() != fields.size())
+    return std::to_string(head.fields.size()) + " columns, the screen has " +
+           std::to_string(fields.size()) + " data fields";
+  for (size_t k = 0; k < fields.size(); ++k) {
+    std::string title = TitleOf(cb, fields[k]);
+    std::string given = head.fields[k];
+    while (!given.empty() && (given.back() == ' ' || given.back() == ':')) given.pop_back();
+    while (!given.empty() && given.front() == ' ') given.erase(0, 1);
+    if (!title.empty() && Upper(given) != Upper(Cp437ToUtf8(title)))
+      return "column " + std::to_string(k + 1) + " is headed \"" + head.fields[k] +
+             "\", the field is \"" + Cp437ToUtf8(title) + "\"";
+  }
+  return {};
+}
+
+// Quiet access to the family for the tool, its messages kept.
+FileAccess ToolAccess(std::string& message) {
+  FileAccess access;
+  access.quiet = true;
+  access.message = &message;
+  return access;
+}
+
+// Import into the family; `replace` starts from no files at all. The CSV
+// file is read row by row; each record goes to the new data file at once
+// and only its key stays in memory. Nothing of the family changes until
+// every row has been read and checked and the new files are complete.
 int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
                std::string* error, int* added) {
   ScreenPath sp;
@@ -148,141 +171,53 @@ int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
   if (int r = s.LoadDefinition(sp.name, error)) return r;
   CommonBlock& cb = s.rt.cb;
 
-  // The CSV file, checked as a whole.
-  std::string text;
-  if (!ReadHostFile(csv, text)) return Fail(error, "cannot read " + csv.string(), 2);
-  std::vector<CsvRow> rows;
-  int bad_line = 0;
-  std::string why;
-  if (!ParseCsv(text, rows, &bad_line, &why))
-    return Fail(error, csv.string() + ": line " + std::to_string(bad_line) + ": " + why);
-  if (rows.empty()) return Fail(error, csv.string() + ": no title row");
+  std::ifstream in(csv, std::ios::binary);
+  if (!in) return Fail(error, "cannot read " + csv.string(), 2);
+  CsvReader reader(in);
+  auto csv_fault = [&](int line, const std::string& why) {
+    return Fail(error, csv.string() + ": line " + std::to_string(line) + ": " + why);
+  };
   const std::vector<int> fields = DataFields(cb);
-  const CsvRow& head = rows.front();
-  if (head.fields.size() != fields.size())
-    return Fail(error, csv.string() + ": line " + std::to_string(head.line) + ": " +
-                           std::to_string(head.fields.size()) + " columns, the screen has " +
-                           std::to_string(fields.size()) + " data fields");
-  for (size_t k = 0; k < fields.size(); ++k) {
-    std::string title = TitleOf(cb, fields[k]);
-    std::string given = head.fields[k];
-    while (!given.empty() && (given.back() == ' ' || given.back() == ':')) given.pop_back();
-    while (!given.empty() && given.front() == ' ') given.erase(0, 1);
-    if (!title.empty() && Upper(given) != Upper(Cp437ToUtf8(title)))
-      return Fail(error, csv.string() + ": line " + std::to_string(head.line) + ": column " +
-                             std::to_string(k + 1) + " is headed \"" + head.fields[k] +
-                             "\", the field is \"" + Cp437ToUtf8(title) + "\"");
+  CsvRow row;
+  if (!reader.Next(row)) {
+    if (reader.failed()) return csv_fault(reader.error_line(), reader.error());
+    return Fail(error, csv.string() + ": no title row");
   }
-  std::vector<std::string> records;
-  records.reserve(rows.size() - 1);
-  for (size_t r = 1; r < rows.size(); ++r) {
-    const CsvRow& row = rows[r];
-    std::string at = csv.string() + ": line " + std::to_string(row.line) + ": ";
-    if (row.fields.size() != fields.size())
-      return Fail(error, at + std::to_string(row.fields.size()) + " columns, expected " +
-                             std::to_string(fields.size()));
-    std::string record(static_cast<size_t>(cb.ScreenRecordLength), ' ');
-    for (size_t k = 0; k < fields.size(); ++k) {
-      const int f = fields[k];
-      std::string value;
-      std::string where = "column " + std::to_string(k + 1) + " (" +
-                          Cp437ToUtf8(TitleOf(cb, f)) + "): ";
-      if (!Utf8ToPcText(row.fields[k], value, &why)) return Fail(error, at + where + why);
-      const int len = cb.FieldTable(f, kDataLength);
-      if (static_cast<int>(value.size()) > len)
-        return Fail(error, at + where + "the value has " + std::to_string(value.size()) +
-                               " characters, the field holds " + std::to_string(len));
-      record.replace(static_cast<size_t>(cb.FieldTable(f, kRecordOffset) - 1), value.size(),
-                     value);
-    }
-    records.push_back(std::move(record));
-  }
+  if (std::string why = CheckTitles(cb, fields, row); !why.empty()) return csv_fault(row.line, why);
 
-  // The family as it is.
+  std::string message;
+  const FileAccess access = ToolAccess(message);
+  FamilyChange change;
+  if (change.Begin(s.rt, access) != kIndexOk) return Fail(error, message);
   const std::string stem = sp.name;
   const fs::path dat = sp.folder / (stem + ".DAT"), ind = sp.folder / (stem + ".IND"),
                  ctl = sp.folder / (stem + ".CTL");
   std::error_code ec;
-  bool exists = !replace && (fs::exists(dat, ec) || fs::exists(ind, ec) || fs::exists(ctl, ec));
-  int present = 0;
+  const bool exists =
+      !replace && (fs::exists(dat, ec) || fs::exists(ind, ec) || fs::exists(ctl, ec));
   if (exists) {
     std::vector<std::string> faults = CheckFamily(s.rt);
     if (!faults.empty())
       return Fail(error, "the family of " + screen_file.string() +
                              " has faults ('orbit file check' lists them): " + faults.front());
-    std::string control;
-    ControlValues cv;
-    if (ReadHostFile(ctl, control) && ParseControlText(control, cv) == kIndexOk)
-      present = cv.record_count;
   }
-  const int limit = MaxRecordNumberOf(cb);
-  if (present + static_cast<long>(records.size()) > limit)
-    return Fail(error, csv.string() + ": " + std::to_string(records.size()) +
-                           " records would pass the limit of " + std::to_string(limit) +
-                           " records of a data file");
-
-  // Build the new files in a private folder, then move them into place.
-  fs::path work = MakeWorkFolder(sp.folder);
-  if (work.empty()) return Fail(error, "cannot make a work folder in " + sp.folder.string());
-  struct Cleanup {
-    fs::path p;
-    ~Cleanup() {
-      std::error_code e;
-      fs::remove_all(p, e);
-    }
-  } cleanup{work};
-  if (exists) {
-    for (const fs::path& f : {dat, ind, ctl})
-      if (fs::exists(f, ec)) {
-        fs::copy_file(f, work / f.filename(), ec);
-        if (ec) return Fail(error, "cannot copy " + f.string() + ": " + ec.message());
-      }
+  FamilyBuilder builder(s.rt, access);
+  if (builder.Begin(change, exists) != kIndexOk) return Fail(error, message);
+  std::string record;
+  while (reader.Next(row)) {
+    if (std::string why = RowToRecord(cb, fields, row, record); !why.empty())
+      return csv_fault(row.line, why);
+    int r = builder.Add(record);
+    if (r == kDataFull)
+      return csv_fault(row.line, "the records would pass the limit of " +
+                                     std::to_string(MaxRecordNumberOf(cb)) +
+                                     " records of a data file");
+    if (r != kIndexOk) return Fail(error, message);
   }
-  ToolSession w(work);
-  w.rt.cb = cb;
-  std::string message;
-  FileAccess access;
-  access.quiet = true;
-  access.message = &message;
-  if (OpenFamilyForUpdate(w.rt, access) != kIndexOk)
-    return Fail(error, "cannot open the family: " + message);
-  for (const std::string& record : records) {
-    int r = AddRecord(w.rt, record, nullptr, access);
-    if (r == kIndexFull) {
-      // The block table is full of half-filled blocks: pack them and go on.
-      if (int c = CompactIndex(w.rt, access))
-        return Fail(error, "cannot pack the index (" + std::to_string(c) + ")");
-      r = AddRecord(w.rt, record, nullptr, access);
-    }
-    if (r != kIndexOk) {
-      CloseFamily(w.rt, access);
-      return Fail(error, message.empty() ? "a file operation failed" : message);
-    }
-  }
-  // Inserts leave blocks between half full and full (and full after
-  // packing); packed to the fill factor, every block has room for later
-  // inserts.
-  {
-    CommonBlock& wc = w.rt.cb;
-    int fill = PackedFill(wc);
-    if ((wc.KeyCount + fill - 1) / fill > kMaxBlocks) fill = wc.KeysPerBlock;
-    if (wc.KeyCount > 0 && CompactIndex(w.rt, access, fill) != kIndexOk) {
-      CloseFamily(w.rt, access);
-      return Fail(error, "cannot pack the index");
-    }
-  }
-  if (SaveFamily(w.rt, access) != kIndexOk) {
-    CloseFamily(w.rt, access);
-    return Fail(error, message.empty() ? "cannot write the index" : message);
-  }
-  CloseFamily(w.rt, access);
-  TrimDataFile(work / dat.filename(), w.rt.cb.RecordCount, w.rt.cb.ScreenRecordLength);
-  for (const fs::path& f : {dat, ind, ctl}) {
-    fs::rename(work / f.filename(), f, ec);
-    if (ec) return Fail(error, "cannot move the new " + f.filename().string() +
-                                   " into place: " + ec.message());
-  }
-  if (added) *added = static_cast<int>(records.size());
+  if (reader.failed()) return csv_fault(reader.error_line(), reader.error());
+  if (in.bad()) return Fail(error, "cannot read " + csv.string());
+  if (builder.Finish() != kIndexOk || change.Commit() != kIndexOk) return Fail(error, message);
+  if (added) *added = static_cast<int>(builder.added());
   return 0;
 }
 
@@ -306,14 +241,13 @@ int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error
   if (int r = s.LoadDefinition(sp.name, error)) return r;
   CommonBlock& cb = s.rt.cb;
   const std::vector<int> fields = DataFields(cb);
-  std::vector<std::string> titles;
-  for (int f : fields) titles.push_back(Cp437ToUtf8(TitleOf(cb, f)));
-  std::string text = CsvLine(titles);
+  std::vector<std::string> values;
+  for (int f : fields) values.push_back(Cp437ToUtf8(TitleOf(cb, f)));
+  std::string text;
+  AppendCsvLine(text, values);
 
   std::string message;
-  FileAccess access;
-  access.quiet = true;
-  access.message = &message;
+  const FileAccess access = ToolAccess(message);
   int r = ReadControlFile(s.rt, access);
   if (r == kIndexUnreadable) return Fail(error, message);
   std::error_code ec;
@@ -324,29 +258,40 @@ int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error
   int count = 0;
   if (r == kIndexOk) {
     if (OpenFamily(s.rt, access) != kIndexOk) return Fail(error, message);
-    std::vector<IndexEntry> entries;
-    if (ReadAllEntries(s.rt, entries, access) != kIndexOk) {
-      CloseFamily(s.rt, access);
-      return Fail(error, "the index cannot be read ('orbit file check' tells more)");
-    }
-    std::string record;
-    std::vector<std::string> values(fields.size());
-    for (const IndexEntry& e : entries) {
-      if (e.record < 1 || e.record > cb.RecordCount ||
-          ReadDataRecord(s.rt, e.record, record, access) != kIndexOk) {
-        CloseFamily(s.rt, access);
-        return Fail(error, "an index entry names record " + std::to_string(e.record) +
-                               ", which does not exist ('orbit file check' tells more)");
+    CloseFamily(s.rt, access);
+    // The index and the data file, each read in one call; the records in
+    // index order from memory, the text written out in large pieces.
+    std::string index, data;
+    if (s.rt.files.ReadWhole(StoredFileName(cb, cb.IndexFileName), index) != kOk ||
+        s.rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk)
+      return Fail(error, "the index or data file cannot be read");
+    const size_t len = static_cast<size_t>(cb.ScreenRecordLength);
+    const ControlValues cv = TakeControlValues(cb);
+    int bad_record = 0;
+    bool whole = VisitIndexEntries(cb, cv, index, [&](int n, std::string_view) {
+      if (bad_record) return;
+      if (n < 1 || n > cb.RecordCount || static_cast<size_t>(n) * len > data.size()) {
+        bad_record = n == 0 ? -1 : n;
+        return;
       }
+      const std::string_view record = std::string_view(data).substr((n - 1) * len, len);
       for (size_t k = 0; k < fields.size(); ++k) {
         std::string v = FieldOfRecord(cb, fields[k], record);
         while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.pop_back();
         values[k] = Cp437ToUtf8(v);
       }
-      text += CsvLine(values);
+      AppendCsvLine(text, values);
       ++count;
-    }
-    CloseFamily(s.rt, access);
+      if (text.size() >= 64 * 1024) {
+        out << text;
+        text.clear();
+      }
+    });
+    if (!whole) return Fail(error, "the index cannot be read ('orbit file check' tells more)");
+    if (bad_record)
+      return Fail(error, "an index entry names record " +
+                             std::to_string(bad_record < 0 ? 0 : bad_record) +
+                             ", which does not exist ('orbit file check' tells more)");
   }
   out << text;
   out.flush();
@@ -374,7 +319,6 @@ int RebuildFamilyFiles(const fs::path& screen_file, std::string* error, int* rec
   if (int r = s.LoadDefinition(sp.name, error)) return r;
   int n = 0;
   if (RebuildFamily(s.rt, error, &n) != 0) return 1;
-  TrimDataFile(sp.folder / (sp.name + ".DAT"), n, s.rt.cb.ScreenRecordLength);
   if (records) *records = n;
   return 0;
 }
@@ -416,17 +360,29 @@ int FileToolMain(int argc, char** argv) {
   if (cmd == "export") {
     if (operands < 1 || operands > 2) return usage("export takes a screen file and an optional CSV file");
     if (operands == 1) return report(ExportCsv(args[1], std::cout, &error));
-    std::ostringstream text;
-    int r = ExportCsv(args[1], text, &error);
-    if (r != 0) return report(r);
-    std::ofstream out(args[2], std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.close();
+    // Written beside the CSV file first, moved over it when complete.
+    const fs::path target = args[2];
+    fs::path partial = target;
+    partial += ".part";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) {
       error = "cannot write " + args[2];
       return report(1);
     }
-    return 0;
+    int r = ExportCsv(args[1], out, &error);
+    out.close();
+    std::error_code ec;
+    if (r == 0 && !out) {
+      error = "cannot write " + args[2];
+      r = 1;
+    }
+    if (r == 0) fs::rename(partial, target, ec);
+    if (r == 0 && ec) {
+      error = "cannot write " + args[2] + ": " + ec.message();
+      r = 1;
+    }
+    if (r != 0) fs::remove(partial, ec);
+    return report(r);
   }
   if (cmd == "check") {
     if (operands != 1) return usage("check takes a screen file");

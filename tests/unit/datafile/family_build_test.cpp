@@ -1,0 +1,154 @@
+// Building a family in one pass: imports of many keys in every order, up
+// to the limit of the block table, merges into a family that holds
+// records, and the commit of the new files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "tests/unit/datafile/datafile_fixture.h"
+
+namespace orbit::testing::datafile_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string KeyOf(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "K%07d", n);
+  return buf;
+}
+
+class DataFileBuildTest : public DataFileFixture {
+ protected:
+  // Builds the family from records with the given key numbers (payload =
+  // the position in `order`); with `keep` the records there are taken over.
+  int Build(const std::vector<int>& order, bool keep = false, int keys_per_block = 100) {
+    cb().KeysPerBlockDefault = static_cast<int16_t>(keys_per_block);
+    FamilyChange change;
+    if (int r = change.Begin(rt(), quiet)) return r;
+    FamilyBuilder builder(rt(), quiet);
+    if (int r = builder.Begin(change, keep)) return r;
+    for (size_t i = 0; i < order.size(); ++i)
+      if (int r = builder.Add(Rec(KeyOf(order[i]), "P" + std::to_string(i)))) return r;
+    if (int r = builder.Finish()) return r;
+    return change.Commit();
+  }
+  bool NoStagedFiles() {
+    for (const auto& e : fs::directory_iterator(env.Host("B")))
+      if (e.path().filename().string().find('$') != std::string::npos) return false;
+    return true;
+  }
+};
+
+enum class Order { kRandom, kSorted, kReverse };
+
+struct BuildCase {
+  Order order;
+  int keys_per_block;
+  int records;
+};
+
+class DataFileBuildSizesTest : public DataFileBuildTest,
+                               public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(DataFileBuildSizesTest, EveryRecordIsFoundInAFamilyThatAgrees) {
+  const BuildCase bc = GetParam();
+  DefineSimple(8);
+  std::vector<int> keys(static_cast<size_t>(bc.records));
+  for (int i = 0; i < bc.records; ++i) keys[static_cast<size_t>(i)] = 3 * i + 1;
+  if (bc.order == Order::kRandom) std::shuffle(keys.begin(), keys.end(), std::mt19937(5));
+  if (bc.order == Order::kReverse) std::reverse(keys.begin(), keys.end());
+  ASSERT_EQ(Build(keys, false, bc.keys_per_block), kIndexOk) << message;
+  EXPECT_TRUE(NoStagedFiles());
+  std::vector<std::string> faults = CheckFamily(rt());
+  ASSERT_TRUE(faults.empty()) << faults.front();
+
+  ASSERT_EQ(OpenFamily(rt(), quiet), kIndexOk) << message;
+  EXPECT_EQ(cb().KeyCount, bc.records);
+  EXPECT_LE(cb().BlockCount, kMaxBlocks);
+  // Packed to the fill factor, or as far as the block table needs.
+  const int fill = std::max(PackedFill(cb()), (bc.records + kMaxBlocks - 1) / kMaxBlocks);
+  for (int b = 1; b < cb().BlockCount; ++b) EXPECT_EQ(cb().KeysInBlock(b), fill) << b;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    ASSERT_EQ(FindByKey(rt(), KeyOf(keys[i]), nullptr, quiet), kIndexOk) << KeyOf(keys[i]);
+    ASSERT_EQ(cb().FieldValue(2), Pad("P" + std::to_string(i), 10));
+  }
+  CloseFamily(rt());
+}
+
+// With 10 keys to a block a packed block holds 9: the block table is full
+// at 3,240 entries, and 3,600 is all an index can hold; with 100 keys to a
+// block the limit is 32,400 of the 32,766 records a file can hold.
+INSTANTIATE_TEST_SUITE_P(
+    DataFileBlockLimit, DataFileBuildSizesTest,
+    ::testing::Values(BuildCase{Order::kRandom, 10, 3239}, BuildCase{Order::kSorted, 10, 3240},
+                      BuildCase{Order::kReverse, 10, 3241}, BuildCase{Order::kRandom, 10, 3241},
+                      BuildCase{Order::kSorted, 10, 3600}, BuildCase{Order::kReverse, 10, 3600},
+                      BuildCase{Order::kRandom, 10, 3600}, BuildCase{Order::kSorted, 10, 1},
+                      BuildCase{Order::kRandom, 100, 32401}));
+
+TEST_F(DataFileBuildTest, MoreThanTheBlockTableHoldsIsRefusedAndNothingChanges) {
+  DefineSimple(8);
+  ASSERT_EQ(Build({5, 1, 3}, false, 10), kIndexOk) << message;
+  const std::string ctl = env.ReadHost("B/CUST.CTL"), ind = env.ReadHost("B/CUST.IND"),
+                    dat = env.ReadHost("B/CUST.DAT");
+  std::vector<int> many(3601);
+  for (int i = 0; i < 3601; ++i) many[static_cast<size_t>(i)] = i;
+  EXPECT_EQ(Build(many, false, 10), kIndexFull);
+  EXPECT_EQ(env.ReadHost("B/CUST.CTL"), ctl);
+  EXPECT_EQ(env.ReadHost("B/CUST.IND"), ind);
+  EXPECT_EQ(env.ReadHost("B/CUST.DAT"), dat);
+  EXPECT_TRUE(NoStagedFiles());
+}
+
+TEST_F(DataFileBuildTest, AMergeKeepsTheRecordsAndPutsThemFirstAmongEqualKeys) {
+  DefineSimple(8);
+  ASSERT_EQ(Build({4, 2, 6}), kIndexOk) << message;
+  const std::string old_records = env.ReadHost("B/CUST.DAT");
+  ASSERT_EQ(Build({5, 2, 1, 7}, true), kIndexOk) << message;
+  EXPECT_TRUE(CheckFamily(rt()).empty());
+  // The old records keep their numbers; the new ones follow.
+  EXPECT_EQ(env.ReadHost("B/CUST.DAT").substr(0, old_records.size()), old_records);
+  ASSERT_EQ(OpenFamily(rt(), quiet), kIndexOk) << message;
+  EXPECT_EQ(ChainValues(), (std::vector<std::string>{KeyOf(1), KeyOf(2), KeyOf(2), KeyOf(4),
+                                                     KeyOf(5), KeyOf(6), KeyOf(7)}));
+  ASSERT_EQ(FindByKey(rt(), KeyOf(2), nullptr, quiet), kIndexOk);
+  EXPECT_EQ(cb().FieldValue(2), Pad("P1", 10));  // the record of the first build
+  EXPECT_EQ(cb().RecordCount, 7);
+  CloseFamily(rt());
+}
+
+TEST_F(DataFileBuildTest, ARebuildAfterABuildWritesTheSameFiles) {
+  DefineSimple(8);
+  std::vector<int> keys;
+  for (int i = 0; i < 500; ++i) keys.push_back((i * 7919) % 250);  // every key twice
+  ASSERT_EQ(Build(keys), kIndexOk) << message;
+  const std::string ctl = env.ReadHost("B/CUST.CTL"), ind = env.ReadHost("B/CUST.IND");
+  std::string error;
+  ASSERT_EQ(RebuildFamily(rt(), &error), 0) << error;
+  EXPECT_EQ(env.ReadHost("B/CUST.CTL"), ctl);
+  EXPECT_EQ(env.ReadHost("B/CUST.IND"), ind);
+}
+
+TEST_F(DataFileBuildTest, AnAbandonedChangeLeavesTheFamilyAsItWas) {
+  DefineSimple(8);
+  ASSERT_EQ(Build({1, 2, 3}), kIndexOk) << message;
+  const std::string dat = env.ReadHost("B/CUST.DAT");
+  {
+    FamilyChange change;
+    ASSERT_EQ(change.Begin(rt(), quiet), kIndexOk);
+    FamilyBuilder builder(rt(), quiet);
+    ASSERT_EQ(builder.Begin(change, true), kIndexOk) << message;
+    ASSERT_EQ(builder.Add(Rec(KeyOf(9))), kIndexOk);
+    EXPECT_FALSE(NoStagedFiles());
+  }  // neither finished nor committed
+  EXPECT_TRUE(NoStagedFiles());
+  EXPECT_EQ(env.ReadHost("B/CUST.DAT"), dat);
+  EXPECT_TRUE(CheckFamily(rt()).empty());
+}
+
+}  // namespace
+}  // namespace orbit::testing::datafile_tests
