@@ -49,6 +49,7 @@ int RunFamily(Runtime& rt, const std::string& first) {
       rt.files.CloseAll();
       return 0;
     } catch (const ChainTransfer& t) {
+      rt.files.FlushAll();  // records cached by the program reach the files
       next = t.program;
     } catch (const SessionEnd& e) {
       rt.files.CloseAll();

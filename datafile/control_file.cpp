@@ -485,8 +485,12 @@ int ReadControlFile(Runtime& rt, const FileAccess& access) {
 
 int WriteControlFile(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
-  int err = rt.files.ReplaceWhole(StoredFileName(cb, cb.ControlFileName),
-                                  ControlFileText(cb));
+  // The records the control file counts reach the index and data files
+  // first.
+  int err = rt.files.Flush(access.index_channel);
+  if (!err) err = rt.files.Flush(access.data_channel);
+  if (!err)
+    err = rt.files.ReplaceWhole(StoredFileName(cb, cb.ControlFileName), ControlFileText(cb));
   if (err) {
     ShowFileMessage(rt, access,
                     "05-CANNOT STORE " + NameWithoutExtension(cb.ControlFileName) +

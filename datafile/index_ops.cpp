@@ -1,7 +1,9 @@
 // The loaded block, finding entries, and the changes to the index: insert,
 // split, remove, drop a block, move the last record, packing.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "datafile/datafile.h"
 #include "definition/definition.h"
@@ -25,12 +27,88 @@ std::string Prefix(std::string_view s, size_t c) {
 // Compares the first c characters of a and b, each taken as blank-padded
 // to c: below 0, 0 or above 0.
 int ComparePrefix(std::string_view a, std::string_view b, size_t c) {
-  for (size_t i = 0; i < c; ++i) {
+  // Keys mostly differ in their first characters: a plain loop stops there.
+  const size_t whole = std::min({c, a.size(), b.size()});
+  for (size_t i = 0; i < whole; ++i) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  for (size_t i = whole; i < c; ++i) {
     auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
     auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
     if (x != y) return x < y ? -1 : 1;
   }
   return 0;
+}
+
+// Character i of a text blank-padded without end, as a code.
+inline unsigned char PaddedAt(std::string_view s, size_t i) {
+  return static_cast<unsigned char>(i < s.size() ? s[i] : ' ');
+}
+
+// The first of the first c places where a and b (blank-padded) differ; c
+// when they agree there.
+size_t FirstDifference(std::string_view a, std::string_view b, size_t c) {
+  const size_t whole = std::min({c, a.size(), b.size()});
+  size_t i = 0;
+  while (i < whole && a[i] == b[i]) ++i;
+  if (i < whole) return i;
+  while (i < c && PaddedAt(a, i) == PaddedAt(b, i)) ++i;
+  return i;
+}
+
+// The blocks in chain order and the entries before each, as the block
+// table's links and counts give them. A look-up walks the chain comparing
+// high keys to find its block; with the order at hand it halves instead.
+// The order is a function of NextBlock and KeysInBlock alone, so it is
+// kept from look-up to look-up as long as those two columns stay as they
+// were (one comparison of each column tells).
+struct ChainOrder {
+  int blocks = -1;
+  std::array<int16_t, kMaxBlocks> next{}, keys{};
+  bool whole = false;            // the chain visits every block once
+  std::vector<int> order;        // block numbers in chain order
+  std::vector<int> before;       // entries in the blocks before each
+
+  bool Fits(const CommonBlock& cb, int n) const {
+    const size_t bytes = static_cast<size_t>(n) * sizeof(int16_t);
+    return blocks == n && std::memcmp(next.data(), &cb.NextBlock(1), bytes) == 0 &&
+           std::memcmp(keys.data(), &cb.KeysInBlock(1), bytes) == 0;
+  }
+  void Take(const CommonBlock& cb, int n) {
+    blocks = n;
+    std::memcpy(next.data(), &cb.NextBlock(1), static_cast<size_t>(n) * sizeof(int16_t));
+    std::memcpy(keys.data(), &cb.KeysInBlock(1), static_cast<size_t>(n) * sizeof(int16_t));
+    order.clear();
+    before.clear();
+    std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
+    int p = 0;
+    for (int b = n > 0 ? 1 : 0; b >= 1 && b <= n && !seen[static_cast<size_t>(b)];
+         b = next[static_cast<size_t>(b - 1)]) {
+      seen[static_cast<size_t>(b)] = true;
+      order.push_back(b);
+      before.push_back(p);
+      p += keys[static_cast<size_t>(b - 1)];
+    }
+    whole = static_cast<int>(order.size()) == n &&
+            (n == 0 || next[static_cast<size_t>(order.back() - 1)] == 0);
+  }
+};
+
+// The walk over the block table compares a high key with the typed value
+// at every block it passes: the first characters decide almost always.
+inline bool HighKeyBelow(const std::string& high_key, const std::string& tc, size_t c) {
+  if (c > 0 && !high_key.empty() && high_key[0] != tc[0])
+    return static_cast<unsigned char>(high_key[0]) < static_cast<unsigned char>(tc[0]);
+  return ComparePrefix(high_key, tc, c) < 0;
+}
+
+// The sort-field part of entry i's key, in place (shorter when the key is
+// cut short; ComparePrefix pads it with blanks).
+std::string_view SortViewOfEntry(const CommonBlock& cb, int i, size_t pos, size_t len) {
+  std::string_view key = cb.EntryKey(i);
+  return pos < key.size() ? key.substr(pos, len) : std::string_view();
 }
 
 size_t HighKeyChars(const CommonBlock& cb) {
@@ -114,20 +192,25 @@ int LoadBlock(Runtime& rt, int k, const FileAccess& access) {
   const int kl = KeyLen(cb);
   const int n = std::clamp<int>(cb.KeysInBlock(k), 0, kMaxBlockKeys);
   if (epr < 1) return kIndexIoError;
-  std::string buffer;
+  thread_local std::string buffer;  // keeps its storage from load to load
   int taken = 0;
   int record = cb.FirstRecord(k);
   while (taken < n) {
-    if (rt.files.GetRecord(access.index_channel, record, buffer)) {
+    if (rt.files.GetRecord(access.index_channel, record, buffer) ||
+        buffer.size() < static_cast<size_t>(epr * el)) {
       cb.LoadedBlock = 0;
       cb.LoadedKeys = 0;
       return kIndexIoError;
     }
     for (int s = 0; s < epr && taken < n; ++s) {
-      size_t at = static_cast<size_t>(s * el);
+      const size_t at = static_cast<size_t>(s * el);
       ++taken;
-      cb.EntryRecord(taken) = GetInt16(buffer, at);
-      cb.EntryKey(taken).assign(buffer, at + 2, static_cast<size_t>(kl));
+      cb.EntryRecord(taken) = static_cast<int16_t>(
+          static_cast<uint16_t>(static_cast<uint8_t>(buffer[at]) |
+                                (static_cast<uint8_t>(buffer[at + 1]) << 8)));
+      std::string& key = cb.EntryKey(taken);
+      key.resize(static_cast<size_t>(kl));
+      std::memcpy(key.data(), buffer.data() + at + 2, static_cast<size_t>(kl));
     }
     ++record;
   }
@@ -170,11 +253,15 @@ void FieldValuesOfRecord(CommonBlock& cb, std::string_view record) {
       cb.FieldValue(f).clear();
       continue;
     }
-    std::string v;
+    // Assigned in place: the values keep their storage from record to
+    // record.
+    std::string& v = cb.FieldValue(f);
     size_t at = static_cast<size_t>(off - 1);
-    if (at < record.size()) v = std::string(record.substr(at, static_cast<size_t>(len)));
+    if (at < record.size())
+      v.assign(record.substr(at, static_cast<size_t>(len)));
+    else
+      v.clear();
     v.resize(static_cast<size_t>(len), ' ');
-    cb.FieldValue(f) = std::move(v);
   }
 }
 
@@ -207,19 +294,49 @@ int FindByKey(Runtime& rt, std::string_view typed, std::string* record,
   const std::string tc = Prefix(t, c);
   int p = 0;
   int b = 1;
-  for (int steps = 0; steps < cb.BlockCount && b >= 1 && b <= cb.BlockCount; ++steps) {
-    if (ComparePrefix(cb.HighKey(b), tc, c) < 0) {
-      p += cb.KeysInBlock(b);
-      b = cb.NextBlock(b);
+  int steps = 0;
+  // The block table's columns, read in place on the walk.
+  const int blocks = std::clamp<int>(cb.BlockCount, 0, kMaxBlocks);
+  const std::string* high = &cb.HighKey(1);
+  const int16_t* keys = &cb.KeysInBlock(1);
+  const int16_t* next = &cb.NextBlock(1);
+  // In a chain whose high keys ascend, the walk stops at the first block
+  // whose high key is not below the value: found by halving, the walk
+  // goes on from there.
+  thread_local ChainOrder chain;
+  if (!chain.Fits(cb, blocks)) chain.Take(cb, blocks);
+  if (chain.whole && blocks > 1) {
+    size_t lo = 0, hi = chain.order.size();
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (HighKeyBelow(high[chain.order[mid] - 1], tc, c))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo == chain.order.size()) return kIndexNotFound;  // beyond the last block
+    b = chain.order[lo];
+    p = chain.before[lo];
+    steps = static_cast<int>(lo);
+  }
+  for (; steps < blocks && b >= 1 && b <= blocks; ++steps) {
+    if (HighKeyBelow(high[b - 1], tc, c)) {
+      p += keys[b - 1];
+      b = next[b - 1];
       continue;
     }
     if (int r = EnsureBlockLoaded(rt, b, access)) return r;
     const int passed = p;
+    const size_t pos = static_cast<size_t>(SortKeyPosition(cb) - 1);
+    const size_t len = static_cast<size_t>(std::max<int>(0, cb.FirstDataLength));
     for (int i = 1; i <= cb.LoadedKeys; ++i) {
       ++p;
-      std::string v = SortValueOfEntry(cb, i);
-      if (ComparePrefix(v, tc, c) > 0) return kIndexNotFound;
-      const int cmp = ComparePrefix(v, t, n);
+      // One pass over v and t tells both comparisons: where they first
+      // differ, and which way.
+      const std::string_view v = SortViewOfEntry(cb, i, pos, len);
+      const size_t d = FirstDifference(v, t, n);
+      const int cmp = d == n ? 0 : (PaddedAt(v, d) < PaddedAt(t, d) ? -1 : 1);
+      if (cmp > 0 && d < c) return kIndexNotFound;  // v's first c are greater
       if (cmp < 0) continue;
       if (cmp == 0) {
         cb.IndexPosition = static_cast<int16_t>(p + 1);

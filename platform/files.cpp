@@ -39,6 +39,12 @@ void Files::ApplySettings(const Settings& settings) {
   double ms = 0;
   if (!w.empty() && ParseDecimal(w, &ms) && ms >= 0 && ms <= 600000)
     SetLockWait(static_cast<int>(ms));
+  std::string kib = settings.Get("files", "record-cache");
+  double k = 0;
+  if (kib.empty() || !ParseDecimal(kib, &k) || k < 0 || k > 4194304)
+    SetRecordCache(kDefaultRecordCacheBytes);
+  else
+    SetRecordCache(static_cast<size_t>(k) * 1024);
 }
 
 int Files::Fail(int code, std::string_view file, const fs::path& path, bool host) const {
@@ -123,6 +129,7 @@ int Files::OpenSequential(int channel, std::string_view name, Channel::Mode mode
 }
 
 int Files::OpenInput(int channel, std::string_view name) {
+  FlushAll();
   return OpenSequential(channel, name, Channel::kInput);
 }
 int Files::OpenOutput(int channel, std::string_view name) {
@@ -163,8 +170,48 @@ int Files::OpenRandomImpl(int channel, std::string_view name, int record_length,
     if (kind != FileKind::kFolder) return Fail(kPathNotFound, name, r.path, false);
     if (int e = io_->Open(r.path, OpenMode::kCreate, &ch->fd)) return Fail(e, name, r.path, true);
   }
+  AttachCache(*ch);
   channels_[channel] = std::move(ch);
   return kOk;
+}
+
+void Files::AttachCache(Channel& ch) {
+  // Two channels on one file would each hold their own copy: neither is
+  // cached.
+  bool shared = false;
+  for (auto& [n, other] : channels_)
+    if (other->mode == Channel::kRandom && other->path == ch.path) {
+      if (other->cache) other->cache->Drop();
+      other->cache.reset();
+      shared = true;
+    }
+  int64_t size = 0;
+  if (shared || record_cache_bytes_ == 0 || io_->Size(ch.fd, &size) != kOk) return;
+  RecordCache::Io io;
+  const int fd = ch.fd;
+  io.read = [this, fd](int64_t offset, char* buf, size_t n, size_t* got) {
+    return io_->Read(fd, offset, buf, n, got);
+  };
+  io.write = [this, fd](int64_t offset, const char* buf, size_t n) {
+    return io_->Write(fd, offset, buf, n);
+  };
+  ch.cache = std::make_unique<RecordCache>(ch.record_length, record_cache_bytes_, size,
+                                           std::move(io));
+}
+
+int Files::Flush(int channel) {
+  auto it = channels_.find(channel);
+  if (it == channels_.end() || !it->second->cache) return kOk;
+  int e = it->second->cache->Flush();
+  return e ? Fail(e, *it->second, true) : kOk;
+}
+
+int Files::FlushAll() const {
+  int result = kOk;
+  for (const auto& [n, ch] : channels_)
+    if (ch->cache)
+      if (int e = ch->cache->Flush(); e && !result) result = Fail(e, *ch, true);
+  return result;
 }
 
 int Files::OpenRandom(int channel, std::string_view name, int record_length) {
@@ -187,6 +234,8 @@ int Files::Close(int channel) {
   if (it == channels_.end()) return kOk;
   Channel& ch = *it->second;
   int result = FlushOutput(ch);
+  if (ch.cache)
+    if (int e = ch.cache->Flush(); e && result == kOk) result = Fail(e, ch, true);
   if (ch.fd >= 0) {
     int e = io_->Close(ch.fd);
     if (e && result == kOk) result = Fail(e, ch, true);
@@ -324,6 +373,10 @@ int Files::GetRecord(int channel, long n, std::string& record) {
   Channel* ch = Get(channel, Channel::kRandom, &e);
   if (!ch) return e;
   if (n < 1 || n > kMaxRecordNumber) return Fail(kBadRecordNumber, *ch, false);
+  if (ch->cache) {
+    e = ch->cache->Get(n, record);
+    return e ? Fail(e, *ch, true) : kOk;
+  }
   record.assign(static_cast<size_t>(ch->record_length), '\0');
   size_t got = 0;
   e = io_->Read(ch->fd, static_cast<int64_t>(n - 1) * ch->record_length, record.data(),
@@ -341,6 +394,10 @@ int Files::PutRecord(int channel, long n, std::string_view record) {
   if (ch->read_only) return Fail(kWriteProtected, *ch, false);
   std::string buf(record.substr(0, static_cast<size_t>(ch->record_length)));
   buf.resize(static_cast<size_t>(ch->record_length), ' ');
+  if (ch->cache) {
+    e = ch->cache->Put(n, buf);
+    return e ? Fail(e, *ch, true) : kOk;
+  }
   e = io_->Write(ch->fd, static_cast<int64_t>(n - 1) * ch->record_length, buf.data(), buf.size());
   return e ? Fail(e, *ch, true) : kOk;
 }
@@ -348,6 +405,8 @@ int Files::PutRecord(int channel, long n, std::string_view record) {
 long Files::RecordCount(int channel) const {
   auto it = channels_.find(channel);
   if (it == channels_.end() || it->second->mode != Channel::kRandom) return 0;
+  if (it->second->cache)
+    return static_cast<long>(it->second->cache->size() / it->second->record_length);
   int64_t size = 0;
   if (int e = io_->Size(it->second->fd, &size)) {
     Fail(e, *it->second, true);
@@ -364,10 +423,13 @@ int Files::Truncate(int channel, long records) {
   if (ch->read_only) return Fail(kWriteProtected, *ch, false);
   // A torn last record (a partial one) is cut too.
   const int64_t keep = static_cast<int64_t>(records) * ch->record_length;
+  if (ch->cache)
+    if ((e = ch->cache->Drop())) return Fail(e, *ch, true);
   int64_t size = 0;
   if ((e = io_->Size(ch->fd, &size))) return Fail(e, *ch, true);
   if (size <= keep) return kOk;
   e = io_->Truncate(ch->fd, keep);
+  if (!e && ch->cache) ch->cache->SetSize(keep);
   return e ? Fail(e, *ch, true) : kOk;
 }
 
@@ -376,6 +438,8 @@ int Files::Sync(int channel) {
   if (it == channels_.end()) return Fail(kBadFileNumber, {}, {}, false);
   Channel& ch = *it->second;
   if (int e = FlushOutput(ch)) return e;
+  if (ch.cache)
+    if (int e = ch.cache->Flush()) return Fail(e, ch, true);
   if (!durable_ || ch.fd < 0 || ch.read_only) return kOk;
   int e = io_->Sync(ch.fd);
   return e ? Fail(e, ch, true) : kOk;
@@ -390,6 +454,7 @@ int Files::SyncFolderOf(std::string_view name) {
 }
 
 int Files::Kill(std::string_view name) {
+  FlushAll();  // the records of open files reach them first
   auto r = drives_.Resolve(name);
   if (r.error) return Fail(r.error, name, {}, false);
   FileKind kind;
@@ -401,6 +466,7 @@ int Files::Kill(std::string_view name) {
 }
 
 int Files::Rename(std::string_view from, std::string_view to) {
+  FlushAll();  // the records of open files reach them first
   auto a = drives_.Resolve(from);
   if (a.error) return Fail(a.error, from, {}, false);
   auto b = drives_.Resolve(to);
@@ -426,6 +492,7 @@ bool Files::Exists(std::string_view name) const {
 }
 
 int Files::ReplaceWhole(std::string_view name, std::string_view content) {
+  FlushAll();  // the records of open files reach them first
   auto r = drives_.Resolve(name);
   if (r.error) return Fail(r.error, name, {}, false);
   if (drives_.IsReadOnly(r.drive)) return Fail(kWriteProtected, name, r.path, false);
@@ -455,6 +522,7 @@ int Files::ReplaceWhole(std::string_view name, std::string_view content) {
 }
 
 int Files::ReadWhole(std::string_view name, std::string& content) const {
+  FlushAll();  // the records of open files reach them first
   auto r = drives_.Resolve(name);
   if (r.error) return Fail(r.error, name, {}, false);
   FileKind kind;

@@ -3,6 +3,10 @@
 // from errors.h (0 = success) and never throw. Every host operation goes
 // through one HostIo (platform/host_io.h), which tests may replace.
 //
+// Record files keep their records in a cache (platform/record_cache.h)
+// while they are open, unless it is turned off: ORBIT.INI [files]
+// record-cache = KiB for each file (0 = off).
+//
 // Durability: with `durable` on (the default; ORBIT.INI [files] durable =
 // no turns it off), a whole-file replace syncs the new file before it is
 // renamed into place and then its folder, a rename syncs its folder, and
@@ -19,6 +23,7 @@
 
 #include "platform/drives.h"
 #include "platform/host_io.h"
+#include "platform/record_cache.h"
 
 namespace orbit {
 
@@ -51,7 +56,11 @@ class Files {
   HostIo& io() const { return *io_; }
   void SetIo(HostIo* io) { io_ = io ? io : &SystemIo(); }
 
-  // [files] durable = yes|no, lock-wait = milliseconds.
+  // Bytes of the record cache of each record file when it is on.
+  static constexpr size_t kDefaultRecordCacheBytes = size_t{2048} * 1024;
+
+  // [files] durable = yes|no, lock-wait = milliseconds, record-cache = KiB
+  // (the record cache is on, 2048 KiB, when not set).
   void ApplySettings(const Settings& settings);
   void SetDurable(bool durable) { durable_ = durable; }
   bool durable() const { return durable_; }
@@ -104,6 +113,19 @@ class Files {
   // Cuts a record file after `records` records (nothing when it is shorter).
   int Truncate(int channel, long records);
 
+  // --- record cache -----------------------------------------------------
+  // Record files opened from now on keep up to `bytes` of their records in
+  // a cache: reads of records held take no call, changed records are
+  // written back by Flush, Sync and Close, before any whole-file operation
+  // of these files (ReadWhole, ReplaceWhole, Kill, Rename, OpenInput), and
+  // to make room. 0 (the start, until ApplySettings) reads and writes every
+  // record directly. A file open on two channels is not cached.
+  void SetRecordCache(size_t bytes) { record_cache_bytes_ = bytes; }
+  size_t record_cache() const { return record_cache_bytes_; }
+  // Writes back the changed records of a channel, or of every channel.
+  int Flush(int channel);
+  int FlushAll() const;
+
   // --- durability -------------------------------------------------------
   // Writes out what a channel holds and makes it reach the disk.
   int Sync(int channel);
@@ -154,6 +176,7 @@ class Files {
     std::filesystem::path path;
     std::string data;  // input files are read whole; output waits here
     size_t pos = 0;
+    std::unique_ptr<RecordCache> cache;  // record files, when cached
   };
   int OpenSequential(int channel, std::string_view name, Channel::Mode mode);
   int OpenRandomImpl(int channel, std::string_view name, int record_length,
@@ -161,6 +184,7 @@ class Files {
   int CheckChannel(int channel) const;
   Channel* Get(int channel, Channel::Mode mode, int* error);
   int FlushOutput(Channel& ch);
+  void AttachCache(Channel& ch);
   // Records a failure and returns its code; `host` takes the host's cause.
   int Fail(int code, std::string_view file, const std::filesystem::path& path,
            bool host) const;
@@ -171,6 +195,7 @@ class Files {
   HostIo* io_;
   bool durable_ = true;
   int lock_wait_ms_ = kDefaultLockWaitMs;
+  size_t record_cache_bytes_ = 0;
   std::map<int, std::unique_ptr<Channel>> channels_;
   mutable FileError last_error_;
   FileLock installation_lock_;

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libncurses-dev libcrypt-dev libgtest-dev libbenchmark-dev tmux
-          sqlite3 libsqlite3-dev python3)
+          sqlite3 libsqlite3-dev python3 time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

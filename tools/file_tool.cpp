@@ -1,7 +1,7 @@
 #include "tools/file_tool.h"
 
-
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -78,6 +78,9 @@ const char* kFileToolHelp =
     "           entries (N a field number as in queries, \"-\" descending; the\n"
     "           first is the most significant). --where \"\" selects every\n"
     "           record. A bad query or sort is refused with its numbered message.\n"
+    "\n"
+    "When ORBIT_HOME names an installation, the [files] settings of its\n"
+    "ORBIT.INI apply (durable, lock-wait, record-cache).\n"
     "\n"
     "Exit status: 0 done (check: all agree), 1 refused, failed or faults\n"
     "found, 2 bad usage.\n";
@@ -335,6 +338,10 @@ int FileToolMain(int argc, char** argv) {
       std::cout << kFileToolHelp;
       return 0;
     }
+  // The [files] settings of the installation named by ORBIT_HOME, when
+  // there is one (durable writes, lock wait, record cache).
+  if (const char* home = std::getenv("ORBIT_HOME"))
+    ToolSettings().Load(fs::path(home) / kSettingsFileName);
   const std::string cmd = args[0];
   if (cmd == "update" || cmd == "delete") return FileMultiMain(args);
   if (cmd == "query") return FileQueryMain(args);

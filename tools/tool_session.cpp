@@ -56,7 +56,13 @@ void SetToolDefaults(CommonBlock& cb) {
   cb.ProgramDrive = "A:";
 }
 
+Settings& ToolSettings() {
+  static Settings settings;
+  return settings;
+}
+
 ToolSession::ToolSession(const fs::path& folder) : drives(folder) {
+  files.ApplySettings(ToolSettings());
   drives.SetFolder('A', folder);
   drives.SetCurrent('A');
   SetToolDefaults(rt.cb);

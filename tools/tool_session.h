@@ -26,6 +26,10 @@ int ResolveScreenPath(const std::filesystem::path& screen_file, ScreenPath& out,
 // (geometry, alphabets, index sizes, limits).
 void SetToolDefaults(CommonBlock& cb);
 
+// The [files] settings every ToolSession applies (durable writes, lock
+// wait, record cache); empty, so the defaults, unless a tool loads them.
+Settings& ToolSettings();
+
 struct ToolSession {
   explicit ToolSession(const std::filesystem::path& folder);
 
