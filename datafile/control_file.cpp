@@ -178,6 +178,11 @@ void ShowFileMessage(Runtime& rt, const FileAccess& access,
   PressAnyKey(rt);
 }
 
+std::string FileFailureText(const Runtime& rt, std::string_view name, int code) {
+  const FileError& last = rt.files.last_error();
+  return FileErrorText(code, name, last.code == code ? last.cause : std::string());
+}
+
 void ShowIncompatible(Runtime& rt, const FileAccess& access) {
   ShowFileMessage(rt, access,
                   "56-" + NameWithoutExtension(rt.cb.DataFileName) +
@@ -510,6 +515,9 @@ int OpenFamily(Runtime& rt, const FileAccess& access) {
 
 int OpenFamilyWithKeys(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
+  CloseFamily(rt, access);
+  FamilyLock lock;  // shared while the family is open
+  if (int l = lock.Take(rt, LockMode::kShared, access)) return l;
   int r = ReadControl(rt, access, true);
   if (r == kIndexUnreadable) return r;
   if (!DefinitionFits(cb) || cb.NextRecord <= 1 ||
@@ -518,6 +526,7 @@ int OpenFamilyWithKeys(Runtime& rt, const FileAccess& access) {
     ShowIncompatible(rt, access);
     return kIndexIncompatible;
   }
+  lock.HandTo(access.index_channel);
   cb.LoadedBlock = 0;
   cb.LoadedKeys = 0;
   cb.BlockDirty = false;
@@ -528,6 +537,9 @@ int OpenFamilyForUpdate(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
+  CloseFamily(rt, access);
+  FamilyLock lock;  // exclusive while the family is open for changes
+  if (int l = lock.Take(rt, LockMode::kExclusive, access)) return l;
   int r = ReadControl(rt, access, false);
   if (r == kIndexUnreadable) return r;
   if (!DefinitionFits(cb) ||
@@ -536,6 +548,7 @@ int OpenFamilyForUpdate(Runtime& rt, const FileAccess& access) {
     ShowIncompatible(rt, access);
     return kIndexIncompatible;
   }
+  lock.HandTo(access.index_channel);
   if (r == kIndexOk) {
     cb.LoadedBlock = 0;
     cb.LoadedKeys = 0;

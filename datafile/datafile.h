@@ -80,6 +80,7 @@ enum IndexResult : int {
   kDataFull = 38,          // no record number left
   kIndexBug = 47,          // "47-UPDATE BUG" / "47-DELETE BUG"
   kIndexIncompatible = 56, // "56-... IS EMPTY OR INCOMPATIBLE WITH SCREEN FILE"
+  kFamilyInUse = 33,       // "33-FILE d:N IS IN USE BY ANOTHER SESSION"
   kIndexIoError = -1,      // a file operation failed; nothing is shown
 };
 
@@ -119,6 +120,11 @@ std::string SortValueOfEntry(const CommonBlock& cb, int i);
 std::string HighKeyOf(const CommonBlock& cb, std::string_view sort_value);
 
 // ---- messages ----------------------------------------------------------
+
+// The text of a failed operation on family file `name` (as stored, "B:CUST.DAT"),
+// with the cause of the session's last file failure: "B:CUST.DAT: disk
+// full (No space left on device)".
+std::string FileFailureText(const Runtime& rt, std::string_view name, int code);
 
 // Shows a message in the message area and waits for a key (unless quiet);
 // hands its text to access.message when set.
@@ -196,11 +202,12 @@ int WriteControlFile(Runtime& rt, const FileAccess& access = {});
 // ---- open and close ------------------------------------------------------
 
 // Opens the family of the definition in the common block (names set with
-// SetFamilyNames): numbers keys and offsets, computes the lengths, reads
-// the control file and checks it against the definition, and opens the
-// index and data files on the access's channels. Refusals show their
-// message ("04-", "06-", "56-") and leave both files closed. On success no
-// block is loaded (LoadedBlock 0).
+// SetFamilyNames): numbers keys and offsets, computes the lengths, takes
+// the family's lock shared (held until CloseFamily), reads the control
+// file and checks it against the definition, and opens the index and data
+// files on the access's channels. Refusals show their message ("04-",
+// "06-", "33-", "56-") and leave both files closed. On success no block is
+// loaded (LoadedBlock 0).
 int OpenFamily(Runtime& rt, const FileAccess& access = {});
 
 // As OpenFamily, but with the keys as they stand: for an index on another
@@ -209,9 +216,9 @@ int OpenFamily(Runtime& rt, const FileAccess& access = {});
 // before the control file is read and checked against it.
 int OpenFamilyWithKeys(Runtime& rt, const FileAccess& access = {});
 
-// As OpenFamily, but for adding records: a missing or empty control file
-// is an empty family (no message), and missing index and data files are
-// created.
+// As OpenFamily, but for adding records: the lock is held exclusively, a
+// missing or empty control file is an empty family (no message), and
+// missing index and data files are created.
 int OpenFamilyForUpdate(Runtime& rt, const FileAccess& access = {});
 
 // Writes back the loaded block when it is dirty and writes the control
@@ -430,6 +437,57 @@ class PackedIndexWriter {
   std::string last_key_;
 };
 
+// ---- family locks -----------------------------------------------------------
+//
+// A family has a lock file beside its data file ("B:CUST.DAT" ->
+// "B:CUST.LCK"), an advisory lock that the system drops when a process
+// ends. A change holds it exclusively, a reader shared:
+//   OpenFamily, OpenFamilyWithKeys   shared, held by the index channel
+//                                    until CloseFamily;
+//   OpenFamilyForUpdate              exclusive, likewise;
+//   CheckFamily                      shared while it reads;
+//   FamilyChange (import, rebuild)   exclusive from Begin to Commit.
+// Inside one session the holds are counted, so the routines never wait
+// for each other, and a shared lock is made exclusive when a change needs
+// it. When another session has the lock, the routine waits [files]
+// lock-wait milliseconds, then shows "33-FILE d:N IS IN USE BY ANOTHER
+// SESSION" and gives kFamilyInUse.
+
+// "B:CUST.DAT" -> "B:CUST.LCK".
+std::string FamilyLockName(std::string_view data_file);
+
+// One hold of the lock of the family named in the common block (its data
+// file), given up when the object goes.
+class FamilyLock {
+ public:
+  FamilyLock() = default;
+  ~FamilyLock() { Release(); }
+  FamilyLock(const FamilyLock&) = delete;
+  FamilyLock& operator=(const FamilyLock&) = delete;
+  FamilyLock(FamilyLock&& other) noexcept;
+  FamilyLock& operator=(FamilyLock&& other) noexcept;
+
+  // kIndexOk, or kFamilyInUse with its message. A shared lock on a drive
+  // where the lock file can be neither made nor opened (a write-protected
+  // diskette) is granted without one: nobody can change the family there.
+  int Take(Runtime& rt, LockMode mode, const FileAccess& access = {});
+  void Release();
+  // Moves the hold to a channel, which gives it up when it is closed.
+  void HandTo(int channel);
+  bool held() const { return rt_ != nullptr; }
+
+ private:
+  Runtime* rt_ = nullptr;
+  std::string name_;
+};
+
+// Makes the session's lock of the open family exclusive, for a program
+// that changes the family in place (AddRecord, DeleteRecordEntry, ...,
+// SaveFamily) after opening it with OpenFamily; held until CloseFamily.
+// kFamilyInUse ("33-") when another session holds the lock, or changed the
+// family since it was opened (open it again then).
+int LockOpenFamilyForChange(Runtime& rt, const FileAccess& access = {});
+
 // ---- changing a family as a whole ------------------------------------------
 //
 // A change that replaces files of a family (an import, a rebuild, a run
@@ -477,8 +535,9 @@ class FamilyChange {
   FamilyChange(const FamilyChange&) = delete;
   FamilyChange& operator=(const FamilyChange&) = delete;
 
-  // Starts a change of the family named in the common block: a change that
-  // was cut short is finished or undone first.
+  // Starts a change of the family named in the common block: takes its
+  // lock exclusively (kFamilyInUse when another session has it), then a
+  // change that was cut short is finished or undone.
   int Begin(Runtime& rt, const FileAccess& access = {});
   // The name to write the new version of family file `name` under; the
   // file takes part in the commit.
@@ -498,6 +557,7 @@ class FamilyChange {
  private:
   Runtime* rt_ = nullptr;
   FileAccess access_;
+  FamilyLock lock_;
   std::vector<std::string> files_;
 };
 

@@ -66,8 +66,7 @@ int FamilyBuilder::Begin(FamilyChange& change, bool keep) {
     if (int e = files.OpenRandomExisting(quiet.index_channel,
                                          StoredFileName(cb, cb.IndexFileName),
                                          IndexRecordBytes(cb)))
-      return Fail("cannot read the index file " + cb.IndexFileName + " (error " +
-                  std::to_string(e) + ")");
+      return Fail("cannot read " + FileFailureText(rt_, cb.IndexFileName, e));
     std::vector<IndexEntry> entries;
     int r = ReadAllEntries(rt_, entries, quiet);
     files.Close(quiet.index_channel);
@@ -81,7 +80,7 @@ int FamilyBuilder::Begin(FamilyChange& change, bool keep) {
   data_out_ = StoredFileName(cb, change.Stage(cb.DataFileName));
   int e = kept_ > 0 ? files.OpenAppend(kStageChannel, data_out_)
                     : files.OpenOutput(kStageChannel, data_out_);
-  if (e) return Fail("cannot write the new " + cb.DataFileName + " (error " + std::to_string(e) + ")");
+  if (e) return Fail("cannot write the new " + FileFailureText(rt_, cb.DataFileName, e));
   return kIndexOk;
 }
 
@@ -105,7 +104,7 @@ int FamilyBuilder::Add(std::string_view record) {
   ++added_;
   if (pending_.size() >= kWriteBytes) {
     if (int e = rt_.files.Write(kStageChannel, pending_))
-      return Fail("cannot write the new " + cb.DataFileName + " (error " + std::to_string(e) + ")");
+      return Fail("cannot write the new " + FileFailureText(rt_, cb.DataFileName, e));
     pending_.clear();
   }
   return kIndexOk;
@@ -115,7 +114,7 @@ int FamilyBuilder::Finish() {
   CommonBlock& cb = rt_.cb;
   Files& files = rt_.files;
   auto write_failed = [&](const std::string& name, int e) {
-    return Fail("cannot write the new " + name + " (error " + std::to_string(e) + ")");
+    return Fail("cannot write the new " + FileFailureText(rt_, name, e));
   };
   if (!pending_.empty())
     if (int e = files.Write(kStageChannel, pending_)) return write_failed(cb.DataFileName, e);

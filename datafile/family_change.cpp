@@ -5,6 +5,7 @@
 #include "common/names.h"
 #include "datafile/datafile.h"
 #include "platform/errors.h"
+#include "platform/host_io.h"
 
 namespace orbit {
 
@@ -19,16 +20,8 @@ constexpr const char* kFamilyExtensions[] = {".DAT", ".IND", ".CTL"};
 
 std::string Base(std::string_view name) { return NameWithoutExtension(name); }
 
-std::string ErrorText(int code) { return "error " + std::to_string(code); }
-
-// Renames `from` over `to`. A kill between the two steps leaves the staged
-// file and the commit record, from which the rename is finished.
 int RenameOver(Runtime& rt, const std::string& from, const std::string& to) {
-  const CommonBlock& cb = rt.cb;
-  const std::string f = StoredFileName(cb, from), t = StoredFileName(cb, to);
-  if (rt.files.Exists(t))
-    if (int e = rt.files.Kill(t)) return e;
-  return rt.files.Rename(f, t);
+  return rt.files.RenameOver(StoredFileName(rt.cb, from), StoredFileName(rt.cb, to));
 }
 
 // The file names a complete commit record lists; false when it is not one.
@@ -53,6 +46,83 @@ void Note(const FileAccess& access, const std::string& text) {
 }
 
 }  // namespace
+
+// ---- locks ---------------------------------------------------------------
+
+std::string FamilyLockName(std::string_view data_file) { return Base(data_file) + ".LCK"; }
+
+FamilyLock::FamilyLock(FamilyLock&& other) noexcept
+    : rt_(other.rt_), name_(std::move(other.name_)) {
+  other.rt_ = nullptr;
+}
+
+FamilyLock& FamilyLock::operator=(FamilyLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    rt_ = other.rt_;
+    name_ = std::move(other.name_);
+    other.rt_ = nullptr;
+  }
+  return *this;
+}
+
+int FamilyLock::Take(Runtime& rt, LockMode mode, const FileAccess& access) {
+  Release();
+  const CommonBlock& cb = rt.cb;
+  const std::string name = StoredFileName(cb, FamilyLockName(cb.DataFileName));
+  int e = rt.files.AcquireLock(name, mode);
+  if (e == kFileInUse) {
+    ShowFileMessage(rt, access, FileInUseMessage(NameWithoutExtension(cb.DataFileName)));
+    return kFamilyInUse;
+  }
+  if (e) {
+    // No lock file can be had there: nobody can change the family either.
+    if (mode == LockMode::kShared && !rt.files.Exists(name)) return kIndexOk;
+    Note(access, "cannot lock " + Base(cb.DataFileName) + ": " + rt.files.LastErrorText());
+    return kIndexIoError;
+  }
+  rt_ = &rt;
+  name_ = name;
+  return kIndexOk;
+}
+
+void FamilyLock::Release() {
+  if (!rt_) return;
+  rt_->files.ReleaseLock(name_);
+  rt_ = nullptr;
+}
+
+void FamilyLock::HandTo(int channel) {
+  if (!rt_) return;
+  rt_->files.HoldLockWithChannel(channel, name_);
+  rt_ = nullptr;
+}
+
+int LockOpenFamilyForChange(Runtime& rt, const FileAccess& access) {
+  const CommonBlock& cb = rt.cb;
+  const std::string lock_name = StoredFileName(cb, FamilyLockName(cb.DataFileName));
+  LockMode mode;
+  if (rt.files.HoldsLock(lock_name, &mode) && mode == LockMode::kExclusive) return kIndexOk;
+  // Making a shared lock exclusive gives it up for a moment, in which
+  // another session may change the family: the control file read before
+  // and after tells, and the open family is then out of date.
+  const std::string control = StoredFileName(cb, cb.ControlFileName);
+  std::string before, after;
+  const bool had = rt.files.ReadWhole(control, before) == kOk;
+  // A second, exclusive hold makes the session's lock exclusive; the
+  // channel's hold keeps it.
+  FamilyLock lock;
+  if (int r = lock.Take(rt, LockMode::kExclusive, access)) return r;
+  const bool has = rt.files.ReadWhole(control, after) == kOk;
+  if (had != has || before != after) {
+    ShowFileMessage(rt, access, FileInUseMessage(NameWithoutExtension(cb.DataFileName)));
+    return kFamilyInUse;
+  }
+  lock.HandTo(access.data_channel);
+  return kIndexOk;
+}
+
+// ---- staged files and the commit record ------------------------------------
 
 std::string StagedFileName(std::string_view name) {
   std::string s(name);
@@ -83,8 +153,8 @@ int FinishFamilyCommit(Runtime& rt, const FileAccess& access) {
     const std::string staged = StagedFileName(name);
     if (!rt.files.Exists(StoredFileName(cb, staged))) continue;  // renamed before
     if (int e = RenameOver(rt, staged, name)) {
-      Note(access, "cannot finish the change of " + Base(cb.DataFileName) + ": " + name +
-                       " (" + ErrorText(e) + ")");
+      Note(access, "cannot finish the change of " + Base(cb.DataFileName) + ": " +
+                       FileFailureText(rt, name, e));
       return kIndexIoError;
     }
   }
@@ -123,13 +193,14 @@ FamilyChange::~FamilyChange() { Abandon(); }
 
 int FamilyChange::Begin(Runtime& rt, const FileAccess& access) {
   Abandon();
-  rt_ = &rt;
-  access_ = access;
   files_.clear();
+  if (int r = lock_.Take(rt, LockMode::kExclusive, access)) return r;
   if (int r = RecoverFamily(rt, access)) {
-    rt_ = nullptr;
+    lock_.Release();
     return r;
   }
+  rt_ = &rt;
+  access_ = access;
   return kIndexOk;
 }
 
@@ -150,7 +221,7 @@ int FamilyChange::StageCopy(std::string_view name, int record_length, long recor
   const std::string to = StoredFileName(cb, staged);
   if (files.Exists(to)) files.Kill(to);
   if (int e = files.OpenOutput(kStageChannel, to)) {
-    Note(access_, "cannot write " + staged + " (" + ErrorText(e) + ")");
+    Note(access_, "cannot write the copy of " + FileFailureText(rt, name, e));
     return kIndexIoError;
   }
   const std::string from = StoredFileName(cb, std::string(name));
@@ -160,7 +231,7 @@ int FamilyChange::StageCopy(std::string_view name, int record_length, long recor
     const int chunk = record_length * std::max(1, 32767 / std::max(1, record_length));
     if (int e = files.OpenRandomExisting(kSourceChannel, from, chunk)) {
       files.Close(kStageChannel);
-      Note(access_, "cannot read " + std::string(name) + " (" + ErrorText(e) + ")");
+      Note(access_, "cannot read " + FileFailureText(rt, name, e));
       return kIndexIoError;
     }
     std::string buffer;
@@ -171,7 +242,7 @@ int FamilyChange::StageCopy(std::string_view name, int record_length, long recor
       if (e) {
         files.Close(kSourceChannel);
         files.Close(kStageChannel);
-        Note(access_, "cannot copy " + std::string(name) + " (" + ErrorText(e) + ")");
+        Note(access_, "cannot copy " + FileFailureText(rt, name, e));
         return kIndexIoError;
       }
       bytes -= static_cast<long>(take);
@@ -179,7 +250,7 @@ int FamilyChange::StageCopy(std::string_view name, int record_length, long recor
     files.Close(kSourceChannel);
   }
   if (int e = files.Close(kStageChannel)) {
-    Note(access_, "cannot write " + staged + " (" + ErrorText(e) + ")");
+    Note(access_, "cannot write the copy of " + FileFailureText(rt, name, e));
     return kIndexIoError;
   }
   return kIndexOk;
@@ -189,12 +260,33 @@ int FamilyChange::Commit() {
   if (!rt_) return kIndexIoError;
   Runtime& rt = *rt_;
   const CommonBlock& cb = rt.cb;
+  // Every staged file complete on the disk before the commit record says
+  // so: records still cached written out, each file synced.
+  if (rt.files.FlushAll()) {
+    Note(access_, "cannot write the new files of " + Base(cb.DataFileName) + ": " +
+                      rt.files.LastErrorText());
+    Abandon();
+    return kIndexIoError;
+  }
+  if (rt.files.durable()) {
+    for (const std::string& name : files_) {
+      rt.files.Close(kSourceChannel);
+      int e = rt.files.OpenRandomExisting(kSourceChannel, StoredFileName(cb, StagedFileName(name)), 1);
+      if (!e) e = rt.files.Sync(kSourceChannel);
+      rt.files.Close(kSourceChannel);
+      if (e) {
+        Note(access_, "cannot write the new " + FileFailureText(rt, name, e));
+        Abandon();
+        return kIndexIoError;
+      }
+    }
+  }
   std::string text = std::string(kCommitTitle) + "\r\n";
   for (const std::string& name : files_) text += name + "\r\n";
   text += std::string(kCommitEnd) + "\r\n";
   const std::string record = CommitRecordName(cb.DataFileName);
-  if (int e = rt.files.ReplaceWhole(StoredFileName(cb, record), text)) {
-    Note(access_, "cannot write the commit record " + record + " (" + ErrorText(e) + ")");
+  if (rt.files.ReplaceWhole(StoredFileName(cb, record), text)) {
+    Note(access_, "cannot write the commit record " + record + ": " + rt.files.LastErrorText());
     Abandon();
     return kIndexIoError;
   }
@@ -202,6 +294,7 @@ int FamilyChange::Commit() {
   files_.clear();
   int r = FinishFamilyCommit(rt, access_);
   rt_ = nullptr;
+  lock_.Release();
   return r;
 }
 
@@ -214,6 +307,7 @@ void FamilyChange::Abandon() {
   }
   files_.clear();
   rt_ = nullptr;
+  lock_.Release();
 }
 
 }  // namespace orbit

@@ -259,6 +259,12 @@ std::vector<std::string> CheckFamily(Runtime& rt) {
   CommonBlock& cb = rt.cb;
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
+  std::string message;
+  FileAccess quiet;
+  quiet.quiet = true;
+  quiet.message = &message;
+  FamilyLock lock;  // shared while the files are read
+  if (lock.Take(rt, LockMode::kShared, quiet) != kIndexOk) return {"family: " + message};
   FinishFamilyCommit(rt);
   std::string control, index, data;
   bool hc = rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), control) == kOk;
@@ -325,8 +331,7 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
   const std::string index_out = StoredFileName(cb, change.Stage(cb.IndexFileName));
   int sink_error = 0;
   if (int e = rt.files.OpenOutput(kStageChannel, index_out))
-    return fail("the index file " + cb.IndexFileName + " cannot be written (error " +
-                std::to_string(e) + ")");
+    return fail("cannot write the new " + FileFailureText(rt, cb.IndexFileName, e));
   PackedIndexWriter writer(cb, PackedFillFor(cb, n), [&](std::string_view bytes) {
     sink_error = rt.files.Write(kStageChannel, bytes);
     return sink_error;
@@ -338,8 +343,8 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
   int closed = rt.files.Close(kStageChannel);
   if (w == kIndexFull) return fail("the records need more index blocks than an index can hold");
   if (w != kIndexOk || closed != kOk)
-    return fail("the index file " + cb.IndexFileName + " cannot be written (error " +
-                std::to_string(sink_error ? sink_error : closed) + ")");
+    return fail("cannot write the new " +
+                FileFailureText(rt, cb.IndexFileName, sink_error ? sink_error : closed));
   if (n == 0) {
     SetEmptyControlValues(cb);
     cb.KeysPerBlock = static_cast<int16_t>(kpb);
@@ -349,9 +354,9 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
     cb.NextRecord = static_cast<int16_t>(n + 1);
     cb.KeyCount = static_cast<int16_t>(n);
   }
-  if (rt.files.ReplaceWhole(StoredFileName(cb, change.Stage(cb.ControlFileName)),
-                            ControlFileText(cb)) != kOk)
-    return fail("the control file " + cb.ControlFileName + " cannot be written");
+  if (int e = rt.files.ReplaceWhole(StoredFileName(cb, change.Stage(cb.ControlFileName)),
+                                    ControlFileText(cb)))
+    return fail("cannot write the new " + FileFailureText(rt, cb.ControlFileName, e));
   if (change.Commit() != kIndexOk) return fail(message);
   // Records past the count belong to no one: the data file is cut after
   // the last one.

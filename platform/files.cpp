@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/settings.h"
@@ -240,7 +241,9 @@ int Files::Close(int channel) {
     int e = io_->Close(ch.fd);
     if (e && result == kOk) result = Fail(e, ch, true);
   }
+  const fs::path lock_path = ch.lock_path;
   channels_.erase(it);
+  if (!lock_path.empty()) ReleaseLockAt(lock_path);
   return result;
 }
 
@@ -485,6 +488,27 @@ int Files::Rename(std::string_view from, std::string_view to) {
   return kOk;
 }
 
+int Files::RenameOver(std::string_view from, std::string_view to) {
+  FlushAll();  // the records of open files reach them first
+  auto a = drives_.Resolve(from);
+  if (a.error) return Fail(a.error, from, {}, false);
+  auto b = drives_.Resolve(to);
+  if (b.error) return Fail(b.error, to, {}, false);
+  if (a.drive != b.drive) return Fail(74, to, b.path, false);  // rename across disks
+  FileKind kind;
+  if (int e = io_->Kind(a.path, &kind)) return Fail(e, from, a.path, true);
+  if (kind != FileKind::kFile) return Fail(kFileNotFound, from, a.path, false);
+  if (int e = io_->Kind(b.path, &kind)) return Fail(e, to, b.path, true);
+  if (kind == FileKind::kFolder || kind == FileKind::kOther)
+    return Fail(kPathFileAccessError, to, b.path, false);
+  if (drives_.IsReadOnly(a.drive)) return Fail(kWriteProtected, from, a.path, false);
+  if (int e = io_->Rename(a.path, b.path)) return Fail(e, from, a.path, true);
+  if (durable_) {
+    if (int e = io_->SyncFolder(b.path.parent_path())) return Fail(e, to, b.path, true);
+  }
+  return kOk;
+}
+
 bool Files::Exists(std::string_view name) const {
   auto r = drives_.Resolve(name);
   FileKind kind = FileKind::kNone;
@@ -537,6 +561,62 @@ int Files::Lock(std::string_view name, LockMode mode, FileLock& lock) const {
   if (r.error) return Fail(r.error, name, {}, false);
   int e = lock.Acquire(*io_, r.path, mode, lock_wait_ms_);
   return e ? Fail(e, name, r.path, e != kFileInUse) : kOk;
+}
+
+int Files::AcquireLock(std::string_view name, LockMode mode) {
+  auto r = drives_.Resolve(name);
+  if (r.error) return Fail(r.error, name, {}, false);
+  SessionLock& held = session_locks_[r.path];
+  if (held.holders > 0 && (mode == LockMode::kShared || held.mode == LockMode::kExclusive)) {
+    ++held.holders;
+    return kOk;
+  }
+  // Not held, or held shared and wanted exclusive: a second descriptor of
+  // this process would conflict with the shared lock, so it is given up,
+  // and taken again if the exclusive one cannot be had.
+  const bool had = held.holders > 0;
+  held.lock.Release();
+  int e = held.lock.Acquire(*io_, r.path, mode, lock_wait_ms_);
+  if (e) {
+    if (had) held.lock.Acquire(*io_, r.path, LockMode::kShared, lock_wait_ms_);
+    if (held.holders == 0) session_locks_.erase(r.path);
+    return Fail(e, name, r.path, e != kFileInUse);
+  }
+  held.mode = mode;
+  ++held.holders;
+  return kOk;
+}
+
+void Files::ReleaseLockAt(const fs::path& path) {
+  auto it = session_locks_.find(path);
+  if (it == session_locks_.end()) return;
+  if (--it->second.holders <= 0) session_locks_.erase(it);  // FileLock releases
+}
+
+void Files::ReleaseLock(std::string_view name) {
+  auto r = drives_.Resolve(name);
+  if (!r.error) ReleaseLockAt(r.path);
+}
+
+void Files::HoldLockWithChannel(int channel, std::string_view name) {
+  auto r = drives_.Resolve(name);
+  auto it = channels_.find(channel);
+  if (r.error) return;
+  if (it == channels_.end()) {
+    ReleaseLockAt(r.path);
+    return;
+  }
+  if (!it->second->lock_path.empty()) ReleaseLockAt(it->second->lock_path);
+  it->second->lock_path = r.path;
+}
+
+bool Files::HoldsLock(std::string_view name, LockMode* mode) const {
+  auto r = drives_.Resolve(name);
+  if (r.error) return false;
+  auto it = session_locks_.find(r.path);
+  if (it == session_locks_.end() || it->second.holders <= 0) return false;
+  if (mode) *mode = it->second.mode;
+  return true;
 }
 
 int Files::LockInstallation(LockMode mode, FileLock& lock) const {

@@ -136,6 +136,9 @@ class Files {
   // --- whole files ------------------------------------------------------
   int Kill(std::string_view name);
   int Rename(std::string_view from, std::string_view to);
+  // Renames `from` over `to` in one step: an existing `to` is replaced,
+  // and a reader sees the old file or the new one, never neither.
+  int RenameOver(std::string_view from, std::string_view to);
   bool Exists(std::string_view name) const;
   // Replaces a file as a whole: writes content to a temporary file beside
   // it and renames it over the old one; a reader sees the old content or
@@ -158,6 +161,19 @@ class Files {
   void EndInstallationWrite();
   bool HoldsInstallation() const { return installation_depth_ > 0; }
 
+  // Locks held in common by everything of this session (a file family's
+  // "B:CUST.LCK"): the first AcquireLock of a name takes the lock, the last
+  // ReleaseLock gives it up, and holders inside the session never wait for
+  // each other. Asking for exclusive while it is held shared makes it
+  // exclusive (waits as Lock does; kFileInUse, the shared lock kept, when
+  // another session has it); it stays exclusive until the last release.
+  int AcquireLock(std::string_view name, LockMode mode);
+  void ReleaseLock(std::string_view name);
+  // Moves one hold of `name` to a channel: released when it is closed.
+  void HoldLockWithChannel(int channel, std::string_view name);
+  // Whether the session holds the lock of `name`, and in which mode.
+  bool HoldsLock(std::string_view name, LockMode* mode = nullptr) const;
+
   // --- errors -------------------------------------------------------------
   // The last failure of an operation of these files, and its text:
   // "B:CUST.DAT: disk full (No space left on device)".
@@ -177,6 +193,7 @@ class Files {
     std::string data;  // input files are read whole; output waits here
     size_t pos = 0;
     std::unique_ptr<RecordCache> cache;  // record files, when cached
+    std::filesystem::path lock_path;     // a hold released at the close
   };
   int OpenSequential(int channel, std::string_view name, Channel::Mode mode);
   int OpenRandomImpl(int channel, std::string_view name, int record_length,
@@ -197,6 +214,13 @@ class Files {
   int lock_wait_ms_ = kDefaultLockWaitMs;
   size_t record_cache_bytes_ = 0;
   std::map<int, std::unique_ptr<Channel>> channels_;
+  struct SessionLock {
+    FileLock lock;
+    LockMode mode = LockMode::kShared;
+    int holders = 0;
+  };
+  std::map<std::filesystem::path, SessionLock> session_locks_;
+  void ReleaseLockAt(const std::filesystem::path& path);
   mutable FileError last_error_;
   FileLock installation_lock_;
   int installation_depth_ = 0;

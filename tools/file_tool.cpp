@@ -251,6 +251,8 @@ int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error
 
   std::string message;
   const FileAccess access = ToolAccess(message);
+  FamilyLock lock;  // no change while the records are read
+  if (lock.Take(s.rt, LockMode::kShared, access) != kIndexOk) return Fail(error, message);
   int r = ReadControlFile(s.rt, access);
   if (r == kIndexUnreadable) return Fail(error, message);
   std::error_code ec;

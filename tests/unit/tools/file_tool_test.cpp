@@ -2,6 +2,10 @@
 // screen source format and the demo application.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +15,7 @@
 #include "tools/csv.h"
 #include "tools/file_tool.h"
 #include "tools/screen_source.h"
+#include "tools/tool_session.h"
 
 namespace orbit::testing::datafile_tests {
 namespace {
@@ -231,6 +236,44 @@ TEST_F(DataFileToolTest, BuildingTheFamilyAnewReplacesIt) {
   ASSERT_EQ(BuildFamilyFromCsv(Scr(), Path("d.csv"), &error), 0) << error;
   EXPECT_EQ(Export(), "CITY NAME,STATE,PEOPLE\r\nBOSTON,MA,1\r\n");
   EXPECT_EQ(fs::file_size(Path("CITY.DAT")), 21u);
+}
+
+TEST_F(DataFileToolTest, TwoImportsAtOnceLoseNothing) {
+  // Two processes import into one screen at the same time, round after
+  // round; one of them waits hardly at all. Every import that says it
+  // added its records has them in the family, and the family agrees.
+  constexpr int kRows = 3000, kRounds = 4;
+  int acknowledged = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    pid_t children[2];
+    for (int w = 0; w < 2; ++w) {
+      const std::string name = "w" + std::to_string(round) + std::to_string(w) + ".csv";
+      std::string csv = "CITY NAME,STATE,PEOPLE\n";
+      for (int i = 0; i < kRows; ++i)
+        csv += "R" + std::to_string(round) + "W" + std::to_string(w) + "N" + std::to_string(i) +
+               ",XX," + std::to_string(i) + "\n";
+      Write(name, csv);
+      children[w] = fork();
+      ASSERT_GE(children[w], 0);
+      if (children[w] == 0) {
+        if (w == 1) ToolSettings().Set("files", "lock-wait", "1");
+        std::string error;
+        int r = ImportCsv(Scr(), Path(name), &error);
+        _exit(r == 0 ? 0 : error.find("33-FILE ") != std::string::npos ? 33 : 1);
+      }
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      const int code = WEXITSTATUS(status);
+      EXPECT_TRUE(code == 0 || code == 33) << code;
+      if (code == 0) acknowledged += kRows;
+    }
+  }
+  EXPECT_TRUE(Agrees());
+  std::string exported = Export();
+  EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), acknowledged + 1);
 }
 
 TEST(DataFileScreenSourceTest, SourcesAreCheckedLineByLine) {
