@@ -76,7 +76,9 @@ TEST_F(DataFileFixture, FindByKeyAgreesWithTheWalkOverTheChain) {
         int number = 0;
         const int want = ReferenceFind(rt(), typed, quiet, &number);
         std::string want_record;
-        if (want > 0) ASSERT_EQ(ReadDataRecord(rt(), number, want_record, quiet), kIndexOk);
+        if (want > 0) {
+          ASSERT_EQ(ReadDataRecord(rt(), number, want_record, quiet), kIndexOk);
+        }
         std::string record;
         const int got = FindByKey(rt(), typed, &record, quiet);
         ASSERT_EQ(got == kIndexOk, want > 0) << "\"" << typed << "\" at step " << step;
