@@ -504,6 +504,17 @@ int LockOpenFamilyForChange(Runtime& rt, const FileAccess& access = {});
 // A change that was cut short is finished or undone when the family is
 // next changed or opened (RecoverFamily): with a complete commit record the
 // renames are finished, without one the staged files are removed.
+//
+// A change made in place (a run over many records that changes records,
+// the index and the control file where they are) keeps copies instead:
+//   1. BeginInPlace copies each family file to its staged name and writes
+//      the undo record "B:CUST.$UN" listing them;
+//   2. the run changes the family's files;
+//   3. Commit writes everything out and removes the undo record: the
+//      commit point; then the copies go.
+// An undo record found at the next open or change means the run was cut
+// short: the copies are renamed back over the files (a file that did not
+// exist before is removed), and the family is as before the run.
 
 // Channels the module uses for its own work while a family is changed.
 constexpr int kStageChannel = 11;   // a staged file being written
@@ -515,9 +526,13 @@ std::string StagedFileName(std::string_view name);
 // The commit record of the family whose data file is `data_file`:
 // "B:CUST.DAT" -> "B:CUST.$CM".
 std::string CommitRecordName(std::string_view data_file);
+// The undo record of a change in place: "B:CUST.DAT" -> "B:CUST.$UN".
+std::string UndoRecordName(std::string_view data_file);
 
 // Finishes a committed change of the family named in the common block
-// whose renames were cut short: called whenever a family is opened.
+// whose renames were cut short, or undoes a change in place that was cut
+// short (not one this session is making): called whenever a family is
+// opened.
 // kIndexOk, or kIndexIoError when a file could not be renamed (the reason
 // in access.message).
 int FinishFamilyCommit(Runtime& rt, const FileAccess& access = {});
@@ -546,19 +561,31 @@ class FamilyChange {
   // of `record_length` bytes) to its staged name, to be changed in place,
   // and stages it. A missing file gives an empty copy.
   int StageCopy(std::string_view name, int record_length, long records);
+  // Starts a change made in place (see above): Begin, then the data, index
+  // and control files copied aside and the undo record written. Open the
+  // family after this (OpenFamily, OpenFamilyForUpdate) and change it as
+  // usual; CloseFamily (or SaveFamily) before Commit.
+  int BeginInPlace(Runtime& rt, const FileAccess& access = {});
   // Makes every staged file the family's at one commit point. On failure
   // before the commit record is written nothing has changed; after it, the
   // change is finished by the next RecoverFamily.
   int Commit();
-  // Removes the staged files; the family stays as it was.
+  // Removes the staged files; the family stays as it was. A change in
+  // place is undone: the access's index and data channels are closed and
+  // the copies put back (by the next open when that fails); the family
+  // must be opened again.
   void Abandon();
   bool active() const { return rt_ != nullptr; }
+  bool in_place() const { return in_place_; }
 
  private:
+  int CommitInPlace();
   Runtime* rt_ = nullptr;
   FileAccess access_;
   FamilyLock lock_;
   std::vector<std::string> files_;
+  bool in_place_ = false;
+  std::string undo_;  // the undo record's stored name, while in place
 };
 
 // ---- building a family in one pass --------------------------------------

@@ -1,6 +1,7 @@
 // Changing a family as a whole: staged files, the commit record, renames,
 // and the recovery of a change that was cut short.
 #include <algorithm>
+#include <set>
 
 #include "common/names.h"
 #include "datafile/datafile.h"
@@ -12,6 +13,7 @@ namespace orbit {
 namespace {
 
 constexpr const char* kCommitTitle = "ORBIT FAMILY COMMIT";
+constexpr const char* kUndoTitle = "ORBIT FAMILY UNDO";
 constexpr const char* kCommitEnd = "END";
 
 // Extensions of the files a family can have; their staged names are
@@ -24,8 +26,10 @@ int RenameOver(Runtime& rt, const std::string& from, const std::string& to) {
   return rt.files.RenameOver(StoredFileName(rt.cb, from), StoredFileName(rt.cb, to));
 }
 
-// The file names a complete commit record lists; false when it is not one.
-bool ParseCommitRecord(std::string_view text, std::vector<std::string>& names) {
+// The file names a complete commit or undo record lists; false when it is
+// not one.
+bool ParseCommitRecord(std::string_view text, std::vector<std::string>& names,
+                       const char* title = kCommitTitle) {
   names.clear();
   std::vector<std::string> lines;
   size_t p = 0;
@@ -35,7 +39,7 @@ bool ParseCommitRecord(std::string_view text, std::vector<std::string>& names) {
     if (e > p) lines.emplace_back(text.substr(p, e - p));
     p = e + 1;
   }
-  if (lines.size() < 2 || lines.front() != kCommitTitle || lines.back() != kCommitEnd)
+  if (lines.size() < 2 || lines.front() != title || lines.back() != kCommitEnd)
     return false;
   names.assign(lines.begin() + 1, lines.end() - 1);
   return true;
@@ -43,6 +47,60 @@ bool ParseCommitRecord(std::string_view text, std::vector<std::string>& names) {
 
 void Note(const FileAccess& access, const std::string& text) {
   if (access.message) *access.message = text;
+}
+
+// The changes in place that this process is making, by session and undo
+// record: their undo records are not taken for ones of a run cut short.
+std::set<std::pair<const Files*, std::string>>& ActiveInPlace() {
+  static std::set<std::pair<const Files*, std::string>> active;
+  return active;
+}
+
+bool InPlaceHere(const Runtime& rt) {
+  return ActiveInPlace().count({&rt.files, StoredFileName(rt.cb, UndoRecordName(rt.cb.DataFileName))}) > 0;
+}
+
+// Makes family file `name` (as the common block names it) reach the disk.
+int SyncFile(Runtime& rt, const std::string& stored) {
+  rt.files.Close(kSourceChannel);
+  int e = rt.files.OpenRandomExisting(kSourceChannel, stored, 1);
+  if (!e) e = rt.files.Sync(kSourceChannel);
+  rt.files.Close(kSourceChannel);
+  return e;
+}
+
+// Puts the copies of a change in place back over the family's files and
+// removes the undo record. Without a readable undo record nothing is done.
+int UndoInPlace(Runtime& rt, const FileAccess& access) {
+  const CommonBlock& cb = rt.cb;
+  const std::string record = UndoRecordName(cb.DataFileName);
+  const std::string stored = StoredFileName(cb, record);
+  if (!rt.files.Exists(stored)) return kIndexOk;
+  std::vector<std::string> names;
+  std::string text;
+  if (rt.files.ReadWhole(stored, text) != kOk || !ParseCommitRecord(text, names, kUndoTitle))
+    return kIndexOk;  // never complete, so nothing was changed: RecoverFamily removes it
+  for (const std::string& line : names) {
+    const bool made = !line.empty() && line[0] == '-';  // did not exist before
+    const std::string name = made ? line.substr(1) : line;
+    const std::string file = StoredFileName(cb, name);
+    int e = 0;
+    if (made) {
+      if (rt.files.Exists(file)) e = rt.files.Kill(file);
+    } else if (rt.files.Exists(StoredFileName(cb, StagedFileName(name)))) {
+      e = RenameOver(rt, StagedFileName(name), name);
+    }
+    if (e) {
+      Note(access, "cannot undo the change of " + Base(cb.DataFileName) + ": " +
+                       FileFailureText(rt, name, e));
+      return kIndexIoError;
+    }
+  }
+  if (rt.files.Kill(stored) != kOk) {
+    Note(access, "cannot remove the undo record " + record);
+    return kIndexIoError;
+  }
+  return kIndexOk;
 }
 
 }  // namespace
@@ -139,7 +197,11 @@ std::string CommitRecordName(std::string_view data_file) {
   return Base(data_file) + ".$CM";
 }
 
-int FinishFamilyCommit(Runtime& rt, const FileAccess& access) {
+std::string UndoRecordName(std::string_view data_file) { return Base(data_file) + ".$UN"; }
+
+namespace {
+
+int FinishCommitRecord(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   const std::string record = CommitRecordName(cb.DataFileName);
   const std::string stored = StoredFileName(cb, record);
@@ -165,20 +227,36 @@ int FinishFamilyCommit(Runtime& rt, const FileAccess& access) {
   return kIndexOk;
 }
 
+}  // namespace
+
+namespace {
+
+// A committed change is finished first; then a change in place cut short
+// is undone, unless it is this session's own, still running.
+int FinishOrUndo(Runtime& rt, const FileAccess& access) {
+  if (int r = FinishCommitRecord(rt, access)) return r;
+  return InPlaceHere(rt) ? kIndexOk : UndoInPlace(rt, access);
+}
+
+}  // namespace
+
+int FinishFamilyCommit(Runtime& rt, const FileAccess& access) { return FinishOrUndo(rt, access); }
+
 int RecoverFamily(Runtime& rt, const FileAccess& access) {
   if (int r = FinishFamilyCommit(rt, access)) return r;
+  if (InPlaceHere(rt)) return kIndexOk;  // the copies of this session's run stay
   CommonBlock& cb = rt.cb;
-  // What is left was never committed: the staged files go, and a commit
-  // record that does not read as one.
+  // What is left was never committed: the staged files go, and a commit or
+  // undo record that does not read as one.
   const std::string base = Base(cb.DataFileName);
   std::vector<std::string> names;
-  for (const char* ext : kFamilyExtensions) names.push_back(base + ext);
-  names.push_back(cb.IndexFileName);
-  names.push_back(cb.ControlFileName);
+  for (const char* ext : kFamilyExtensions) names.push_back(StagedFileName(base + ext));
+  names.push_back(StagedFileName(cb.IndexFileName));
+  names.push_back(StagedFileName(cb.ControlFileName));
   names.push_back(CommitRecordName(cb.DataFileName));
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string stored = StoredFileName(
-        cb, i + 1 < names.size() ? StagedFileName(names[i]) : names[i]);
+  names.push_back(UndoRecordName(cb.DataFileName));
+  for (const std::string& name : names) {
+    const std::string stored = StoredFileName(cb, name);
     if (rt.files.Exists(stored) && rt.files.Kill(stored) != kOk) {
       Note(access, "cannot remove " + stored + " of a change that was cut short");
       return kIndexIoError;
@@ -201,6 +279,51 @@ int FamilyChange::Begin(Runtime& rt, const FileAccess& access) {
   }
   rt_ = &rt;
   access_ = access;
+  return kIndexOk;
+}
+
+int FamilyChange::BeginInPlace(Runtime& rt, const FileAccess& access) {
+  if (int r = Begin(rt, access)) return r;
+  const CommonBlock& cb = rt.cb;
+  Files& files = rt.files;
+  files.FlushAll();
+  std::string text = std::string(kUndoTitle) + "\r\n";
+  std::vector<std::string> names = {cb.DataFileName, cb.IndexFileName, cb.ControlFileName};
+  for (const std::string& name : names) {
+    const std::string stored = StoredFileName(cb, name);
+    if (!files.Exists(stored)) {
+      text += "-" + name + "\r\n";
+      continue;
+    }
+    files.Close(kSourceChannel);
+    long bytes = 0;
+    if (files.OpenRandomExisting(kSourceChannel, stored, 1) == kOk)
+      bytes = files.RecordCount(kSourceChannel);
+    files.Close(kSourceChannel);
+    if (int r = StageCopy(name, 1, bytes)) {
+      Abandon();
+      return r;
+    }
+    if (files.durable()) {
+      if (int e = SyncFile(rt, StoredFileName(cb, StagedFileName(name)))) {
+        Note(access_, "cannot write the copy of " + FileFailureText(rt, name, e));
+        Abandon();
+        return kIndexIoError;
+      }
+    }
+    text += name + "\r\n";
+  }
+  text += std::string(kCommitEnd) + "\r\n";
+  const std::string record = UndoRecordName(cb.DataFileName);
+  const std::string stored = StoredFileName(cb, record);
+  if (files.ReplaceWhole(stored, text)) {
+    Note(access_, "cannot write the undo record " + record + ": " + files.LastErrorText());
+    Abandon();
+    return kIndexIoError;
+  }
+  in_place_ = true;
+  undo_ = stored;
+  ActiveInPlace().insert({&files, undo_});
   return kIndexOk;
 }
 
@@ -258,6 +381,7 @@ int FamilyChange::StageCopy(std::string_view name, int record_length, long recor
 
 int FamilyChange::Commit() {
   if (!rt_) return kIndexIoError;
+  if (in_place_) return CommitInPlace();
   Runtime& rt = *rt_;
   const CommonBlock& cb = rt.cb;
   // Every staged file complete on the disk before the commit record says
@@ -270,11 +394,7 @@ int FamilyChange::Commit() {
   }
   if (rt.files.durable()) {
     for (const std::string& name : files_) {
-      rt.files.Close(kSourceChannel);
-      int e = rt.files.OpenRandomExisting(kSourceChannel, StoredFileName(cb, StagedFileName(name)), 1);
-      if (!e) e = rt.files.Sync(kSourceChannel);
-      rt.files.Close(kSourceChannel);
-      if (e) {
+      if (int e = SyncFile(rt, StoredFileName(cb, StagedFileName(name)))) {
         Note(access_, "cannot write the new " + FileFailureText(rt, name, e));
         Abandon();
         return kIndexIoError;
@@ -298,9 +418,46 @@ int FamilyChange::Commit() {
   return r;
 }
 
+int FamilyChange::CommitInPlace() {
+  Runtime& rt = *rt_;
+  const CommonBlock& cb = rt.cb;
+  // The changed files complete on the disk before the undo record goes.
+  int e = rt.files.FlushAll();
+  if (!e && rt.files.durable()) {
+    for (const std::string& name : {cb.DataFileName, cb.IndexFileName, cb.ControlFileName}) {
+      const std::string stored = StoredFileName(cb, name);
+      if (rt.files.Exists(stored) && (e = SyncFile(rt, stored))) break;
+    }
+  }
+  if (!e) e = rt.files.Kill(undo_);
+  if (e) {
+    Note(access_, "cannot write the changes of " + Base(cb.DataFileName) + ": " +
+                      rt.files.LastErrorText());
+    Abandon();
+    return kIndexIoError;
+  }
+  if (rt.files.durable()) rt.files.SyncFolderOf(undo_);
+  // The change is made; the copies are of no use now (what is left of
+  // them goes at the next change).
+  ActiveInPlace().erase({&rt.files, undo_});
+  in_place_ = false;
+  Abandon();
+  return kIndexOk;
+}
+
 void FamilyChange::Abandon() {
   if (!rt_) return;
   Runtime& rt = *rt_;
+  if (in_place_) {
+    // The run is undone: its channels closed, the copies put back.
+    rt.files.Close(access_.index_channel);
+    rt.files.Close(access_.data_channel);
+    ActiveInPlace().erase({&rt.files, undo_});
+    in_place_ = false;
+    if (UndoInPlace(rt, access_) != kIndexOk) {
+      files_.clear();  // the next open puts them back
+    }
+  }
   for (const std::string& name : files_) {
     const std::string staged = StoredFileName(rt.cb, StagedFileName(name));
     if (rt.files.Exists(staged)) rt.files.Kill(staged);

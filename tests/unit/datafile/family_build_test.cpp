@@ -2,6 +2,8 @@
 // to the limit of the block table, merges into a family that holds
 // records, and the commit of the new files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -148,6 +150,51 @@ TEST_F(DataFileBuildTest, AnAbandonedChangeLeavesTheFamilyAsItWas) {
   EXPECT_TRUE(NoStagedFiles());
   EXPECT_EQ(env.ReadHost("B/CUST.DAT"), dat);
   EXPECT_TRUE(CheckFamily(rt()).empty());
+}
+
+TEST_F(DataFileBuildTest, AChangeInPlaceIsMadeAtItsCommitOrUndoneAtTheNextOpen) {
+  DefineSimple(8);
+  ASSERT_EQ(Build({1, 2, 3}), kIndexOk) << message;
+  const std::string dat = env.ReadHost("B/CUST.DAT"), ind = env.ReadHost("B/CUST.IND"),
+                    ctl = env.ReadHost("B/CUST.CTL");
+  auto run = [&](FamilyChange& change) {
+    ASSERT_EQ(change.BeginInPlace(rt(), quiet), kIndexOk) << message;
+    ASSERT_EQ(OpenFamilyForUpdate(rt(), quiet), kIndexOk) << message;
+    Add(KeyOf(7));
+    ASSERT_EQ(DeleteRecordEntry(rt(), 1, {}, quiet), kIndexOk) << message;
+    ASSERT_EQ(SaveFamily(rt(), quiet), kIndexOk) << message;
+    // The session's own run is not taken for one cut short.
+    EXPECT_TRUE(CheckFamily(rt()).empty());
+    CloseFamily(rt(), quiet);
+  };
+  // A process killed in the middle of its run: the next open undoes it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FamilyChange change;
+    run(change);
+    _exit(0);  // neither committed nor abandoned
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_NE(env.ReadHost("B/CUST.DAT"), dat);
+  EXPECT_TRUE(CheckFamily(rt()).empty());
+  EXPECT_EQ(env.ReadHost("B/CUST.DAT"), dat);
+  EXPECT_EQ(env.ReadHost("B/CUST.IND"), ind);
+  EXPECT_EQ(env.ReadHost("B/CUST.CTL"), ctl);
+  EXPECT_TRUE(NoStagedFiles());
+  {
+    FamilyChange change;  // abandoned: undone at once
+    run(change);
+  }
+  EXPECT_EQ(env.ReadHost("B/CUST.DAT"), dat);
+  EXPECT_TRUE(NoStagedFiles());
+  FamilyChange change;
+  run(change);
+  ASSERT_EQ(change.Commit(), kIndexOk) << message;
+  EXPECT_TRUE(NoStagedFiles());
+  EXPECT_TRUE(CheckFamily(rt()).empty());
+  EXPECT_EQ(ChainValues(), (std::vector<std::string>{KeyOf(2), KeyOf(3), KeyOf(7)}));
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ using Fault = FaultyIo::Fault;
 struct FaultPropertyCase {
   int keys_per_block;
   unsigned seed;
+  // Each run is one change in place with its commit point: a run that
+  // reported a failure leaves the family as it was before the run.
+  bool commit_point = false;
 };
 
 std::string Diff(const Model& a, const Model& b) {
@@ -107,7 +110,9 @@ TEST_P(DataFileFaultTest, TheCheckAgreesWithWhatWasReported) {
     Model before = model, acknowledged = model;
     std::vector<Model> states{before};  // after each step reported done
     Model attempted;                    // had the failed step been done
-    bool failed = OpenFamilyForUpdate(rt(), quiet) != kIndexOk;
+    FamilyChange change;
+    bool failed = pc.commit_point && change.BeginInPlace(rt(), quiet) != kIndexOk;
+    if (!failed) failed = OpenFamilyForUpdate(rt(), quiet) != kIndexOk;
     const int steps = 1 + static_cast<int>(rng() % 12);
     for (int s = 0; s < steps && !failed; ++s) {
       if (acknowledged.empty() || rng() % 100 < 60) {
@@ -146,6 +151,10 @@ TEST_P(DataFileFaultTest, TheCheckAgreesWithWhatWasReported) {
     }
     if (!failed) failed = SaveFamily(rt(), quiet) != kIndexOk;
     CloseFamily(rt(), quiet);
+    if (pc.commit_point) {
+      if (!failed) failed = change.Commit() != kIndexOk;
+      change.Abandon();
+    }
     const std::string what = "fault " + std::to_string(static_cast<int>(plan.fault)) + " at " +
                              std::to_string(plan.nth) + (plan.from_then_on ? " on" : " once") +
                              ", operation kind " +
@@ -163,6 +172,12 @@ TEST_P(DataFileFaultTest, TheCheckAgreesWithWhatWasReported) {
       continue;
     }
     ++reported;
+    if (pc.commit_point) {
+      ASSERT_TRUE(faults.empty()) << "a run cut short was not undone (" << what << "): " << faults.front();
+      ASSERT_TRUE(readable) << what;
+      ASSERT_EQ(seen, before) << what << ";" << Diff(before, seen);
+      continue;
+    }
     if (faults.empty()) {
       ASSERT_TRUE(readable) << "the check agrees, yet the family cannot be read";
       bool known = seen == attempted ||
@@ -205,13 +220,17 @@ INSTANTIATE_TEST_SUITE_P(DataFileFaults, DataFileFaultTest,
                                            FaultPropertyCase{5, 13}, FaultPropertyCase{100, 14},
                                            FaultPropertyCase{4, 15}, FaultPropertyCase{3, 16}));
 
-// Faults that leave a family which checks clean yet holds a record changed
-// in place: a removal moves the last record into the freed number and the
-// index entry is re-pointed only afterwards, so a fault in between leaves
-// the old entry on the moved record (with an equal key the check cannot
-// tell). To be enabled once a family change has one commit point.
-INSTANTIATE_TEST_SUITE_P(DISABLED_UntilOneCommitPoint, DataFileFaultTest,
-                         ::testing::Values(FaultPropertyCase{5, 262}, FaultPropertyCase{4, 345}));
+// Without a commit point some faults leave a family which checks clean yet
+// holds a record changed in place: a removal moves the last record into the
+// freed number and the index entry is re-pointed only afterwards, so a
+// fault in between leaves the old entry on the moved record (with an equal
+// key the check cannot tell; seeds 262 and 345). With one, every run that
+// failed is undone.
+INSTANTIATE_TEST_SUITE_P(OneCommitPoint, DataFileFaultTest,
+                         ::testing::Values(FaultPropertyCase{5, 262, true},
+                                           FaultPropertyCase{4, 345, true},
+                                           FaultPropertyCase{4, 11, true},
+                                           FaultPropertyCase{100, 14, true}));
 
 }  // namespace
 }  // namespace orbit::testing::datafile_tests
