@@ -16,19 +16,32 @@ namespace {
 bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
 
 // Splits text into lines ended by CR LF, LF or CR; a DOS end-of-file mark
-// ends the text.
+// at the start of a line or inside line 1 ends the text. A line of the
+// block table is exactly kBlockLineLength characters and is taken whole
+// when its line end follows there, so the high keys in it may hold any
+// byte (CR, LF, the end-of-file mark); a shorter line (as an editor may
+// leave) is read up to its line end.
 std::vector<std::string_view> SplitLines(std::string_view text) {
-  size_t eof = text.find('\x1a');
-  if (eof != std::string_view::npos) text = text.substr(0, eof);
   std::vector<std::string_view> lines;
+  const size_t w = static_cast<size_t>(kBlockLineLength);
   size_t p = 0;
   while (p < text.size()) {
-    size_t e = text.find_first_of("\r\n", p);
+    if (!lines.empty() && text.size() - p >= w &&
+        (text.size() - p == w || text[p + w] == '\r' || text[p + w] == '\n')) {
+      lines.push_back(text.substr(p, w));
+      p += w;
+      if (p < text.size() && text[p] == '\r') ++p;
+      if (p < text.size() && text[p] == '\n') ++p;
+      continue;
+    }
+    if (text[p] == '\x1a') break;
+    size_t e = text.find_first_of("\r\n\x1a", p);
     if (e == std::string_view::npos) {
       lines.push_back(text.substr(p));
       break;
     }
     lines.push_back(text.substr(p, e - p));
+    if (text[e] == '\x1a') break;
     p = e + 1;
     if (text[e] == '\r' && p < text.size() && text[p] == '\n') ++p;
   }

@@ -73,6 +73,32 @@ TEST_F(DataFileControlTest, ControlTextHasSixNumbersAndFixedBlockLines) {
   EXPECT_EQ(v.blocks[6].high_key, Pad("KEY7", 10));
 }
 
+TEST_F(DataFileControlTest, HighKeysHoldingLineEndsOrTheEndMarkReadBackAsWritten) {
+  DefineSimple(9);
+  cb().SortFieldLength = 9;
+  cb().RecordCount = 12;
+  cb().BlockCount = 7;
+  cb().KeysPerBlock = 4;
+  cb().NextRecord = 13;
+  cb().KeyCount = 12;
+  const std::string highs[] = {"A\rB", "\nLF", "EOF\x1a", "\r\n", "\x1a\x1a\x1a", "Z\r", "\x1a" "END\n"};
+  for (int j = 1; j <= 7; ++j) {
+    cb().FirstRecord(j) = static_cast<int16_t>(j);
+    cb().KeysInBlock(j) = 2;
+    cb().NextBlock(j) = static_cast<int16_t>(j < 7 ? j + 1 : 0);
+    cb().HighKey(j) = Pad(highs[j - 1], 10);
+  }
+  const std::string text = ControlFileText(cb());
+  ControlValues v;
+  ASSERT_EQ(ParseControlText(text, v), kIndexOk);
+  ASSERT_EQ(v.blocks.size(), 7u);
+  for (int j = 1; j <= 7; ++j) EXPECT_EQ(v.blocks[j - 1].high_key, Pad(highs[j - 1], 10)) << j;
+  // Files written before read as they did: short lines, an end mark after
+  // the last line.
+  ASSERT_EQ(ParseControlText(" 6  2  1  100  3  2 \r\n    1    2    0KEY\r\n\x1a", v), kIndexOk);
+  EXPECT_EQ(v.blocks[0].high_key, Pad("KEY", 10));
+}
+
 TEST_F(DataFileControlTest, EmptyFileIsWrittenWithZeroCounts) {
   DefineSimple(6);
   SetEmptyControlValues(cb());

@@ -152,6 +152,39 @@ TEST_F(DataFileBuildTest, AnAbandonedChangeLeavesTheFamilyAsItWas) {
   EXPECT_TRUE(CheckFamily(rt()).empty());
 }
 
+TEST_F(DataFileBuildTest, KeysHoldingLineEndsOrTheEndMarkGiveAFamilyThatAgrees) {
+  // Raw bytes in a data file: the high keys of the blocks hold them.
+  DefineSimple(8);
+  cb().KeysPerBlockDefault = 4;
+  FamilyChange change;
+  ASSERT_EQ(change.Begin(rt(), quiet), kIndexOk) << message;
+  FamilyBuilder builder(rt(), quiet);
+  ASSERT_EQ(builder.Begin(change, false), kIndexOk) << message;
+  const char specials[] = {'\r', '\n', '\x1a'};
+  std::vector<std::string> keys;
+  for (int i = 0; i < 30; ++i) {
+    std::string key = "K" + std::to_string(10 + i);
+    key += specials[i % 3];
+    key += "X";
+    keys.push_back(key);
+    ASSERT_EQ(builder.Add(Rec(key)), kIndexOk) << message;
+  }
+  ASSERT_EQ(builder.Finish(), kIndexOk) << message;
+  ASSERT_EQ(change.Commit(), kIndexOk) << message;
+  std::vector<std::string> faults = CheckFamily(rt());
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  const std::string ctl = env.ReadHost("B/CUST.CTL");
+  std::string error;
+  ASSERT_EQ(RebuildFamily(rt(), &error), 0) << error;
+  EXPECT_EQ(env.ReadHost("B/CUST.CTL"), ctl);
+  ASSERT_EQ(OpenFamily(rt(), quiet), kIndexOk) << message;
+  for (const std::string& key : keys) {
+    std::string record;
+    EXPECT_EQ(FindByKey(rt(), key, &record, quiet), kIndexOk) << key;
+  }
+  CloseFamily(rt(), quiet);
+}
+
 TEST_F(DataFileBuildTest, AChangeInPlaceIsMadeAtItsCommitOrUndoneAtTheNextOpen) {
   DefineSimple(8);
   ASSERT_EQ(Build({1, 2, 3}), kIndexOk) << message;
