@@ -26,6 +26,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 IMPORT_SQL = """CREATE TABLE t(account TEXT, name TEXT, city TEXT, state TEXT,
                 balance TEXT, phone TEXT);
@@ -34,11 +35,11 @@ CREATE INDEX t_account ON t(account);
 """
 
 
-def run(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL):
+def run(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL, env=None):
     """Runs a command; returns (CPU seconds, peak KiB as the kernel tells,
     its output)."""
     proc = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.PIPE if stdin else None,
-                            stdout=stdout, stderr=subprocess.PIPE, text=True)
+                            stdout=stdout, stderr=subprocess.PIPE, text=True, env=env)
     if stdin:
         proc.stdin.write(stdin)
         proc.stdin.close()
@@ -72,8 +73,20 @@ def orbit_import(tools, d):
     fresh(family)
     memory = peak_memory(cmd, d)
     fresh(family)
+    began = time.monotonic()
     cpu, _, _ = run(cmd, d)
-    return {"import": cpu, "memory": memory}
+    wall = time.monotonic() - began
+    # The same without syncing the files at the commit ([files] durable = no
+    # in the ORBIT.INI of the home that ORBIT_HOME names).
+    home = os.path.join(d, "nosync-home")
+    os.makedirs(home, exist_ok=True)
+    with open(os.path.join(home, "ORBIT.INI"), "w") as f:
+        f.write("[files]\ndurable = no\n")
+    fresh(family)
+    began = time.monotonic()
+    run(cmd, d, env=dict(os.environ, ORBIT_HOME=home))
+    wall_nosync = time.monotonic() - began
+    return {"import": cpu, "memory": memory, "wall": wall, "wall_nosync": wall_nosync}
 
 
 def sqlite_import(tools, d):
@@ -147,6 +160,8 @@ def main():
             print(f"  {n} records: run {rep + 1} of {a.reps}", file=sys.stderr)
         results[n] = {who: {k: statistics.median(s[k] for s in samples[who]) for k, _, _ in WORK}
                       for who in samples}
+        for k in ("wall", "wall_nosync"):
+            results[n]["orbit"][k] = statistics.median(s[k] for s in samples["orbit"])
     print()
     print("| Work | Records | ORBIT | sqlite3 | ratio |")
     print("|---|---|---|---|---|")
@@ -155,6 +170,15 @@ def main():
             o, s = results[n]["orbit"][key], results[n]["sqlite"][key]
             ratio = o / s if s else float("inf")
             print(f"| {label} | {n:,} | {o:.{digits}f} | {s:.{digits}f} | {ratio:.2f} |")
+    print()
+    print("What syncing the files at the commit costs (ORBIT import, wall time):")
+    print()
+    print("| Records | durable = yes, s | durable = no, s | difference, ms |")
+    print("|---|---|---|---|")
+    for n in sizes:
+        o = results[n]["orbit"]
+        print(f"| {n:,} | {o['wall']:.3f} | {o['wall_nosync']:.3f} | "
+              f"{(o['wall'] - o['wall_nosync']) * 1000:.0f} |")
     if len(sizes) > 1:
         lo, hi = sizes[0], sizes[-1]
         print()
