@@ -85,5 +85,67 @@ TEST(DataEntry, AQueryBrowsesItsSelectionAndAnAddIsCheckedAndStored) {
   EXPECT_NE(out.str().find("199999,NEW CUSTOMER,"), std::string::npos);
 }
 
+
+TEST(DataEntry, TheLookUpVisitShowsAnotherFileInWindowsAndRemembersItOnF7) {
+  EntrySession s;
+  // L from PANUPDT: PRODUCT, its first record in corner 1, kept on F7, the
+  // next record in corner 4, black on white; F3 goes back to the home file.
+  Outcome o = s.Follow("STARTUP",
+                       "ACUSTOMER<Enter><Enter><Enter>LPRODUCT<Enter><Enter>NK<F7>4N<A-8><F3>",
+                       "ORBIT1");
+  ASSERT_EQ(o.kind, Outcome::kKeysOut);
+  EXPECT_EQ(s.chained, (Chain{"ORBIT1", "PANMAIN", "PANQRY", "PANUPDT", "PANMAIN", "PANUPDT"}));
+  const Screen& first = s.FirstShowing("ITEM NO:GD1010");
+  EXPECT_EQ(ProgramRig::At(first, 1, 17, 10), "PRODUCT   ");
+  EXPECT_EQ(ProgramRig::At(first, 2, 2, 14), "ITEM NO:GD1010");
+  EXPECT_EQ(ProgramRig::At(first, 3, 2, 23), "DESCRIPTION:GARDEN HOSE");
+  // The home screen stays beneath the window.
+  EXPECT_EQ(ProgramRig::At(first, 9, 3, 7), "STREET:");
+  const Screen& kept = s.FirstShowing("F7-C:PRODUCT");
+  EXPECT_EQ(ProgramRig::At(kept, 24, 5, 12), "F7-C:PRODUCT");
+  const Screen& corner4 = s.FirstShowing("ITEM NO:GD1020");
+  EXPECT_EQ(ProgramRig::At(corner4, 12, 55, 7), "PRODUCT");
+  EXPECT_EQ(ProgramRig::At(corner4, 13, 40, 16), "\xBA ITEM NO:GD1020");
+  EXPECT_EQ(s.cb().FileKeyTable(1).ScreenFile, "C:PRODUCT.SCR");
+  // Back in the home file, in multi-record mode (F3), on the record shown before.
+  EXPECT_EQ(s.cb().WorkMode, 7);
+  EXPECT_EQ(s.cb().ScreenFileName, "C:CUSTOMER.SCR");
+  EXPECT_EQ(ProgramRig::At(s.Last(), 4, 3, 18), "CUSTOMER NO:100031");
+  EXPECT_EQ(ProgramRig::At(s.Last(), 21, 32, 18), "  MULTI UPDATE    ");
+}
+
+TEST(DataEntry, TheSortMenuRefusesAWrongFieldAndSortsByNameDescending) {
+  EntrySession s;
+  Outcome o = s.Follow("STARTUP", "ACUSTOMER<Enter><Enter><Enter>S99<Enter>3<Enter>DOxE",
+                       "ORBIT1");
+  ASSERT_EQ(o.kind, Outcome::kKeysOut);
+  EXPECT_EQ(s.chained, (Chain{"ORBIT1", "PANMAIN", "PANQRY", "PANUPDT", "PANMAIN", "PANQRY",
+                              "PANUPDT"}));
+  EXPECT_EQ(s.WaitsShowing(23, 2, "39-FIELD NUMBER WAS NOT SPECIFIED"), 1);
+  EXPECT_GT(s.WaitsShowing(21, 2, " 3 IS ACTIVE  (D)"), 0);
+  EXPECT_EQ(s.WaitsShowing(22, 2, "SORTING ORDER:  # 3 , 1 , 30 ,D  "), 1);
+  EXPECT_EQ(s.cb().SortFieldList(1), -3);
+  EXPECT_EQ(s.cb().SortKeyLength, 30);
+  EXPECT_EQ(ProgramRig::At(s.Last(), 21, 32, 20), "   SORT IS ACTIVE   ");
+  EXPECT_EQ(ProgramRig::At(s.Last(), 6, 3, 24), "NAME:YARDLEY SUPPLY BROS");
+  EXPECT_EQ(ProgramRig::At(s.Last(), 1, 53, 26), " RECORD 1 OF 300 SELECTED ");
+}
+
+TEST(DataEntry, QueryRefusalsShowTheirMessageAndTheExampleAndKeepTheText) {
+  EntrySession s;
+  // A query whose conditions are each in parentheses is taken as it is.
+  Outcome o = s.Follow("STARTUP",
+                       "ACUSTOMER<Enter><Enter>#6=OAKFORD AND (#10>1000<Enter>x"
+                       "<F1>(#6=OAKFORD) AND (#10>1000)<Enter>",
+                       "ORBIT1");
+  ASSERT_EQ(o.kind, Outcome::kKeysOut);
+  const Screen& refused = s.FirstShowing("43-PARENTHESIS INEQUALITY");
+  EXPECT_EQ(ProgramRig::At(refused, 23, 2, 48), "43-PARENTHESIS INEQUALITY, OR MORE THAN  5  SETS");
+  EXPECT_EQ(ProgramRig::At(refused, 24, 2, 42), "EXAMPLE: ( #2=ABC  OR  #3<>#4 ) AND #6<200");
+  EXPECT_EQ(s.cb().QueryText, "(#6=OAKFORD) AND (#10>1000)");
+  EXPECT_EQ(s.chained.back(), "PANUPDT");
+  EXPECT_EQ(ProgramRig::At(s.Last(), 1, 55, 24), " RECORD 1 OF 2 SELECTED ");
+}
+
 }  // namespace
 }  // namespace orbit::testing
