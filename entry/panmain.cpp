@@ -12,6 +12,12 @@
 #include "entry/sort_spec.h"
 
 namespace orbit {
+namespace {
+
+// MenuStyle of the short menu's choice B, REPORT PROCEDURES.
+constexpr int kShortMenuProcedures = 13;
+
+}  // namespace
 
 Panmain::Panmain(Runtime& rt, const PrologueResult& pro) : rt_(rt), cb_(rt.cb) {
   st_.chain_code = pro.chain_code;
@@ -84,6 +90,13 @@ void Panmain::DispatchAfterVisit(int key) {
 }
 
 void Panmain::QueryOrSortSetup() {
+  // The short menu's report procedures are run by the report program.
+  if (cb_.MenuStyle == kShortMenuProcedures) {
+    cb_.MenuStyle = 1;
+    cb_.ChainCode = kChainReport;
+    rt_.files.CloseAll();
+    ChainTo("RPTMAIN");
+  }
   EnsureHomeFile();
   int exit_code;
   if (cb_.QuerySortEntry == kQuerySortAskSort) {

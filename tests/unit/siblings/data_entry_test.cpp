@@ -147,5 +147,14 @@ TEST(DataEntry, QueryRefusalsShowTheirMessageAndTheExampleAndKeepTheText) {
   EXPECT_EQ(ProgramRig::At(s.Last(), 1, 55, 24), " RECORD 1 OF 2 SELECTED ");
 }
 
+TEST(DataEntry, TheShortMenusReportProceduresGoOnToTheReportProgram) {
+  EntrySession s;
+  Outcome o = s.Follow("STARTUP", "B", "RPTMAIN");
+  EXPECT_TRUE(o.Chained("RPTMAIN"));
+  EXPECT_EQ(s.chained, (Chain{"ORBIT1", "PANMAIN", "RPTMAIN"}));
+  EXPECT_EQ(s.cb().ChainCode, 6);
+  EXPECT_EQ(s.cb().MenuStyle, 1);
+}
+
 }  // namespace
 }  // namespace orbit::testing
