@@ -578,7 +578,17 @@ int SaveFamily(Runtime& rt, const FileAccess& access) {
     if (cb.LoadedBlock > 0) result = WriteBackBlock(rt, access);
   }
   int w = WriteControlFile(rt, access);
-  return result != kIndexOk ? result : w;
+  if (result != kIndexOk) return result;
+  if (w != kIndexOk) return w;
+  // Records past the count belong to no one (a deleted last record, the
+  // old place of a moved one): the family's own index cuts its data file
+  // there, so a longer data file tells of records whose index was lost.
+  const int count = std::max(0, cb.NextRecord - 1);
+  if (cb.IndexFileName == NameWithoutExtension(cb.DataFileName) + ".IND" &&
+      rt.files.IsOpen(access.data_channel) && rt.files.RecordCount(access.data_channel) > count &&
+      rt.files.Truncate(access.data_channel, count) != kOk)
+    return kIndexIoError;
+  return kIndexOk;
 }
 
 void CloseFamily(Runtime& rt, const FileAccess& access) {

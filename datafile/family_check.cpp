@@ -3,12 +3,32 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_set>
 
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 
 namespace orbit {
+
+namespace {
+
+// How many of the records of `data` past the first `count` are not copies
+// of one of those (records added whose index was lost, or deleted ones of
+// a file written before data files were cut at the count).
+long RecordsPastTheCount(std::string_view data, long len, long count) {
+  const size_t n = static_cast<size_t>(len);
+  const long total = static_cast<long>(data.size() / n);
+  if (count < 0 || total <= count) return 0;
+  std::unordered_set<std::string_view> counted;
+  for (long r = 0; r < count; ++r) counted.insert(data.substr(static_cast<size_t>(r) * n, n));
+  long past = 0;
+  for (long r = count; r < total; ++r)
+    if (!counted.count(data.substr(static_cast<size_t>(r) * n, n))) ++past;
+  return past;
+}
+
+}  // namespace
 
 namespace {
 
@@ -94,6 +114,17 @@ std::vector<std::string> CheckFamilyContents(const CommonBlock& def,
     faults.Add("data file: holds " + std::to_string(data_records) +
                " records, the control file counts " +
                std::to_string(cv.record_count));
+  if (data && cv.record_count >= 0 && data_records > cv.record_count) {
+    // Records past the count are stale copies of counted ones when a
+    // removal moved the last record and the cut of the file was lost;
+    // any other record there was added without its index.
+    const long added = RecordsPastTheCount(*data, len, cv.record_count);
+    if (added > 0)
+      faults.Add("data file: holds " + std::to_string(data_records) +
+                 " records, the control file counts " + std::to_string(cv.record_count) +
+                 "; " + std::to_string(added) +
+                 " of the records past the count are in no index ('rebuild' takes them in)");
+  }
   if (!index) {
     faults.Add("index file: missing");
     return faults.Take();
@@ -305,8 +336,11 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
     int parsed = ParseControlText(control, cv);
     if (parsed == kIndexOk) {
       kpb = cv.keys_per_block;
+      // The records past a sound count stay out when they are stale
+      // copies; records there that are in no index are taken in.
       if (cv.record_count >= 0 && cv.record_count <= n &&
-          cv.record_count == cv.next_record - 1)
+          cv.record_count == cv.next_record - 1 &&
+          RecordsPastTheCount(data, len, cv.record_count) == 0)
         n = cv.record_count;
     } else if (parsed == kIndexEmpty && cv.next_record == 1 &&
                control.find_first_not_of(" \r\n\t") != std::string::npos) {

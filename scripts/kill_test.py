@@ -75,9 +75,11 @@ def rows(rng, serial, n):
     return out
 
 
-def operation(rng, serial, work, batch):
-    """One command line (after `orbit file`, without the screen), by kind."""
-    kind = rng.choices(["import", "rebuild", "update", "delete"], [35, 20, 25, 20])[0]
+def operation(rng, serial, work, batch, grown):
+    """One command line (after `orbit file`, without the screen), by kind;
+    a family that has `grown` much gets no import and loses whole cities."""
+    kind = rng.choices(["import", "rebuild", "update", "delete"],
+                       [0 if grown else 35, 20, 25, 20 + (15 if grown else 0)])[0]
     if kind == "import":
         csv = os.path.join(work, "batch.csv")
         with open(csv, "w", newline="") as f:
@@ -89,6 +91,8 @@ def operation(rng, serial, work, batch):
     if kind == "update":
         return kind, ["update", "--where", where, "--set",
                       "4=" + rng.choice("ABCDEFGH") + rng.choice("ABCDEFGH")]
+    if grown:
+        return kind, ["delete", "--where", where]
     return kind, ["delete", "--where", "%s AND #5<%d" % (where, rng.randrange(5000, 40000))]
 
 
@@ -128,7 +132,7 @@ def main():
     failures = []
     batch = max(2, a.records // 3)
     for trial in range(a.trials):
-        kind, args = operation(rng, serial, work, batch)
+        kind, args = operation(rng, serial, work, batch, len(state) > 3 * a.records)
         # The state the command makes, on a copy.
         shutil.rmtree(ref, ignore_errors=True)
         shutil.copytree(live, ref)

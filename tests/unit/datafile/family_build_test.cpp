@@ -152,6 +152,43 @@ TEST_F(DataFileBuildTest, AnAbandonedChangeLeavesTheFamilyAsItWas) {
   EXPECT_TRUE(CheckFamily(rt()).empty());
 }
 
+TEST_F(DataFileBuildTest, ADataFileLongerThanTheCountIsFoundUnlessThePastRecordsAreStaleCopies) {
+  DefineSimple(8);
+  ASSERT_EQ(Build({1, 2, 3}), kIndexOk) << message;
+  const std::string ind = env.ReadHost("B/CUST.IND"), ctl = env.ReadHost("B/CUST.CTL");
+  const std::string dat = env.ReadHost("B/CUST.DAT");
+  const size_t len = dat.size() / 3;
+  // A stale copy of a counted record past the count: no fault.
+  env.WriteHost("B/CUST.DAT", dat + dat.substr(len, len));
+  EXPECT_TRUE(CheckFamily(rt()).empty());
+  // A new data file beside the old index and control file.
+  ASSERT_EQ(Build({1, 2, 3, 4, 5}), kIndexOk) << message;
+  env.WriteHost("B/CUST.IND", ind);
+  env.WriteHost("B/CUST.CTL", ctl);
+  std::vector<std::string> faults = CheckFamily(rt());
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("2 of the records past the count are in no index"), std::string::npos)
+      << faults[0];
+  std::string error;
+  int records = 0;
+  ASSERT_EQ(RebuildFamily(rt(), &error, &records), 0) << error;
+  EXPECT_EQ(records, 5);
+  EXPECT_TRUE(CheckFamily(rt()).empty());
+}
+
+TEST_F(DataFileBuildTest, SavingTheFamilyCutsTheDataFileAtTheCount) {
+  DefineSimple(8);
+  ASSERT_EQ(Build({1, 2, 3}), kIndexOk) << message;
+  const size_t len = env.ReadHost("B/CUST.DAT").size() / 3;
+  ASSERT_EQ(OpenFamilyForUpdate(rt(), quiet), kIndexOk) << message;
+  ASSERT_EQ(EnsureBlockLoaded(rt(), 1, quiet), kIndexOk);
+  ASSERT_EQ(DeleteRecordEntry(rt(), 3, {}, quiet), kIndexOk) << message;  // the last record
+  ASSERT_EQ(SaveFamily(rt(), quiet), kIndexOk) << message;
+  CloseFamily(rt(), quiet);
+  EXPECT_EQ(env.ReadHost("B/CUST.DAT").size(), 2 * len);
+  EXPECT_TRUE(CheckFamily(rt()).empty());
+}
+
 TEST_F(DataFileBuildTest, KeysHoldingLineEndsOrTheEndMarkGiveAFamilyThatAgrees) {
   // Raw bytes in a data file: the high keys of the blocks hold them.
   DefineSimple(8);
