@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "common/admin_files.h"
+#include "datafile/selection_table.h"
 #include "tools/file_tool.h"
 #include "tests/unit/siblings/entry_session.h"
 
@@ -154,6 +156,66 @@ TEST(DataEntry, TheShortMenusReportProceduresGoOnToTheReportProgram) {
   EXPECT_EQ(s.chained, (Chain{"ORBIT1", "PANMAIN", "RPTMAIN"}));
   EXPECT_EQ(s.cb().ChainCode, 6);
   EXPECT_EQ(s.cb().MenuStyle, 1);
+}
+
+TEST(DataEntry, TheAdHocReportListsPrintsAndKeepsTheSelection) {
+  EntrySession s;
+  // Short-menu C: the query, then the listing on the screen, on LPT1, and
+  // kept as the selection table OAKS.
+  Outcome o = s.Follow("STARTUP", "CCUSTOMER<Enter><Enter>#6=OAKFORD<Enter>V<PgDn>H1<Enter>xTOAKS<Enter>xE",
+                       "ORBIT1");
+  EXPECT_TRUE(o.Chained("ORBIT1"));
+  EXPECT_EQ(s.chained, (Chain{"ORBIT1", "PANMAIN", "PANQRY", "ORBIT1"}));
+  const Screen& page = s.FirstShowing("PAGE 1 OF 1");
+  EXPECT_EQ(ProgramRig::At(page, 2, 3, 27), "AD_HOC REPORT OF C:CUSTOMER");
+  EXPECT_EQ(ProgramRig::At(page, 4, 2, 16), "CUSTOMER NO NAME");
+  EXPECT_EQ(ProgramRig::At(page, 6, 2, 36), "102206      CALDWELL TRADING POST CO");
+  EXPECT_EQ(ProgramRig::At(page, 10, 2, 29), "105318      JESSUP & NORCROSS");
+  const std::string printed = s.env.ReadHost("PRINTER/LPT1.PRN");
+  EXPECT_EQ(printed.substr(0, 40), "AD_HOC REPORT OF C:CUSTOMER   12-22-2026");
+  EXPECT_NE(printed.find("103443      STONEDALE OUTFITTERS CO"), std::string::npos);
+  EXPECT_EQ(s.WaitsShowing(22, 2, "54-TABLE C:OAKS KEPT WITH 5 RECORDS"), 1);
+  SelectionTable table;
+  ASSERT_EQ(ReadSelectionTable(s.rt(), "C:OAKS.SEL", table), 0);
+  EXPECT_EQ(table.screen, "C:CUSTOMER.SCR");
+  EXPECT_EQ(table.query, "#6=OAKFORD");
+  EXPECT_EQ(table.records.size(), 5u);
+  bool registered = false;
+  for (const AdminRecord& r : ReadAdminList(s.rt(), "B:FORM.ADM"))
+    registered = registered || (r.type_code == "TB" && r.second_name.substr(0, 6) == "C:OAKS" &&
+                                r.access_name == "DEMO");
+  EXPECT_TRUE(registered);
+}
+
+TEST(DataEntry, PanmainHandsOnByItsExitTables) {
+  struct Case {
+    const char* what;
+    int chain_code, work_mode, multi_pending;
+    const char* keys;  // at the query prompt
+    const char* program;
+    int chain_after, work_after, query_sort_after;
+  } cases[] = {
+      {"restart, single record", -1, 0, 0, "", "PANDATA", 107, 0, 0},
+      {"restart, multi-record work", -1, 7, 0, "", "PANUTIL", -1, 7, 0},
+      {"query left with F2", 0, 0, 0, "<F2>", "PANDATA", 107, 0, 0},
+      {"query left with F3", 0, 0, 0, "<F3>", "PANUPDT", 105, 7, 0},
+      {"F2 in multi-record work", 0, 7, 0, "<F2>", "PANQRY", 0, 7, 106},
+      {"F3 in multi-record work", 0, 1, 1, "<F3>", "PANUPDT", 103, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntrySession s;
+    ASSERT_TRUE(s.Follow("STARTUP", "ACUSTOMER<Enter><Enter><Enter>E", "ORBIT1").Chained("ORBIT1"));
+    s.cb().ChainCode = static_cast<int16_t>(c.chain_code);
+    s.cb().WorkMode = static_cast<int16_t>(c.work_mode);
+    s.cb().MultiPending = static_cast<int16_t>(c.multi_pending);
+    Outcome o = s.Run("PANMAIN", c.keys);
+    EXPECT_TRUE(o.Chained(c.program)) << o.program;
+    EXPECT_EQ(s.cb().ChainCode, c.chain_after);
+    EXPECT_EQ(s.cb().WorkMode, c.work_after);
+    EXPECT_EQ(s.cb().QuerySortEntry, c.query_sort_after);
+    EXPECT_EQ(s.cb().MultiPending, 0);
+  }
 }
 
 }  // namespace
