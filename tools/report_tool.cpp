@@ -15,6 +15,7 @@
 #include "multi/query_eval.h"
 #include "platform/headless_console.h"
 #include "report/report.h"
+#include "siblings/record_entry/selection.h"
 #include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
@@ -144,41 +145,8 @@ int SetUpSort(CommonBlock& cb, const ReportCommand& c, std::string* error) {
   return 0;
 }
 
-// The part of a record that sort entry i compares.
-std::string SortPart(const CommonBlock& cb, int i, const std::string& record) {
-  const int field = std::abs(cb.SortFieldList(i));
-  const std::string value = FieldOfRecord(cb, field, record);
-  const int start = std::max<int>(1, cb.SortStart(i));
-  if (start > static_cast<int>(value.size())) return "";
-  return UppercaseText(cb, std::string_view(value).substr(static_cast<size_t>(start - 1),
-                                                          static_cast<size_t>(std::max<int>(0, cb.SortLength(i)))));
-}
-
-// Records in the order of the sort entries: numeric fields by value, the
-// others by their upper-case characters; records that sort alike keep
-// their index order.
-void SortSelected(const CommonBlock& cb, std::vector<std::string>& records) {
-  const int n = SortEntryCount(cb);
-  if (n == 0 || cb.SortKeyLength <= 0) return;
-  std::stable_sort(records.begin(), records.end(), [&](const std::string& a, const std::string& b) {
-    for (int i = 1; i <= n; ++i) {
-      const int field = std::abs(cb.SortFieldList(i));
-      const bool down = cb.SortFieldList(i) < 0;
-      const std::string pa = SortPart(cb, i, a), pb = SortPart(cb, i, b);
-      int order;
-      if (NumericField(cb, field)) {
-        const double x = LeadingNumber(pa), y = LeadingNumber(pb);
-        order = x < y ? -1 : (x > y ? 1 : 0);
-      } else {
-        order = pa < pb ? -1 : (pa > pb ? 1 : 0);
-      }
-      if (order != 0) return down ? order > 0 : order < 0;
-    }
-    return false;
-  });
-}
-
-// The records of the open family in index order that satisfy the query.
+// The records of the open family that the query selects, in the order of
+// the sort (the selection of the data-entry programs).
 int SelectedRecords(Runtime& rt, std::vector<std::string>& out, std::string* error) {
   CommonBlock& cb = rt.cb;
   std::string message;
@@ -189,28 +157,14 @@ int SelectedRecords(Runtime& rt, std::vector<std::string>& out, std::string* err
   if (opened == kIndexEmpty) return 0;
   if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk)
     return Fail(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
-  std::vector<IndexEntry> entries;
-  if (ReadAllEntries(rt, entries, access) != kIndexOk) {
-    CloseFamily(rt, access);
-    return Fail(error, "the index of " + cb.DataFileName + " cannot be read ('orbit file check' tells more)");
-  }
-  std::string record;
-  for (const IndexEntry& e : entries) {
-    if (e.record < 1 || e.record > cb.RecordCount ||
-        ReadDataRecord(rt, e.record, record, access) != kIndexOk) {
-      CloseFamily(rt, access);
-      return Fail(error, "an index entry names record " + std::to_string(e.record) +
-                             ", which cannot be read ('orbit file check' tells more)");
-    }
-    FieldValuesOfRecord(cb, record);
-    const int q = EvaluateQuery(rt, access);
-    if (q == kQueryBug) {
-      CloseFamily(rt, access);
-      return Fail(error, message.empty() ? "47-QUERY BUG" : message);
-    }
-    if (q == kQueryTrue) out.push_back(record);
-  }
+  std::vector<int16_t> numbers;
+  std::vector<std::string> texts;  // by record number
+  const int r = SelectRecords(rt, &numbers, {}, access, &texts);
   CloseFamily(rt, access);
+  if (r == kQueryBug) return Fail(error, message.empty() ? "47-QUERY BUG" : message);
+  if (r != kIndexOk)
+    return Fail(error, cb.DataFileName + " cannot be read ('orbit file check' tells more)");
+  for (int16_t n : numbers) out.push_back(texts.at(static_cast<size_t>(n)));
   return 0;
 }
 
@@ -233,7 +187,6 @@ int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const st
 
   std::vector<std::string> records;
   if (int r = SelectedRecords(rt, records, error)) return r;
-  SortSelected(cb, records);
 
   ReportOptions options;
   options.totals_only = c.totals_only;
