@@ -1,6 +1,9 @@
 #include "tools/file_tool.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -162,6 +165,21 @@ FileAccess ToolAccess(std::string& message) {
   return access;
 }
 
+// Imports of earlier versions built the new files in a folder
+// ".orbit-import-PID-N" beside the screen file; one of a process that is
+// gone was left by a killed import and goes at the next import there.
+void RemoveOldWorkFolders(const fs::path& folder) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    const std::string prefix = ".orbit-import-";
+    if (name.compare(0, prefix.size(), prefix) != 0 || !e.is_directory(ec)) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
+    fs::remove_all(e.path(), ec);
+  }
+}
+
 // Import into the family; `replace` starts from no files at all. The CSV
 // file is read row by row; each record goes to the new data file at once
 // and only its key stays in memory. Nothing of the family changes until
@@ -192,6 +210,7 @@ int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
   const FileAccess access = ToolAccess(message);
   FamilyChange change;
   if (change.Begin(s.rt, access) != kIndexOk) return Fail(error, message);
+  RemoveOldWorkFolders(sp.folder);
   const std::string stem = sp.name;
   const fs::path dat = sp.folder / (stem + ".DAT"), ind = sp.folder / (stem + ".IND"),
                  ctl = sp.folder / (stem + ".CTL");

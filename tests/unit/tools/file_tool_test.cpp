@@ -238,6 +238,25 @@ TEST_F(DataFileToolTest, BuildingTheFamilyAnewReplacesIt) {
   EXPECT_EQ(fs::file_size(Path("CITY.DAT")), 21u);
 }
 
+TEST_F(DataFileToolTest, AnImportRemovesTheWorkFolderOfAKilledOne) {
+  // Earlier versions built an import in ".orbit-import-PID-N"; a process
+  // number that is not running shows a killed import.
+  pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const fs::path old_folder = Path(".orbit-import-" + std::to_string(gone) + "-1");
+  const fs::path running = Path(".orbit-import-" + std::to_string(getpid()) + "-1");
+  fs::create_directories(old_folder);
+  fs::create_directories(running);
+  Write(".orbit-import-" + std::to_string(gone) + "-1/CITY.DAT", "x");
+  Write("c.csv", kCities);
+  std::string error;
+  ASSERT_EQ(ImportCsv(Scr(), Path("c.csv"), &error), 0) << error;
+  EXPECT_FALSE(fs::exists(old_folder));
+  EXPECT_TRUE(fs::exists(running));
+}
+
 TEST_F(DataFileToolTest, TwoImportsAtOnceLoseNothing) {
   // Two processes import into one screen at the same time, round after
   // round; one of them waits hardly at all. Every import that says it
