@@ -218,5 +218,22 @@ TEST(DataEntry, PanmainHandsOnByItsExitTables) {
   }
 }
 
+TEST(DataEntry, TheHomeFileIsLockedForOtherSessionsWhileItIsBeingChanged) {
+  EntrySession s;
+  ASSERT_EQ(s.Follow("STARTUP", "ACUSTOMER<Enter><Enter><Enter>").kind, Outcome::kKeysOut);
+  ASSERT_EQ(s.chained.back(), "PANUPDT");
+  // Another session (the file tool) cannot read the family meanwhile ...
+  std::vector<std::string> faults;
+  std::string error;
+  EXPECT_EQ(CheckFamilyFiles(s.env.Host("C/CUSTOMER.SCR"), &faults, &error), 1);
+  ASSERT_EQ(faults.size(), 1u) << error;
+  EXPECT_NE(faults[0].find("33-FILE A:CUSTOMER IS IN USE BY ANOTHER SESSION"), std::string::npos)
+      << faults[0];  // the tool names the folder as its drive A
+  // ... and can once PANUPDT has ended.
+  s.Follow("PANUPDT", "E");
+  EXPECT_EQ(s.chained.back(), "ORBIT1");
+  ExpectConsistent(s);
+}
+
 }  // namespace
 }  // namespace orbit::testing
