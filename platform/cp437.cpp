@@ -78,27 +78,33 @@ std::string Cp437ToUtf8(std::string_view codes) {
   return out;
 }
 
+int NextUtf8(std::string_view s, char32_t* cp) {
+  if (s.empty()) return 0;
+  unsigned char c = static_cast<unsigned char>(s[0]);
+  int len;
+  if (c < 0x80) { *cp = c; return 1; }
+  if ((c >> 5) == 6) { *cp = c & 0x1F; len = 2; }
+  else if ((c >> 4) == 14) { *cp = c & 0x0F; len = 3; }
+  else if ((c >> 3) == 30) { *cp = c & 0x07; len = 4; }
+  else return -1;
+  for (int k = 1; k < len; ++k) {
+    if (static_cast<size_t>(k) >= s.size()) return 0;
+    unsigned char cc = static_cast<unsigned char>(s[static_cast<size_t>(k)]);
+    if ((cc >> 6) != 2) return -1;
+    *cp = (*cp << 6) | (cc & 0x3F);
+  }
+  return len;
+}
+
 std::string Utf8ToCp437(std::string_view s) {
   std::string out;
   size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp;
-    size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c >> 5) == 6) { cp = c & 0x1F; len = 2; }
-    else if ((c >> 4) == 14) { cp = c & 0x0F; len = 3; }
-    else if ((c >> 3) == 30) { cp = c & 0x07; len = 4; }
-    else { out += '?'; ++i; continue; }
-    if (i + len > s.size()) { out += '?'; break; }
-    bool ok = true;
-    for (size_t k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc >> 6) != 2) { ok = false; break; }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) { out += '?'; ++i; continue; }
-    i += len;
+    int len = NextUtf8(s.substr(i), &cp);
+    if (len == 0) { out += '?'; break; }
+    if (len < 0) { out += '?'; ++i; continue; }
+    i += static_cast<size_t>(len);
     int code = cp < 128 ? static_cast<int>(cp) : UnicodeToCp437(cp);
     out += code < 0 ? '?' : static_cast<char>(code);
   }

@@ -17,5 +17,8 @@ std::string Cp437ToUtf8(std::string_view codes);
 // PC codes of UTF-8 text; characters without a PC code become '?'.
 std::string Utf8ToCp437(std::string_view utf8);
 void AppendUtf8(std::string& out, char32_t cp);
+// The first UTF-8 character of s: returns its length in bytes and sets cp;
+// 0 when s ends inside the character, -1 when s does not start with one.
+int NextUtf8(std::string_view s, char32_t* cp);
 
 }  // namespace orbit

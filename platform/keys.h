@@ -47,4 +47,18 @@ KeyScriptResult ParseKeyScript(std::string_view script);
 // The script name of a key ("<F1>", "a", "<lt>").
 std::string KeyScriptName(const Key& key);
 
+// Terminal input: the keys at the front of the bytes a terminal sent
+// (xterm, tmux and screen, the Linux console, rxvt; UTF-8 text), with the
+// alternatives for keys a terminal may not pass: Ctrl+F then 1..9, 0 for
+// F1..F10, Ctrl+F then N or Ctrl+N for Alt+F4, Ctrl+A then 1..8 for
+// Alt+1..8. Sequences that are no key of the system are dropped.
+struct KeyDecoding {
+  std::vector<Key> keys;
+  size_t used = 0;  // bytes taken; the rest starts a key still coming
+};
+// `settled`: no more bytes came within the escape delay, so a lone Esc is
+// the Esc key and an unfinished sequence is dropped. A prefix (Ctrl+F,
+// Ctrl+A) waits for the key after it either way.
+KeyDecoding DecodeKeys(std::string_view bytes, bool settled);
+
 }  // namespace orbit

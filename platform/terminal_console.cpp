@@ -1,108 +1,251 @@
 #include "platform/terminal_console.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-#include <langinfo.h>
-#include <locale.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
-
-#include "platform/cp437.h"
 
 namespace orbit {
 namespace {
 
-bool g_active = false;
+// ---- state shared with the signal handlers ----------------------------------
+// Handlers only write prepared bytes and set termios (both safe in a
+// handler); everything else happens in ReadKey and PauseFor.
 
-void OnSignal(int sig) {
-  RestoreTerminal();
-  signal(sig, SIG_DFL);
+volatile sig_atomic_t g_active = 0;  // a console holds the terminal
+volatile sig_atomic_t g_inside = 0;  // the terminal is in the console's mode
+volatile sig_atomic_t g_refit = 0;   // resized or continued: measure, redraw
+termios g_saved;                     // the terminal as it was found
+termios g_raw;                       // the console's mode
+char g_enter[256];
+size_t g_enter_len = 0;
+char g_leave[512];
+size_t g_leave_len = 0;
+int g_wake[2] = {-1, -1};  // the handlers wake the key wait through it
+
+// Signals that end the program: the terminal is restored, then the signal
+// takes its default action, so that the exit status tells what happened.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGABRT, SIGBUS,  SIGFPE, SIGILL};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+struct sigaction g_old_ending[std::size(kEndingSignals)];
+struct sigaction g_old_other[std::size(kOtherSignals)];
+
+void WriteAll(const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(STDOUT_FILENO, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void Wake() {
+  char c = 1;
+  ssize_t r = write(g_wake[1], &c, 1);
+  (void)r;
+}
+
+// Leaves the console's mode (safe in a signal handler).
+void LeaveMode() {
+  if (!g_inside) return;
+  g_inside = 0;
+  WriteAll("\030", 1);  // CAN: ends a sequence that a signal cut short
+  WriteAll(g_leave, g_leave_len);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+}
+
+// Enters the console's mode again (safe in a signal handler).
+void EnterMode() {
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+  WriteAll(g_enter, g_enter_len);
+  g_inside = 1;
+}
+
+void DefaultAction(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
 }
 
-// PC colour numbers to curses colour numbers.
-constexpr int kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
-                                COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
-                                COLOR_YELLOW, COLOR_WHITE};
+void OnEndingSignal(int sig) {
+  LeaveMode();
+  g_active = 0;
+  DefaultAction(sig);
+}
 
-// Escape sequences that terminfo may not decode, by the text after ESC.
-struct Sequence {
-  const char* text;
-  Key key;
+// Ctrl+Z: the terminal is given back before the stop; SIGCONT takes it
+// again.
+void OnStop(int sig) {
+  int saved_errno = errno;
+  struct sigaction ours;
+  sigaction(sig, nullptr, &ours);
+  LeaveMode();
+  DefaultAction(sig);  // stops here until continued
+  sigaction(sig, &ours, nullptr);
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  int saved_errno = errno;
+  if (g_active) {
+    EnterMode();
+    g_refit = 1;
+    Wake();
+  }
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  int saved_errno = errno;
+  g_refit = 1;
+  Wake();
+  errno = saved_errno;
+}
+
+void BlockSignals(sigset_t* old) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  for (int sig : kOtherSignals) sigaddset(&set, sig);
+  sigprocmask(SIG_BLOCK, &set, old);
+}
+
+void Install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sa.sa_flags = flags;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, nullptr, old);
+  // A signal the caller ignores (nohup, a background job) stays ignored.
+  if (old->sa_handler == SIG_IGN) return;
+  if (handler == OnEndingSignal) {
+    for (int s : kEndingSignals) sigaddset(&sa.sa_mask, s);
+  }
+  sigaction(sig, &sa, nullptr);
+}
+
+void InstallHandlers() {
+  // A stack of its own, so that the terminal is restored even when the
+  // program's stack overflowed.
+  static char alternate_stack[64 * 1024];
+  stack_t ss{};
+  ss.ss_sp = alternate_stack;
+  ss.ss_size = sizeof alternate_stack;
+  sigaltstack(&ss, nullptr);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+    Install(kEndingSignals[i], OnEndingSignal, SA_ONSTACK, &g_old_ending[i]);
+  void (*other[])(int) = {OnStop, OnContinue, OnResize};
+  for (size_t i = 0; i < std::size(kOtherSignals); ++i)
+    Install(kOtherSignals[i], other[i], SA_RESTART, &g_old_other[i]);
+}
+
+void RemoveHandlers() {
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+    sigaction(kEndingSignals[i], &g_old_ending[i], nullptr);
+  for (size_t i = 0; i < std::size(kOtherSignals); ++i)
+    sigaction(kOtherSignals[i], &g_old_other[i], nullptr);
+}
+
+void Prepare(char* buffer, size_t size, size_t* len, const std::string& bytes) {
+  sigset_t old;
+  BlockSignals(&old);
+  *len = bytes.size() < size ? bytes.size() : size;
+  std::memcpy(buffer, bytes.data(), *len);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+struct Size {
+  int rows, cols;
 };
-const Sequence kSequences[] = {
-    {"[1;3S", Key::Ext(scan::kAltF4)}, {"[14;3~", Key::Ext(scan::kAltF4)},
-    {"O3S", Key::Ext(scan::kAltF4)},   {"[1;3R", Key::Ext(scan::kAltF4 - 1)},
-    {"OP", Key::Ext(scan::kF1)},  {"OQ", Key::Ext(scan::kF2)},
-    {"OR", Key::Ext(scan::kF3)},  {"OS", Key::Ext(scan::kF4)},
-    {"[11~", Key::Ext(scan::kF1)}, {"[12~", Key::Ext(scan::kF2)},
-    {"[13~", Key::Ext(scan::kF3)}, {"[14~", Key::Ext(scan::kF4)},
-    {"[15~", Key::Ext(scan::kF5)}, {"[17~", Key::Ext(scan::kF6)},
-    {"[18~", Key::Ext(scan::kF7)}, {"[19~", Key::Ext(scan::kF8)},
-    {"[20~", Key::Ext(scan::kF9)}, {"[21~", Key::Ext(scan::kF10)},
-    {"[[A", Key::Ext(scan::kF1)},  {"[[B", Key::Ext(scan::kF2)},
-    {"[[C", Key::Ext(scan::kF3)},  {"[[D", Key::Ext(scan::kF4)},
-    {"[[E", Key::Ext(scan::kF5)},
-    {"[A", Key::Ext(scan::kUp)},   {"[B", Key::Ext(scan::kDown)},
-    {"[C", Key::Ext(scan::kRight)}, {"[D", Key::Ext(scan::kLeft)},
-    {"OA", Key::Ext(scan::kUp)},   {"OB", Key::Ext(scan::kDown)},
-    {"OC", Key::Ext(scan::kRight)}, {"OD", Key::Ext(scan::kLeft)},
-    {"[H", Key::Ext(scan::kHome)}, {"[F", Key::Ext(scan::kEnd)},
-    {"OH", Key::Ext(scan::kHome)}, {"OF", Key::Ext(scan::kEnd)},
-    {"[1~", Key::Ext(scan::kHome)}, {"[4~", Key::Ext(scan::kEnd)},
-    {"[7~", Key::Ext(scan::kHome)}, {"[8~", Key::Ext(scan::kEnd)},
-    {"[2~", Key::Ext(scan::kIns)}, {"[3~", Key::Ext(scan::kDel)},
-    {"[5~", Key::Ext(scan::kPgUp)}, {"[6~", Key::Ext(scan::kPgDn)},
-};
+
+Size Measure(const TerminalCaps& caps) {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    return {ws.ws_row, ws.ws_col};
+  return {caps.size_rows, caps.size_cols};
+}
 
 }  // namespace
 
 void RestoreTerminal() {
-  if (g_active) {
-    g_active = false;
-    curs_set(1);
-    endwin();
-  }
+  if (!g_active) return;
+  sigset_t old;
+  BlockSignals(&old);
+  LeaveMode();
+  g_active = 0;
+  RemoveHandlers();
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+TerminalConsole::TerminalConsole(TerminalCaps caps) : writer_(std::move(caps)) {}
+
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* error) {
+  if (g_active) {
+    *error = "the terminal is already in use";
+    return nullptr;
+  }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     *error = "standard input and output must be a terminal (use --keys FILE to run without one)";
     return nullptr;
   }
-  setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_ALL, "C.UTF-8");
-  if (!getenv("ESCDELAY")) set_escdelay(40);
-  if (!initscr()) {
+  std::optional<TerminalCaps> caps = TerminalCaps::FromTerminfo();
+  if (!caps || caps->cup.empty()) {
     *error = "cannot start the terminal (check TERM)";
     return nullptr;
   }
-  g_active = true;
-  std::atexit(RestoreTerminal);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnSignal);
-  cbreak();
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  auto con = std::unique_ptr<TerminalConsole>(new TerminalConsole());
-  if (has_colors()) {
-    start_color();
-    con->colours_ = true;
-    con->colour_count_ = (COLORS >= 16 && COLOR_PAIRS >= 129) ? 16 : 8;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < con->colour_count_; ++fg) {
-        int cf = kPcToCurses[fg & 7] + (fg >= 8 ? 8 : 0);
-        init_pair(static_cast<short>(1 + fg + con->colour_count_ * bg),
-                  static_cast<short>(cf), static_cast<short>(kPcToCurses[bg]));
-      }
+  if (tcgetattr(STDIN_FILENO, &g_saved) != 0) {
+    *error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+    return nullptr;
   }
-  curs_set(0);
-  if (!con->WaitForSize()) {
+  if (g_wake[0] < 0 && pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    *error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+    return nullptr;
+  }
+  // Keys one by one, no echo; Ctrl+C and Ctrl+Z keep their signals, Ctrl+S,
+  // Ctrl+Q and Ctrl+V are keys; Enter comes as CR.
+  g_raw = g_saved;
+  g_raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  g_raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  g_raw.c_cc[VMIN] = 1;
+  g_raw.c_cc[VTIME] = 0;
+
+  auto con = std::unique_ptr<TerminalConsole>(new TerminalConsole(*caps));
+  if (const char* delay = std::getenv("ESCDELAY")) {
+    int ms = std::atoi(delay);
+    if (ms > 0 && ms <= 10000) con->escape_delay_ms_ = ms;
+  }
+  Size size = Measure(con->writer_.caps());
+  con->writer_.SetSize(size.rows, size.cols);
+  Prepare(g_enter, sizeof g_enter, &g_enter_len, con->writer_.Enter());
+  Prepare(g_leave, sizeof g_leave, &g_leave_len, con->writer_.Leave());
+  g_refit = 0;
+  InstallHandlers();
+  g_active = 1;
+  EnterMode();
+  static bool at_exit = false;
+  if (!at_exit) {
+    std::atexit(RestoreTerminal);
+    at_exit = true;
+  }
+  if (!con->Refit()) {
+    RestoreTerminal();
     *error = "terminal too small";
     return nullptr;
   }
@@ -111,80 +254,67 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* error) {
 
 TerminalConsole::~TerminalConsole() { RestoreTerminal(); }
 
-bool TerminalConsole::WaitForSize() {
+void TerminalConsole::Write(const std::string& bytes) { WriteAll(bytes.data(), bytes.size()); }
+
+bool TerminalConsole::Refit() {
   for (;;) {
-    int rows, cols;
-    getmaxyx(stdscr, rows, cols);
-    if (rows >= Screen::kRows && cols >= Screen::kCols) {
-      full_redraw_ = true;
+    g_refit = 0;
+    Size size = Measure(writer_.caps());
+    writer_.SetSize(size.rows, size.cols);
+    Prepare(g_leave, sizeof g_leave, &g_leave_len, writer_.Leave());
+    if (size.rows >= Screen::kRows && size.cols >= Screen::kCols) {
+      writer_.Invalidate();
+      Present();
       return true;
     }
-    erase();
-    std::string msg = "ORBIT needs a terminal of at least 80 columns and 25 rows; this one has " +
-                      std::to_string(cols) + " x " + std::to_string(rows) +
-                      ". Please enlarge it (Ctrl+C leaves).";
-    mvaddnstr(0, 0, msg.c_str(), rows * cols - 1);
-    refresh();
-    wint_t ch;
-    if (get_wch(&ch) == ERR) return false;
-  }
-}
-
-int TerminalConsole::ColourPair(int fg, int bg) {
-  if (colour_count_ == 16) return 1 + fg + 16 * bg;
-  return 1 + (fg & 7) + 8 * bg;
-}
-
-void TerminalConsole::Present() {
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      const Cell& cell = screen_.At(r, c);
-      if (!full_redraw_ && cell == shown_.At(r, c)) continue;
-      shown_.At(r, c) = cell;
-      int fg = cell.attr & 15;
-      int bg = (cell.attr >> 4) & 7;
-      attr_t attrs = A_NORMAL;
-      if (cell.attr & 0x80) attrs |= A_BLINK;
-      if (monochrome_) {
-        // Intensities only: any colour on black shows white, bright stays
-        // bright; a coloured background shows as reverse video.
-        if (bg != 0) {
-          attrs |= A_REVERSE;
-          fg = bg = 0;
-          if ((cell.attr & 15) >= 8) attrs |= A_BOLD;
-        } else if (fg >= 8) {
-          attrs |= A_BOLD;
-          fg = 7;
-        } else if (fg != 0) {
-          fg = 7;
-        }
-      }
-      short pair = 0;
-      if (colours_) {
-        if (colour_count_ == 8 && fg >= 8) attrs |= A_BOLD;
-        pair = static_cast<short>(ColourPair(monochrome_ ? (fg & 7) : fg, bg));
-      } else if (bg != 0) {
-        attrs |= A_REVERSE;
-      }
-      wchar_t wc[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
-      cchar_t cc;
-      setcchar(&cc, wc, attrs, pair, nullptr);
-      mvadd_wch(r - 1, c - 1, &cc);
+    Write(writer_.Message("ORBIT needs a terminal of at least 80 columns and 25 rows; this one has " +
+                          std::to_string(size.cols) + " x " + std::to_string(size.rows) +
+                          ". Please enlarge it (Ctrl+C leaves)."));
+    // Keys are dropped until the terminal is large enough.
+    for (;;) {
+      Wait w = WaitInput(-1);
+      if (w == Wait::kClosed) return false;
+      input_.clear();
+      if (g_refit) break;
     }
   }
-  full_redraw_ = false;
-  if (screen_.cursor_visible) {
-    curs_set(screen_.cursor_stop - screen_.cursor_start >= 8 ? 2 : 1);
-    move(screen_.cursor_row - 1, screen_.cursor_col - 1);
-  } else {
-    curs_set(0);
-  }
-  refresh();
 }
 
-void TerminalConsole::DiscardTypeahead() { flushinp(); }
+TerminalConsole::Wait TerminalConsole::WaitInput(int ms) {
+  if (g_refit) return Wait::kEvent;
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+  int r = poll(fds, 2, ms);
+  if (r < 0) return errno == EINTR ? Wait::kEvent : Wait::kClosed;
+  if (r == 0) return Wait::kTimeout;
+  if (fds[1].revents & POLLIN) {
+    char buf[64];
+    while (read(g_wake[0], buf, sizeof buf) > 0) {
+    }
+  }
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+    char buf[4096];
+    ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) {
+      input_.append(buf, static_cast<size_t>(n));
+      settled_ = false;
+      return Wait::kInput;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::kEvent;
+    return Wait::kClosed;  // the terminal is gone
+  }
+  return Wait::kEvent;
+}
 
-void TerminalConsole::Beep() { beep(); }
+void TerminalConsole::Present() { Write(writer_.Frame(screen_, monochrome_)); }
+
+void TerminalConsole::DiscardTypeahead() {
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  input_.clear();
+  keys_.clear();
+  settled_ = false;
+}
+
+void TerminalConsole::Beep() { Write(writer_.caps().bel); }
 
 std::optional<Key> TerminalConsole::PollKey() {
   timeout(0);
@@ -198,100 +328,52 @@ std::optional<Key> TerminalConsole::PollKey() {
 }
 
 void TerminalConsole::PauseFor(int ticks) {
-  int ms = ticks * 55;
-  timeout(ms);
-  wint_t ch;
-  int r = get_wch(&ch);
-  (void)r;
-  timeout(-1);
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::milliseconds(ticks * 55);
+  for (;;) {
+    if (!keys_.empty() || !input_.empty()) {
+      // A key ends the pause and is dropped.
+      keys_.clear();
+      input_.clear();
+      return;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return;
+    switch (WaitInput(static_cast<int>(left))) {
+      case Wait::kTimeout: return;
+      case Wait::kClosed: throw KeysExhausted{};
+      case Wait::kEvent:
+        if (g_refit && !Refit()) throw KeysExhausted{};
+        break;
+      case Wait::kInput: break;
+    }
+  }
 }
 
 Key TerminalConsole::ReadKey() {
-  bool fn_prefix = false;   // Ctrl+F: the next digit is a function key
-  bool alt_prefix = false;  // Ctrl+A: the next digit is Alt+digit
   for (;;) {
-    wint_t ch;
-    int r = get_wch(&ch);
-    if (r == ERR) continue;
-    if (r == KEY_CODE_YES) {
-      switch (ch) {
-        case KEY_RESIZE:
-          WaitForSize();
-          Present();
-          continue;
-        case KEY_UP: return Key::Ext(scan::kUp);
-        case KEY_DOWN: return Key::Ext(scan::kDown);
-        case KEY_LEFT: return Key::Ext(scan::kLeft);
-        case KEY_RIGHT: return Key::Ext(scan::kRight);
-        case KEY_HOME: return Key::Ext(scan::kHome);
-        case KEY_END: return Key::Ext(scan::kEnd);
-        case KEY_PPAGE: return Key::Ext(scan::kPgUp);
-        case KEY_NPAGE: return Key::Ext(scan::kPgDn);
-        case KEY_IC: return Key::Ext(scan::kIns);
-        case KEY_DC: return Key::Ext(scan::kDel);
-        case KEY_BACKSPACE: return Key::Char(chr::kBackspace);
-        case KEY_ENTER: return Key::Char(chr::kEnter);
-        default:
-          if (ch >= KEY_F(1) && ch <= KEY_F(10))
-            return Key::Ext(static_cast<uint8_t>(scan::kF1 + (ch - KEY_F(1))));
-          if (ch == KEY_F(52)) return Key::Ext(scan::kAltF4);  // xterm Alt+F4
-          continue;
-      }
+    if (!keys_.empty()) {
+      Key k = keys_.front();
+      keys_.pop_front();
+      return k;
     }
-    // Prefixed alternatives for keys that terminals or desktops take.
-    if (fn_prefix || alt_prefix) {
-      bool fn = fn_prefix;
-      fn_prefix = alt_prefix = false;
-      if (fn && ch >= '1' && ch <= '9') return Key::Ext(static_cast<uint8_t>(scan::kF1 + (ch - '1')));
-      if (fn && ch == '0') return Key::Ext(scan::kF10);
-      if (fn && (ch == 'n' || ch == 'N')) return Key::Ext(scan::kAltF4);
-      if (!fn && ch >= '1' && ch <= '8') return Key::Ext(static_cast<uint8_t>(scan::kAlt1 + (ch - '1')));
-      continue;
+    if (!input_.empty()) {
+      KeyDecoding d = DecodeKeys(input_, settled_);
+      input_.erase(0, d.used);
+      keys_.insert(keys_.end(), d.keys.begin(), d.keys.end());
+      if (!keys_.empty()) continue;
     }
-    if (ch == 6) { fn_prefix = true; continue; }    // Ctrl+F
-    if (ch == 1) { alt_prefix = true; continue; }   // Ctrl+A
-    if (ch == 14) return Key::Ext(scan::kAltF4);    // Ctrl+N: user notes
-    if (ch == 27) {
-      // Escape sequences and Alt+key.
-      std::string seq;
-      timeout(40);
-      for (;;) {
-        wint_t c2;
-        int r2 = get_wch(&c2);
-        if (r2 == ERR) break;
-        if (r2 == KEY_CODE_YES) {
-          if (c2 == KEY_F(4) && seq.empty()) { timeout(-1); return Key::Ext(scan::kAltF4); }
-          break;
-        }
-        seq += static_cast<char>(c2 & 0x7F);
-        if (seq.size() == 1 && seq[0] != '[' && seq[0] != 'O') break;
-        if (seq.size() > 1 && ((c2 >= 'A' && c2 <= 'Z') || c2 == '~' ||
-                               (c2 >= 'a' && c2 <= 'z')) &&
-            !(seq.size() == 2 && seq == "[["))
-          break;
-        if (seq.size() > 8) break;
-      }
-      timeout(-1);
-      if (seq.empty()) return Key::Char(chr::kEscape);
-      if (seq.size() == 1) {
-        char c = seq[0];
-        if (c >= '1' && c <= '8') return Key::Ext(static_cast<uint8_t>(scan::kAlt1 + (c - '1')));
-        continue;  // other Alt+key combinations are not keys of the system
-      }
-      for (const auto& s : kSequences)
-        if (seq == s.text) {
-          if (s.key.code == scan::kAltF4 - 1) break;
-          return s.key;
-        }
-      continue;
+    // An unfinished sequence gets the escape delay to complete; a prefix
+    // or nothing waits for the next key.
+    int ms = (input_.empty() || settled_) ? -1 : escape_delay_ms_;
+    switch (WaitInput(ms)) {
+      case Wait::kTimeout: settled_ = true; break;
+      case Wait::kClosed: throw KeysExhausted{};
+      case Wait::kEvent:
+        if (g_refit && !Refit()) throw KeysExhausted{};
+        break;
+      case Wait::kInput: break;
     }
-    if (ch == '\r' || ch == '\n') return Key::Char(chr::kEnter);
-    if (ch == 127 || ch == 8) return Key::Char(chr::kBackspace);
-    if (ch == '\t') return Key::Char(9);
-    if (ch < 32) return Key::Char(static_cast<uint8_t>(ch));
-    int code = ch < 128 ? static_cast<int>(ch) : UnicodeToCp437(static_cast<char32_t>(ch));
-    if (code < 0) continue;
-    return Key::Char(static_cast<uint8_t>(code));
   }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts orbit in a real terminal (tmux, 80 x 25), sends keys and reads the
 # screen back: the welcome screen, the main menu, the end of the session,
-# and a terminal left clean.
+# and a terminal left clean; a small terminal; and under a shell with job
+# control: Ctrl+Z, fg, a resize and Ctrl+C.
 set -euo pipefail
 orbit="$1"
 command -v tmux >/dev/null || { echo "tmux not installed"; exit 1; }
@@ -9,14 +10,24 @@ work="$(mktemp -d)"
 sock="orbit-e2e-$$"
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-wait_for() {  # text, seconds
-  local deadline=$((SECONDS + $2))
+wait_for() {  # text, seconds[, session]
+  local deadline=$((SECONDS + $2)) target="${3:-e2e}"
   while ((SECONDS < deadline)); do
-    if tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.2
+    if tmux -L "$sock" capture-pane -p -t "$target" 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
   done
   echo "FAIL: '$1' not seen; the screen was:"
-  tmux -L "$sock" capture-pane -p -t e2e || true
+  tmux -L "$sock" capture-pane -p -t "$target" || true
+  return 1
+}
+
+alternate_is() {  # 0|1, session: whether the alternate screen is on
+  local deadline=$((SECONDS + 5))
+  while ((SECONDS < deadline)); do
+    [ "$(tmux -L "$sock" display -p -t "$2" '#{alternate_on}')" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: alternate screen not '$1' in $2"
   return 1
 }
 
@@ -67,4 +78,41 @@ until tmux -L "$sock" capture-pane -p -t small | grep -q "at least 80 columns an
   fi
   sleep 0.2
 done
-echo "terminal e2e: 2 passed, 0 failed"
+
+# Under a shell: Ctrl+Z gives the terminal back to the shell, fg brings the
+# whole screen back, a resize redraws it, Ctrl+C ends orbit with the
+# terminal restored and the status of SIGINT.
+tmux -L "$sock" -f /dev/null new-session -d -s job -x 80 -y 25 \
+  "env -i PATH=\"\$PATH\" TERM=\"\$TERM\" PS1='SHELL> ' bash --norc --noprofile -i"
+wait_for "SHELL>" 10 job
+tmux -L "$sock" send-keys -t job "'$orbit' --home '$work/home'" Enter
+wait_for "W E L C O M E   T O" 20 job
+tmux -L "$sock" send-keys -t job Space
+wait_for "MAIN MENU" 20 job
+tmux -L "$sock" send-keys -t job C-z
+wait_for "Stopped" 10 job
+alternate_is 0 job
+tmux -L "$sock" send-keys -t job "fg" Enter
+wait_for "MAIN MENU" 10 job
+alternate_is 1 job
+# Keys still work after the resume: F4 help and back.
+tmux -L "$sock" send-keys -t job F4
+wait_for "0.04.5" 10 job
+tmux -L "$sock" send-keys -t job E
+wait_for "MAIN MENU" 10 job
+tmux -L "$sock" resize-window -t job -x 70 -y 20
+wait_for "at least 80 columns and 25 rows" 10 job
+tmux -L "$sock" resize-window -t job -x 80 -y 25
+wait_for "MAIN MENU" 10 job
+tmux -L "$sock" send-keys -t job C-c
+alternate_is 0 job
+wait_for "SHELL>" 10 job
+tmux -L "$sock" send-keys -t job "echo \"EXIT=\$?\" > '$work/job-status'" Enter
+deadline=$((SECONDS + 10))
+while [ ! -s "$work/job-status" ] && ((SECONDS < deadline)); do sleep 0.1; done
+if [ "$(cat "$work/job-status" 2>/dev/null)" != "EXIT=130" ]; then
+  echo "FAIL: orbit after Ctrl+C: '$(cat "$work/job-status" 2>/dev/null)' (want EXIT=130)"
+  tmux -L "$sock" capture-pane -p -t job || true
+  exit 1
+fi
+echo "terminal e2e: 3 passed, 0 failed"
