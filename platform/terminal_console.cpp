@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace orbit {
 namespace {
@@ -316,17 +317,6 @@ void TerminalConsole::DiscardTypeahead() {
 
 void TerminalConsole::Beep() { Write(writer_.caps().bel); }
 
-std::optional<Key> TerminalConsole::PollKey() {
-  timeout(0);
-  wint_t ch;
-  int r = get_wch(&ch);
-  timeout(-1);
-  if (r == ERR) return std::nullopt;
-  if (r == KEY_CODE_YES) ungetch(static_cast<int>(ch));
-  else unget_wch(static_cast<wchar_t>(ch));
-  return ReadKey();
-}
-
 void TerminalConsole::PauseFor(int ticks) {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::milliseconds(ticks * 55);
@@ -350,7 +340,8 @@ void TerminalConsole::PauseFor(int ticks) {
   }
 }
 
-Key TerminalConsole::ReadKey() {
+std::optional<Key> TerminalConsole::NextKey(bool wait) {
+  bool looked = false;
   for (;;) {
     if (!keys_.empty()) {
       Key k = keys_.front();
@@ -364,10 +355,22 @@ Key TerminalConsole::ReadKey() {
       if (!keys_.empty()) continue;
     }
     // An unfinished sequence gets the escape delay to complete; a prefix
-    // or nothing waits for the next key.
-    int ms = (input_.empty() || settled_) ? -1 : escape_delay_ms_;
+    // or nothing waits for the next key, or is no key for a look.
+    int ms;
+    if (!input_.empty() && !settled_) {
+      ms = escape_delay_ms_;
+    } else if (wait) {
+      ms = -1;
+    } else if (!looked) {
+      ms = 0;
+      looked = true;
+    } else {
+      return std::nullopt;
+    }
     switch (WaitInput(ms)) {
-      case Wait::kTimeout: settled_ = true; break;
+      case Wait::kTimeout:
+        if (ms > 0) settled_ = true;
+        break;
       case Wait::kClosed: throw KeysExhausted{};
       case Wait::kEvent:
         if (g_refit && !Refit()) throw KeysExhausted{};
@@ -376,5 +379,9 @@ Key TerminalConsole::ReadKey() {
     }
   }
 }
+
+Key TerminalConsole::ReadKey() { return *NextKey(true); }
+
+std::optional<Key> TerminalConsole::PollKey() { return NextKey(false); }
 
 }  // namespace orbit

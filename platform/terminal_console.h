@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
@@ -38,6 +39,8 @@ class TerminalConsole : public Console {
   // too small, then redraws everything. False when the terminal is gone.
   bool Refit();
   void Write(const std::string& bytes);
+  // The next key: waiting for it, or only a look at what was typed.
+  std::optional<Key> NextKey(bool wait);
 
   ScreenWriter writer_;
   std::string input_;       // bytes not yet decoded (a prefix or sequence)

@@ -188,8 +188,8 @@ TEST(DecodeKeys, ASequenceSplitAcrossReadsGivesOneKey) {
 
 TEST(DecodeKeys, AnyBytesEndInKeysWithoutLoss) {
   // Random input never makes the decoder stall: settled, it takes all
-  // bytes unless a prefix waits at the end; and plain letters among the
-  // bytes are never lost when they stand after a control byte.
+  // bytes unless a prefix waits at the end, and a key after any bytes is
+  // never lost.
   uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
   const char pieces[] = {'\033', '[', 'O', '1', ';', '3', '~', 'A', 'S', '\006', '\001', '\r',

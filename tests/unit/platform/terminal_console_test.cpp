@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/keys.h"
@@ -27,7 +28,8 @@ const std::string kLeave = "\033[?1049l";  // xterm's normal screen
 const std::string kEnter = "\033[?1049h";
 
 // The child: the console on the pseudo-terminal, showing READY and then
-// the script name of every key; "q" ends it.
+// the script name of every key; "p" looks for a key without waiting, "q"
+// ends it.
 [[noreturn]] void RunConsole() {
   setenv("TERM", "xterm-256color", 1);
   setenv("ESCDELAY", "40", 1);
@@ -39,6 +41,15 @@ const std::string kEnter = "\033[?1049h";
     for (;;) {
       Key k = con->WaitKey();
       if (k.IsChar('q')) break;
+      if (k.IsChar('p')) {
+        // Looks at the keyboard without waiting, as a long run does.
+        con->Print("POLLING");
+        con->Present();
+        std::optional<Key> polled;
+        while (!(polled = con->PollKey())) usleep(5 * 1000);
+        con->Print("[polled " + KeyScriptName(*polled) + "]");
+        continue;
+      }
       con->Print("[" + KeyScriptName(k) + "]");
     }
   } catch (const KeysExhausted&) {
@@ -174,6 +185,10 @@ TEST(TerminalConsole, ReadsKeysFromTheTerminal) {
   EXPECT_TRUE(child.SeeNext("[<Esc>]"));
   child.Type("\033[[E\r");
   EXPECT_TRUE(child.SeeNext("[<F5>][<Enter>]"));
+  child.Type("p");
+  EXPECT_TRUE(child.SeeNext("POLLING"));
+  child.Type("\033[1;3S");
+  EXPECT_TRUE(child.SeeNext("[polled <A-F4>]"));
   child.Type("q");
   EXPECT_EQ(child.ExitedWith(), 0);
   EXPECT_TRUE(child.SeeNext(kLeave));

@@ -9,7 +9,7 @@
 
 #include "common/runtime.h"
 #include "platform/terminal_output.h"
-#include "tests/unit/test_support.h"
+#include "tests/unit/program_rig.h"
 
 namespace orbit {
 namespace {
@@ -148,21 +148,18 @@ TEST(ScreenWriter, EnterLeaveAndMessage) {
 // Typing into a field of the running system costs a byte a character once
 // the field's colours are sent: the user notes from the main menu.
 TEST(ScreenWriter, TypingIntoAFieldCostsAByte) {
-  testing::TestEnv env("");
-  std::filesystem::copy(ORBIT_TEST_HOME_TEMPLATE, env.dir.path(),
+  testing::ProgramRig rig("");
+  std::filesystem::copy(ORBIT_TEST_HOME_TEMPLATE, rig.env.dir.path(),
                         std::filesystem::copy_options::recursive);
-  env.settings.Load(env.dir.path() / kSettingsFileName);
-  env.drives.LoadSettings(env.dir.path() / kSettingsFileName);
-  env.printers.LoadSettings(env.dir.path() / kSettingsFileName);
-  RegisterAllPrograms();
-  std::vector<Screen> waits;
-  env.con.SetWaitHook([&](const Screen& s) { waits.push_back(s); });
-  ASSERT_TRUE(env.Keys(" <A-F4>XY"));
-  RunFamily(env.rt, "STARTUP");
+  const auto ini = rig.env.dir.path() / kSettingsFileName;
+  rig.env.settings.Load(ini);
+  rig.env.drives.LoadSettings(ini);
+  rig.env.printers.LoadSettings(ini);
+  std::vector<Screen> waits =
+      rig.RunPart(" <A-F4>XY", [&] { RunFamily(rig.rt(), "STARTUP"); }).waits;
   ASSERT_GE(waits.size(), 4u);
-  std::string notes;
-  for (int r = 1; r <= Screen::kRows; ++r) notes += waits[waits.size() - 3].RowText(r);
-  ASSERT_NE(notes.find("TAKE NOTES!"), std::string::npos);
+  ASSERT_NE(testing::ProgramRig::Text(waits[waits.size() - 3]).find("TAKE NOTES!"),
+            std::string::npos);
 
   ScreenWriter w(TerminalCaps::Ansi());
   std::vector<std::string> frames;
