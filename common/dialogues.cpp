@@ -10,20 +10,20 @@ namespace {
 int RowOf(const Runtime& rt, const MessagePlace& at) { return at.row > 0 ? at.row : rt.cb.MessageRow; }
 int ColOf(const Runtime& rt, const MessagePlace& at) { return at.col > 0 ? at.col : rt.cb.LeftMargin; }
 
-void ClearInNormalColours(Runtime& rt) {
-  rt.con.Color(7, 0);
+void ClearInNormalColours(Runtime& rt, const MessagePlace& at) {
+  if (!at.current_colours) rt.con.Color(7, 0);
   ClearMessageArea(rt);
 }
 
 // Clears when asked and writes the text in its colours at its place.
 void WriteAt(Runtime& rt, const MessagePlace& at, std::string_view text) {
-  if (at.clear_before) ClearInNormalColours(rt);
-  rt.con.Color(at.fg, at.bg);
+  if (at.clear_before) ClearInNormalColours(rt, at);
+  if (!at.current_colours) rt.con.Color(at.fg, at.bg);
   PrintAt(rt, RowOf(rt, at), ColOf(rt, at), text);
 }
 
 void Finish(Runtime& rt, const MessagePlace& at) {
-  rt.con.Color(7, 0);
+  if (!at.current_colours) rt.con.Color(7, 0);
   if (at.clear_after) ClearMessageArea(rt);
 }
 
@@ -36,7 +36,11 @@ std::string MessageNumber(int number) {
 }
 
 void ShowMessage(Runtime& rt, int number, std::string_view text, const MessagePlace& at) {
-  WriteAt(rt, at, MessageNumber(number) + std::string(text));
+  ShowNumberedText(rt, MessageNumber(number) + std::string(text), at);
+}
+
+void ShowNumberedText(Runtime& rt, std::string_view numbered_text, const MessagePlace& at) {
+  WriteAt(rt, at, numbered_text);
   PressAnyKey(rt);
   Finish(rt, at);
 }

@@ -22,6 +22,9 @@ struct MessagePlace {
   int bg = 0;
   bool clear_before = true;  // ClearMessageArea (in colours 7 on 0) first
   bool clear_after = false;  // ClearMessageArea (in colours 7 on 0) at the end
+  // Clears and writes in the colours in force and leaves them so (fg and
+  // bg are not used): the file and definition messages.
+  bool current_colours = false;
 };
 
 // "NN-" of a message number: at least two digits and a dash ("07-",
@@ -30,8 +33,10 @@ struct MessagePlace {
 std::string MessageNumber(int number);
 
 // The numbered message on the message area, then the press-any-key request
-// and its wait. Colours are 7 on 0 afterwards.
+// and its wait. Colours are 7 on 0 afterwards (unless current_colours).
 void ShowMessage(Runtime& rt, int number, std::string_view text, const MessagePlace& at = {});
+// The same for a text that carries its number already ("06-CANNOT READ ...").
+void ShowNumberedText(Runtime& rt, std::string_view numbered_text, const MessagePlace& at = {});
 
 // Answers of a yes/no question.
 enum class YesNo { kNo, kYes, kF1, kF2, kF3, kHelpShown };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/dialogues.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
@@ -186,9 +187,7 @@ void ShowFileMessage(Runtime& rt, const FileAccess& access,
                      const std::string& text) {
   if (access.message) *access.message = text;
   if (access.quiet) return;
-  ClearMessageArea(rt);
-  rt.con.Print(text);
-  PressAnyKey(rt);
+  ShowNumberedText(rt, text, {.current_colours = true});
 }
 
 std::string FileFailureText(const Runtime& rt, std::string_view name, int code) {

@@ -1,6 +1,7 @@
 #include "definition/definition.h"
 
 #include "common/chain_codes.h"
+#include "common/dialogues.h"
 #include "common/names.h"
 
 #include <algorithm>
@@ -165,10 +166,8 @@ int CountEntries(Runtime& rt, const ScreenLoad& mode) {
   }
   if (opened) rt.files.Close(ch);
   if (err) {
-    ClearMessageArea(rt);
-    rt.con.Print("01-" + cb.ScreenFileName +
-                 " IS A NEW NAME IN THE SPECIFIED DRIVE" + std::string(10, ' '));
-    PressAnyKey(rt);
+    ShowMessage(rt, 1, cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE" + std::string(10, ' '),
+                {.current_colours = true});
     cb.FieldTotal = -1;
     return cb.FieldTotal;
   }
@@ -288,10 +287,10 @@ void ComputeLengths(Runtime& rt) {
 
 // ---- checking and painting -----------------------------------------------
 
-bool ConsistencyCheck(Runtime& rt) {
+bool ConsistencyCheck(Runtime& rt, RuleCheck rule_check) {
   CommonBlock& cb = rt.cb;
   MessageList list{rt};
-  RuleMessages rules(rt);
+  RuleMessages rules(rt, rule_check == RuleCheck::kCheck);
   bool shown = false;
   auto show = [&](const std::string& text) {
     list.Show(text);
@@ -301,7 +300,7 @@ bool ConsistencyCheck(Runtime& rt) {
   const int total = EntriesInTable(cb);
   const long width = cb.ScreenWidth;
   for (int a = 1; a <= total; ++a) {
-    if (cb.ChainCode == kChainDataEntry && CheckRule(rt, a, &rules) != kRuleOk) {
+    if (rule_check == RuleCheck::kCheck && CheckRule(rt, a, &rules) != kRuleOk) {
       shown = true;
       list.page_open = false;  // the rule check used the screen itself
     }

@@ -105,13 +105,15 @@ void ComputeLengths(Runtime& rt);
 
 // ---- checking and painting ---------------------------------------------
 
-// Checks every entry (with ChainCode kChainDataEntry first its value rule,
-// CheckRule of definition/rules.h; then, when DesignSwitch is not 0, the attributes and
-// positions) and lists the faults down the screen, a page at a time.
-// Nothing is changed but the right-alignment of short numeric items in
-// value lists. Returns true when any message was shown. Rule messages and
-// attribute messages each start a fresh page after the other kind.
-bool ConsistencyCheck(Runtime& rt);
+// Checks every entry (with RuleCheck::kCheck first its value rule by the
+// data-entry check of CheckRule, definition/rules.h; then, when
+// DesignSwitch is not 0, the attributes and positions) and lists the faults
+// down the screen, a page at a time. Nothing is changed but the
+// right-alignment of short numeric items in value lists. Returns true when
+// any message was shown. Rule messages and attribute messages each start a
+// fresh page after the other kind.
+enum class RuleCheck { kSkip, kCheck };
+bool ConsistencyCheck(Runtime& rt, RuleCheck rules);
 
 // Paints titles and entry areas of the definition on a cleared screen.
 // The report variant uses frame mode 2, drops the closing colon of titles

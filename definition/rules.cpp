@@ -450,11 +450,14 @@ void RuleMessages::Place(int row) {
   rt_.con.Locate(row, cb.LeftMargin);
 }
 
+RuleMessages::RuleMessages(Runtime& rt)
+    : RuleMessages(rt, rt.cb.ChainCode == kChainDataEntry) {}
+
 void RuleMessages::Show(int outcome, int entry, int excess) {
   CommonBlock& cb = rt_.cb;
   Console& con = rt_.con;
   shown_ = true;
-  const bool listing = cb.ChainCode == kChainDataEntry;
+  const bool listing = listing_;
   if (outcome == kRuleBadEditSpec) {
     if (listing && !page_open_) {
       ClearScreenWithFrame(rt_);
@@ -518,7 +521,7 @@ int CheckRule(Runtime& rt, int entry, RuleMessages* messages, AssignmentRule* as
       return outcome;
     }
     case RuleKind::kAssignment:
-      if (cb.DerivedScreenFlag == 1 && cb.ChainCode == kChainDataEntry) return kRuleOk;
+      if (cb.DerivedScreenFlag == 1 && m.data_entry()) return kRuleOk;
       return CheckAssignment(rt, entry, true, &m, assignment);
     default:
       return kRuleOk;

@@ -197,20 +197,25 @@ int CheckValueList(CommonBlock& cb, int entry);
 int CheckAssignmentText(CommonBlock& cb, int entry, bool check_values,
                         AssignmentRule* out, int* excess);
 
-// Where the messages of one check go. With ChainCode 0 the messages of a
-// whole check are listed down a cleared screen; otherwise each goes to the
-// message row.
+// Where the messages of one check go. In the data-entry check the messages
+// of a whole check are listed down a cleared screen (and a derived screen's
+// assignments are left to its completion); otherwise each goes to the
+// message row. Made with the runtime alone, the data-entry check is the one
+// of ChainCode kChainDataEntry.
 class RuleMessages {
  public:
-  explicit RuleMessages(Runtime& rt) : rt_(rt) {}
+  explicit RuleMessages(Runtime& rt);
+  RuleMessages(Runtime& rt, bool data_entry) : rt_(rt), listing_(data_entry) {}
   void Show(int outcome, int entry, int excess = 0);
   bool shown() const { return shown_; }
+  bool data_entry() const { return listing_; }
   // The screen was used by other messages: the next one clears it again.
   void NewPage() { page_open_ = false; }
 
  private:
   void Place(int row);
   Runtime& rt_;
+  bool listing_;
   bool shown_ = false;
   bool page_open_ = false;
   int row_ = 2;
@@ -218,7 +223,7 @@ class RuleMessages {
 
 // Checks entry's rule by its kind: a value list (and its values against
 // the edit specification), an assignment (not when DerivedScreenFlag is 1
-// and ChainCode 0); computations and look-ups are not checked. Shows the
+// in the data-entry check); computations and look-ups are not checked. Shows the
 // message of a fault through `messages` (one of its own when null) and
 // leaves the parsed assignment in *assignment when given. Returns the
 // outcome.
