@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafile/index_log.h"
 #include "multi/multi_run.h"
 #include "multi/query_eval.h"
 #include "tests/unit/datafile/datafile_fixture.h"
+#include "tests/unit/program_rig.h"
 
 namespace orbit::testing::multi_tests {
 
@@ -41,6 +44,34 @@ class MultiFixture : public DataFileFixture {
   void AddRecords(const std::vector<std::vector<std::string>>& rows) {
     for (const auto& row : rows)
       ASSERT_EQ(AddRecord(rt(), Record(row), nullptr, quiet), kIndexOk) << message;
+  }
+
+  // Five records C001-C005 (cities BOSTON, DENVER, BOSTON, AUSTIN, BOSTON;
+  // amounts 100-500), saved.
+  void AddFiveCustomers() {
+    AddRecords({{"C001", "ALPHA", "BOSTON", "100"},
+                {"C002", "BRAVO", "DENVER", "200"},
+                {"C003", "CHARLIE", "BOSTON", "300"},
+                {"C004", "DELTA", "AUSTIN", "400"},
+                {"C005", "ECHO", "BOSTON", "500"}});
+    ASSERT_EQ(SaveFamily(rt(), quiet), kIndexOk);
+  }
+
+  // Runs `part` (a program, a set-up) on the keys: the program it chained,
+  // "(returned)", "(keys exhausted)" or "(session end)".
+  std::string ChainedOn(std::string_view keys, const std::function<void()>& part) {
+    EXPECT_TRUE(env.Keys(keys));
+    const Outcome o = CatchEnd(part);
+    switch (o.kind) {
+      case Outcome::kChain: return o.program;
+      case Outcome::kKeysOut: return "(keys exhausted)";
+      case Outcome::kEnd: return "(session end)";
+      default: return "(returned)";
+    }
+  }
+  // The registered program `name` as the host runs it.
+  std::string RunNamed(const std::string& name, std::string_view keys = "<Enter>") {
+    return ChainedOn(keys, [&] { RunProgram(rt(), *FindProgram(name)); });
   }
 
   // One condition: field `field` (alphanumeric, or numeric when the field

@@ -17,12 +17,7 @@ class MultiRunTest : public MultiFixture {
     MultiFixture::SetUp();
     DefineCustomers();
     Create();
-    AddRecords({{"C001", "ALPHA", "BOSTON", "100"},
-                {"C002", "BRAVO", "DENVER", "200"},
-                {"C003", "CHARLIE", "BOSTON", "300"},
-                {"C004", "DELTA", "AUSTIN", "400"},
-                {"C005", "ECHO", "BOSTON", "500"}});
-    ASSERT_EQ(SaveFamily(rt(), quiet), kIndexOk);
+    AddFiveCustomers();
     before = Entries();
   }
 

@@ -28,12 +28,7 @@ class PanMultiTest : public MultiFixture {
     if (two_keys) DefineCustomers();
     else Define({{6, true}, {12, false}, {8, false}, {6, false}});
     Create();
-    AddRecords({{"C001", "ALPHA", "BOSTON", "100"},
-                {"C002", "BRAVO", "DENVER", "200"},
-                {"C003", "CHARLIE", "BOSTON", "300"},
-                {"C004", "DELTA", "AUSTIN", "400"},
-                {"C005", "ECHO", "BOSTON", "500"}});
-    ASSERT_EQ(SaveFamily(rt(), quiet), kIndexOk);
+    AddFiveCustomers();
     CloseFamily(rt());
   }
 
@@ -50,17 +45,7 @@ class PanMultiTest : public MultiFixture {
   }
 
   // Runs PANMULTI on the keys; returns the program it chained.
-  std::string Run(std::string_view keys = "<Enter>") {
-    EXPECT_TRUE(env.Keys(keys));
-    try {
-      RunProgram(rt(), *FindProgram("PANMULTI"));
-    } catch (const ChainTransfer& t) {
-      return t.program;
-    } catch (const KeysExhausted&) {
-      return "(keys exhausted)";
-    }
-    return "(returned)";
-  }
+  std::string Run(std::string_view keys = "<Enter>") { return RunNamed("PANMULTI", keys); }
 
   std::string WaitRow(size_t wait, int row) { return waits.at(wait).RowText(row); }
   int MessageRow() { return cb().MessageRow; }

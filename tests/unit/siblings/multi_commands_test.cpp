@@ -29,12 +29,7 @@ class MultiCommandsTest : public MultiFixture {
     if (two_keys) DefineCustomers();
     else Define({{6, true}, {12, false}, {8, false}, {6, false}});
     Create();
-    AddRecords({{"C001", "ALPHA", "BOSTON", "100"},
-                {"C002", "BRAVO", "DENVER", "200"},
-                {"C003", "CHARLIE", "BOSTON", "300"},
-                {"C004", "DELTA", "AUSTIN", "400"},
-                {"C005", "ECHO", "BOSTON", "500"}});
-    ASSERT_EQ(SaveFamily(rt(), quiet), kIndexOk);
+    AddFiveCustomers();
     CloseFamily(rt());
     ASSERT_EQ(OpenFamily(rt(), quiet), kIndexOk) << message;
   }
@@ -42,33 +37,17 @@ class MultiCommandsTest : public MultiFixture {
   // Runs a set-up on the keys; the program it chained, "(returned)" when
   // it came back.
   std::string SetUpOn(std::string_view keys, bool remove) {
-    EXPECT_TRUE(env.Keys(keys));
     MultiSetUpScreen screen;
     screen.restore = [this] { ++restored; };
     screen.help_id = "2.02";
-    try {
+    return ChainedOn(keys, [&] {
       if (remove) MultiDeleteSetUp(rt(), screen);
       else MultiUpdateSetUp(rt(), screen);
-    } catch (const ChainTransfer& t) {
-      return t.program;
-    } catch (const KeysExhausted&) {
-      return "(keys exhausted)";
-    }
-    return "(returned)";
+    });
   }
 
   // Then PANMULTI as the host runs it.
-  std::string RunPanMulti(std::string_view keys = "<Enter>") {
-    EXPECT_TRUE(env.Keys(keys));
-    try {
-      RunProgram(rt(), *FindProgram("PANMULTI"));
-    } catch (const ChainTransfer& t) {
-      return t.program;
-    } catch (const KeysExhausted&) {
-      return "(keys exhausted)";
-    }
-    return "(returned)";
-  }
+  std::string RunPanMulti(std::string_view keys = "<Enter>") { return RunNamed("PANMULTI", keys); }
 
   std::string CountLine() { return waits.back().RowText(cb().MessageRow).substr(1, 19); }
 

@@ -30,30 +30,13 @@ class PanIndexTest : public MultiFixture {
     DefineCustomers();
     ASSERT_EQ(WriteScreenFile(rt(), "B:CUST.SCR"), 0);
     Create();
-    AddRecords({{"C001", "ALPHA", "BOSTON", "100"},
-                {"C002", "BRAVO", "DENVER", "200"},
-                {"C003", "CHARLIE", "BOSTON", "300"},
-                {"C004", "DELTA", "AUSTIN", "400"},
-                {"C005", "ECHO", "BOSTON", "500"}});
-    ASSERT_EQ(SaveFamily(rt(), quiet), kIndexOk);
+    AddFiveCustomers();
     env.WriteHost("A/SCREEN.ADM", Adm("B:CUST", "B:CUST", "") + Adm("B:CUST", "B:BYCITY", "F3:") +
                                       Adm("B:CUST", "B:NOFILES", "F3:") +
                                       Adm("B:ORDERS", "B:BYDATE", "F1:"));
     std::string error;
     ASSERT_EQ(RebuildOtherIndex(rt(), by_city, &error), 0) << error;
     CloseFamily(rt());
-  }
-
-  std::string RunProgramNamed(const std::string& name, std::string_view keys = "<Enter>") {
-    EXPECT_TRUE(env.Keys(keys));
-    try {
-      RunProgram(rt(), *FindProgram(name));
-    } catch (const ChainTransfer& t) {
-      return t.program;
-    } catch (const KeysExhausted&) {
-      return "(keys exhausted)";
-    }
-    return "(returned)";
   }
 
   void HandOverDelete() {
@@ -103,9 +86,9 @@ TEST_F(PanIndexTest, ViewWithoutKeyFieldNameTakesTheFirstFieldOfItsScreen) {
 TEST_F(PanIndexTest, DeleteRunThenPanIndexLeavesEveryIndexSound) {
   Query(3, 1, "BOSTON");
   HandOverDelete();
-  EXPECT_EQ(RunProgramNamed("PANMULTI"), "PANINDEX");
+  EXPECT_EQ(RunNamed("PANMULTI"), "PANINDEX");
   EXPECT_TRUE(std::filesystem::exists(env.Host("B/CUST.LOG")));
-  EXPECT_EQ(RunProgramNamed("PANINDEX", ""), "PANUPDT");
+  EXPECT_EQ(RunNamed("PANINDEX", ""), "PANUPDT");
   EXPECT_EQ(cb().ChainCode, 0);
   EXPECT_EQ(cb().IndexLogUsed, 0);
   EXPECT_FALSE(std::filesystem::exists(env.Host("B/CUST.LOG")));
@@ -124,8 +107,8 @@ TEST_F(PanIndexTest, UpdateOfTheAlternateSortFieldMovesItsEntries) {
   cb().MultiOperation = kMultiUpdate;
   cb().UpdateValue(3) = "ZURICH";
   cb().IndexPosition = 1;
-  EXPECT_EQ(RunProgramNamed("PANMULTI"), "PANINDEX");
-  EXPECT_EQ(RunProgramNamed("PANINDEX", ""), "PANUPDT");
+  EXPECT_EQ(RunNamed("PANMULTI"), "PANINDEX");
+  EXPECT_EQ(RunNamed("PANINDEX", ""), "PANUPDT");
   std::vector<std::string> faults = CheckOtherIndex(rt(), by_city);
   EXPECT_TRUE(faults.empty()) << faults.front();
   // The two ZURICH entries come last in the alternate index.
@@ -139,9 +122,9 @@ TEST_F(PanIndexTest, RunEndedWithF1GoesOnToTheQueryProgram) {
   Query(3, 1, "BOSTON");
   HandOverDelete();
   env.con.AddPolledKey(3, Key::Ext(scan::kF1));
-  EXPECT_EQ(RunProgramNamed("PANMULTI"), "PANINDEX");
+  EXPECT_EQ(RunNamed("PANMULTI"), "PANINDEX");
   cb().UtilityMode = 5;
-  EXPECT_EQ(RunProgramNamed("PANINDEX", ""), "PANQRY");
+  EXPECT_EQ(RunNamed("PANINDEX", ""), "PANQRY");
   EXPECT_EQ(cb().ChainCode, 5);
   std::vector<std::string> faults = CheckOtherIndex(rt(), by_city);
   EXPECT_TRUE(faults.empty()) << faults.front();
@@ -150,10 +133,10 @@ TEST_F(PanIndexTest, RunEndedWithF1GoesOnToTheQueryProgram) {
 TEST_F(PanIndexTest, AnIndexOutOfStepIsBuiltAnew) {
   Query(3, 1, "BOSTON");
   HandOverDelete();
-  EXPECT_EQ(RunProgramNamed("PANMULTI"), "PANINDEX");
+  EXPECT_EQ(RunNamed("PANMULTI"), "PANINDEX");
   // The log lost its lines: the alternate index cannot follow it.
   env.WriteHost("B/CUST.LOG", "");
-  EXPECT_EQ(RunProgramNamed("PANINDEX", ""), "PANUPDT");
+  EXPECT_EQ(RunNamed("PANINDEX", ""), "PANUPDT");
   std::vector<std::string> faults = CheckOtherIndex(rt(), by_city);
   EXPECT_TRUE(faults.empty()) << faults.front();
 }
