@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/chain_codes.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 
@@ -43,7 +44,7 @@ int ReadScreenFileEntries(Runtime& rt, std::string_view name, int channel, int m
 bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
   CommonBlock& cb = rt.cb;
   const int n = std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
-  const bool full = cb.ChainCode == 0;
+  const bool full = cb.ChainCode == kChainDataEntry;
   assignments->assign(static_cast<size_t>(n) + 1, AssignmentRule{});
   std::vector<bool> matched(static_cast<size_t>(n) + 1, false);
   for (int i = 1; i <= n; ++i) {
