@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/chain_codes.h"
+#include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/entry_status.h"
 #include "common/help.h"
@@ -74,22 +75,11 @@ void DataEntry::ChainTo(const char* program, int16_t code) {
 }
 
 void DataEntry::Message(const std::string& text) {
-  rt.con.Color(7, 0);
-  ClearMessageArea(rt);
-  rt.con.Print(text);
-  PressAnyKey(rt);
-  ClearMessageArea(rt);
+  ShowNumberedText(rt, text, {.fg = 7, .bg = 0, .clear_after = true});
 }
 
 bool DataEntry::Confirm(const std::string& question) {
-  rt.con.Color(7, 0);
-  ClearMessageArea(rt);
-  rt.con.Color(15, 0);
-  rt.con.Print(question);
-  KeyAnswer a = GetKey(rt);
-  rt.con.Color(7, 0);
-  ClearMessageArea(rt);
-  return a.code == 1 && !a.key.extended && a.key.code == 'Y';
+  return AskYesNo(rt, {.text = question, .at = {.clear_after = true}}) == YesNo::kYes;
 }
 
 void DataEntry::PositionText() {
