@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kKeywordUpdate = 40;
 constexpr int kKeywordDelete = 14;
-constexpr int kKeyCodeF1 = 5;
-constexpr int kKeyCodeF3 = 7;
 
 // PANMULTI's own state, made anew at each start.
 struct PanMultiState {
@@ -48,7 +46,7 @@ struct PanMultiState {
     cb.WorkMode = kWorkMultiUpdate;
     ChainQuery(rt);
   }
-  if (st.run.key_code == kKeyCodeF1) ChainQuery(rt);
+  if (st.run.key_code == kKeyF1) ChainQuery(rt);
   cb.WorkMode = static_cast<int16_t>(st.run.key_code);
   cb.ChainCode = kChainDataEntry;
   rt.files.CloseAll();
@@ -93,7 +91,7 @@ void PanMultiMain(Runtime& rt, const PrologueResult& pro) {
   PanMultiState st;
   st.screen_adm = pro.screen_adm;
   if (pro.restart) {
-    st.run.key_code = kKeyCodeF3;
+    st.run.key_code = kKeyF3;
     Ending(rt, st);
   }
 

@@ -12,8 +12,6 @@ namespace orbit {
 
 namespace {
 
-constexpr int kKeyCodeF1 = 5;
-
 [[noreturn]] void ChainProgram(Runtime& rt, const std::string& name) {
   rt.files.CloseAll();
   rt.Chain(rt.cb.ProgramDrive + name);
@@ -30,7 +28,7 @@ constexpr int kKeyCodeF1 = 5;
     cb.ChainCode = cb.UtilityMode;
     ChainProgram(rt, "PANQRY");
   }
-  if (cb.WorkMode == kKeyCodeF1) {
+  if (cb.WorkMode == kKeyF1) {
     cb.ChainCode = cb.UtilityMode;
     ChainProgram(rt, "PANQRY");
   }
