@@ -46,6 +46,20 @@ class MultiFixture : public DataFileFixture {
       ASSERT_EQ(AddRecord(rt(), Record(row), nullptr, quiet), kIndexOk) << message;
   }
 
+  // For runs of the programs: every program registered, program and
+  // administration files on A, data on B, the keyword names of rows 40 and
+  // 14, and the screen at every wait kept in `waits`.
+  void ProgramSetUp() {
+    RegisterAllPrograms();
+    cb().ProgramDrive = "A:";
+    cb().AdminDrive = "A:";
+    cb().DataDriveLetter = "B";
+    cb().KeywordTable(40, 2) = "UPDATE_ALL     ";
+    cb().KeywordTable(14, 2) = "DELETE_ALL     ";
+    env.con.SetWaitHook([this](const Screen& s) { waits.push_back(s); });
+  }
+  std::vector<Screen> waits;
+
   // Five records C001-C005 (cities BOSTON, DENVER, BOSTON, AUSTIN, BOSTON;
   // amounts 100-500), saved.
   void AddFiveCustomers() {

@@ -14,14 +14,8 @@ class PanMultiTest : public MultiFixture {
  protected:
   void SetUp() override {
     MultiFixture::SetUp();
-    RegisterAllPrograms();
-    cb().ProgramDrive = "A:";
-    cb().AdminDrive = "A:";
-    cb().DataDriveLetter = "B";
+    ProgramSetUp();
     cb().AccessName = "ACME";
-    cb().KeywordTable(40, 2) = "UPDATE_ALL     ";
-    cb().KeywordTable(14, 2) = "DELETE_ALL     ";
-    env.con.SetWaitHook([this](const Screen& s) { waits.push_back(s); });
   }
 
   void Build(bool two_keys = true) {
@@ -50,7 +44,6 @@ class PanMultiTest : public MultiFixture {
   std::string WaitRow(size_t wait, int row) { return waits.at(wait).RowText(row); }
   int MessageRow() { return cb().MessageRow; }
 
-  std::vector<Screen> waits;
 };
 
 TEST_F(PanMultiTest, UpdateReportsTheCountAndChainsTheUpdateProgram) {

@@ -15,13 +15,7 @@ class MultiCommandsTest : public MultiFixture {
  protected:
   void SetUp() override {
     MultiFixture::SetUp();
-    RegisterAllPrograms();
-    cb().ProgramDrive = "A:";
-    cb().AdminDrive = "A:";
-    cb().DataDriveLetter = "B";
-    cb().KeywordTable(40, 2) = "UPDATE_ALL     ";
-    cb().KeywordTable(14, 2) = "DELETE_ALL     ";
-    env.con.SetWaitHook([this](const Screen& s) { waits.push_back(s); });
+    ProgramSetUp();
   }
 
   // Two key fields (CODE and CITY), or one (CODE).
@@ -51,7 +45,6 @@ class MultiCommandsTest : public MultiFixture {
 
   std::string CountLine() { return waits.back().RowText(cb().MessageRow).substr(1, 19); }
 
-  std::vector<Screen> waits;
   int restored = 0;
 };
 

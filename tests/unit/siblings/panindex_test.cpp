@@ -23,10 +23,7 @@ class PanIndexTest : public MultiFixture {
  protected:
   void SetUp() override {
     MultiFixture::SetUp();
-    RegisterAllPrograms();
-    cb().ProgramDrive = "A:";
-    cb().AdminDrive = "A:";
-    cb().DataDriveLetter = "B";
+    ProgramSetUp();
     DefineCustomers();
     ASSERT_EQ(WriteScreenFile(rt(), "B:CUST.SCR"), 0);
     Create();
