@@ -25,6 +25,7 @@ usage: scripts/multi_side_by_side.py [--build build] [--reps 7]
 import argparse
 import os
 import random
+import resource
 import shutil
 import statistics
 import subprocess
@@ -51,13 +52,17 @@ OPERATIONS = {
 
 
 def run(cmd, cwd, stdin=None):
-    """Runs a command; returns (wall seconds, its output)."""
+    """Runs a command; returns ((wall seconds, CPU seconds of the child), its
+    output)."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     proc = subprocess.run(cmd, cwd=cwd, input=stdin, capture_output=True, text=True)
     wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if proc.returncode != 0:
         sys.exit(f"{' '.join(cmd)} failed ({proc.returncode}): {proc.stderr.strip()}")
-    return wall, proc.stdout
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return (wall, cpu), proc.stdout
 
 
 def write_csv(path, n):
@@ -127,24 +132,29 @@ def main():
                             if count != int(before):
                                 sys.exit(f"{op} of {n}: orbit changed {count}, sqlite3 {before}")
                         times[side].append(wall)
-                results[(n, op)] = (statistics.median(times["orbit"]),
-                                    statistics.median(times["sqlite3"]), count)
+                results[(n, op)] = (
+                    statistics.median(t[0] for t in times["orbit"]),
+                    statistics.median(t[0] for t in times["sqlite3"]),
+                    statistics.median(t[1] for t in times["orbit"]),
+                    statistics.median(t[1] for t in times["sqlite3"]), count)
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)
 
+    print("medians of whole commands; wall time, and CPU time (user + system) of the process")
     print(f"{'records':>8} {'operation':<9} {'changed':>8} {'orbit ms':>9} {'sqlite3 ms':>11} "
-          f"{'ratio':>6}")
-    for (n, op), (o, s, count) in results.items():
-        print(f"{n:>8} {op:<9} {count:>8} {o * 1000:>9.1f} {s * 1000:>11.1f} {o / s:>6.2f}")
+          f"{'ratio':>6} {'orbit cpu':>10} {'sqlite3 cpu':>12} {'ratio':>6}")
+    for (n, op), (o, s, oc, sc, count) in results.items():
+        print(f"{n:>8} {op:<9} {count:>8} {o * 1000:>9.1f} {s * 1000:>11.1f} {o / s:>6.2f} "
+              f"{oc * 1000:>10.1f} {sc * 1000:>12.1f} {oc / max(sc, 1e-6):>6.2f}")
     lo, hi = sizes[0], sizes[-1]
     if lo != hi:
-        print(f"\ngrowth from {lo} to {hi} records ({hi / lo:.0f}x the records):")
+        print(f"\ngrowth from {lo} to {hi} records ({hi / lo:.0f}x the records), wall / cpu:")
         for op in OPERATIONS:
-            o0, s0, _ = results[(lo, op)]
-            o1, s1, _ = results[(hi, op)]
-            print(f"  {op:<7} orbit {o1 / o0:.1f}x, sqlite3 {s1 / s0:.1f}x")
-
+            o0, s0, oc0, sc0, _ = results[(lo, op)]
+            o1, s1, oc1, sc1, _ = results[(hi, op)]
+            print(f"  {op:<7} orbit {o1 / o0:.1f}x / {oc1 / max(oc0, 1e-6):.1f}x, "
+                  f"sqlite3 {s1 / s0:.1f}x / {sc1 / max(sc0, 1e-6):.1f}x")
 
 if __name__ == "__main__":
     main()
