@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/names.h"
 #include "definition/definition.h"
+#include "platform/record_cache.h"
 #include "multi/query_eval.h"
 #include "multi/update_pattern.h"
 
@@ -69,6 +71,47 @@ int OrdinalOf(const CommonBlock& cb, int i) {
   return 0;
 }
 
+// Begins the run's change of the family: the family's lock for a change,
+// staged copies of the data file (its live records) and the index file,
+// and the access's channels switched to the copies, the data copy held in
+// the record cache as a whole. kIndexOk, or kFamilyInUse or kIndexIoError
+// with the family unchanged.
+int BeginChange(Runtime& rt, MultiRun& run, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  Files& files = rt.files;
+  if (int r = LockOpenFamilyForChange(rt, access)) return r;
+  auto change = std::make_unique<FamilyChange>();
+  if (int r = change->Begin(rt, access)) return r;
+  // What the channels hold reaches the files before they are copied.
+  if (cb.BlockDirty && cb.LoadedBlock > 0 && WriteBackBlock(rt, access) != kIndexOk)
+    return kIndexIoError;
+  if (files.Flush(access.index_channel) || files.Flush(access.data_channel)) return kIndexIoError;
+  const long index_records = files.RecordCount(access.index_channel);
+  const long data_records = std::max<long>(0, cb.NextRecord - 1);
+  if (change->StageCopy(cb.DataFileName, cb.ScreenRecordLength, data_records) != kIndexOk ||
+      change->StageCopy(cb.IndexFileName, IndexRecordBytes(cb), index_records) != kIndexOk)
+    return kIndexIoError;
+  CloseFamily(rt, access);
+  const size_t cache = files.record_cache();
+  const size_t data_bytes =
+      static_cast<size_t>(data_records) * static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
+  if (cache > 0) files.SetRecordCache(std::max(cache, data_bytes + RecordCache::kPageBytes));
+  int e = files.OpenRandomExisting(access.index_channel,
+                                   StoredFileName(cb, StagedFileName(cb.IndexFileName)),
+                                   IndexRecordBytes(cb));
+  if (!e)
+    e = files.OpenRandomExisting(access.data_channel,
+                                 StoredFileName(cb, StagedFileName(cb.DataFileName)),
+                                 cb.ScreenRecordLength);
+  files.SetRecordCache(cache);
+  if (e) {
+    CloseFamily(rt, access);
+    return kIndexIoError;  // the change is abandoned with its object
+  }
+  run.change = std::move(change);
+  return kIndexOk;
+}
+
 class Scanner {
  public:
   Scanner(Runtime& rt, MultiRun& run, const MultiRunOptions& o)
@@ -86,6 +129,7 @@ class Scanner {
   bool Log(std::string_view tag, int record, std::string_view key);
   Step Fail(int outcome) {
     run_.failed = true;
+    run_.damaged = true;
     if (!run_.outcome) run_.outcome = outcome;
     return kStop;
   }
@@ -349,21 +393,64 @@ bool PrepareMultiRun(CommonBlock& cb, MultiRun& run) {
 
 void ScanRecords(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
   if (run.changed.size() < kRecordNumbers) run.changed.assign(kRecordNumbers, 0);
+  if (!run.change) {
+    if (int r = BeginChange(rt, run, options.access)) {
+      run.failed = true;
+      run.outcome = r;
+      return;
+    }
+  }
   Scanner(rt, run, options).Run();
 }
 
 int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
   CommonBlock& cb = rt.cb;
-  const int saved = SaveFamily(rt, options.access);
-  if (saved == kIndexOk && run.operation == kMultiDelete)
-    rt.files.Truncate(options.access.data_channel, std::max<int>(0, cb.RecordCount));
-  CloseFamily(rt, options.access);
-  if (saved != kIndexOk) run.key_code = 7;
-  if (run.outcome == kIndexBadData) return kIndexBadData;
+  const FileAccess& access = options.access;
+  if (!run.change) {
+    // The change never began: nothing was changed.
+    CloseFamily(rt, access);
+    run.key_code = 7;
+    if (!run.outcome) run.outcome = kIndexIoError;
+    return run.outcome;
+  }
+  FamilyChange& change = *run.change;
+  int saved = kIndexOk;
+  if (!run.damaged) {
+    if (cb.BlockDirty && cb.NextRecord > 1) {
+      if (cb.LoadedBlock == -1) cb.LoadedBlock = 1;
+      if (cb.LoadedBlock > 0) saved = WriteBackBlock(rt, access);
+    }
+    if (saved == kIndexOk && run.operation == kMultiDelete &&
+        rt.files.Truncate(access.data_channel, std::max<int>(0, cb.RecordCount)))
+      saved = kIndexIoError;
+    if (saved == kIndexOk &&
+        rt.files.ReplaceWhole(StoredFileName(cb, change.Stage(cb.ControlFileName)),
+                              ControlFileText(cb)))
+      saved = kIndexIoError;
+    if (saved == kIndexOk) saved = change.Commit();
+  }
+  const bool abandoned = run.damaged || saved != kIndexOk;
+  if (abandoned) change.Abandon();
+  run.change.reset();
+  CloseFamily(rt, access);
+  if (abandoned) {
+    // Nothing of the run reached the family: no other index is to follow,
+    // and the image in the common block is the family's again.
+    cb.IndexLogUsed = 0;
+    FileAccess quiet = access;
+    quiet.quiet = true;
+    quiet.message = nullptr;
+    ReadControlFile(rt, quiet);
+    run.key_code = 7;
+  }
   if (saved != kIndexOk) {
-    if (!run.outcome) run.outcome = kIndexNotStored;
+    ShowFileMessage(rt, access,
+                    "05-CANNOT STORE " + NameWithoutExtension(cb.ControlFileName) + " IN DRIVE " +
+                        cb.ControlFileName.substr(0, 2));
+    if (run.outcome != kIndexBadData) run.outcome = kIndexNotStored;
     return kIndexNotStored;
   }
+  if (run.outcome == kIndexBadData) return kIndexBadData;
   if (run.failed) {
     run.key_code = 7;
     return kIndexBug;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,17 @@ struct MultiRun {
   int looked_at = 0;
   int key_code = 0;         // last key read during the run, 0 none
   bool failed = false;      // a "47-" bug, a broken query or a file error
+  bool damaged = false;     // a change of the files failed part-way: the
+                            // run's change is abandoned
   int outcome = 0;          // 0, or the IndexResult that ended the scan
   int packs = 0;            // times the index was packed to make room
   // Record numbers updated in this run: an entry that an update moved
   // further on is met again and left alone.
   std::vector<uint8_t> changed;
+  // The run's change of the family: the scan works on staged copies of the
+  // data and index files, which FinishScan makes the family's at one commit
+  // point together with the new control file.
+  std::unique_ptr<FamilyChange> change;
 };
 
 // The start of a run: the operation, the trimmed update patterns (cut to
@@ -60,16 +67,24 @@ struct MultiRun {
 bool PrepareMultiRun(CommonBlock& cb, MultiRun& run);
 
 // The scan: from IndexPosition to the end of the chain, the key range, a
-// stop key, an empty file or a failure. Changes the data and index files
-// and writes the index log as it goes.
+// stop key, an empty file or a failure. Takes the family's lock for the
+// change, stages copies of the data and index files and switches the
+// access's channels to them, then changes the copies and writes the index
+// log as it goes. When the change cannot begin (another session holds the
+// family, "33-", or the copies cannot be made) nothing changes and the run
+// is failed with that outcome.
 void ScanRecords(Runtime& rt, MultiRun& run, const MultiRunOptions& options);
 
-// The end of the scan: the loaded block is written back when dirty and the
-// control file is written, also after "36-" or a failed run, so that index
-// and control file always agree with the data file; after deletions the
-// data file is cut to its live records. Returns kIndexOk or the outcome
-// that skips the count message (36, 5, or 47 for a failed run); the key
-// code becomes 7 after "05-" or a failed run.
+// The end of the scan: the loaded block is written back when dirty, after
+// deletions the data file is cut to its live records, and the control file
+// is written; then the staged files become the family's at one commit
+// point. This happens also after "36-" or a failed run, so that index and
+// control file always agree with the data file; a run interrupted before
+// the commit point leaves the family as it was. When the commit fails
+// ("05-") nothing of the run reaches the family. Returns kIndexOk or the
+// outcome that skips the count message (36, 5, 33, or 47 for a failed
+// run); the key code becomes 7 after "05-" or a failed run. The channels
+// are closed.
 int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options);
 
 // The count message: processed count, " RECORDS ", "UPDATED" or "DELETED".
