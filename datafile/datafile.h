@@ -323,9 +323,12 @@ int MoveLastRecord(Runtime& rt, const RemovedEntry& removed,
 
 // As MoveLastRecord, but the loaded block stays loaded: when the moved
 // record's entry lies in another block it is re-pointed in that block's
-// index records on the file (datafile/index_repoint.cpp).
+// index records on the file (datafile/index_repoint.cpp). With `data`, the
+// data file's records are those bytes (ScreenRecordLength each) and the
+// record is moved there instead of on the data channel.
 int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
-                               const IndexLogHook& log = {}, const FileAccess& access = {});
+                               const IndexLogHook& log = {}, const FileAccess& access = {},
+                               std::string* data = nullptr);
 
 // Adds a new record: writes it at NextRecord and inserts its entry.
 // Returns kIndexOk and the record number in *number.

@@ -13,7 +13,8 @@
 namespace orbit {
 
 int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
-                               const IndexLogHook& log, const FileAccess& access) {
+                               const IndexLogHook& log, const FileAccess& access,
+                               std::string* data) {
   CommonBlock& cb = rt.cb;
   if (removed.was_last || cb.NextRecord <= 1) return kIndexOk;
   auto bug = [&] {
@@ -23,8 +24,14 @@ int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
   const int q = removed.record;
   const int last = cb.NextRecord - 1;
   if (q < 1 || q >= last) return bug();
+  const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
   std::string record;
-  if (ReadDataRecord(rt, last, record, access)) return kIndexIoError;
+  if (data) {
+    if (static_cast<size_t>(last) * len > data->size()) return kIndexIoError;
+    record.assign(*data, static_cast<size_t>(last - 1) * len, len);
+  } else if (ReadDataRecord(rt, last, record, access)) {
+    return kIndexIoError;
+  }
   const size_t kl = static_cast<size_t>(std::max(0, static_cast<int>(std::lround(cb.KeyLength))));
   std::string key = RecordKey(cb, record);
   key.resize(kl, ' ');
@@ -35,7 +42,9 @@ int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
 
   // The record's new number is in place: its entry follows.
   auto moved = [&](std::string_view entry_key) {
-    if (rt.files.PutRecord(access.data_channel, q, record)) return static_cast<int>(kIndexIoError);
+    if (data) data->replace(static_cast<size_t>(q - 1) * len, len, record);
+    else if (rt.files.PutRecord(access.data_channel, q, record))
+      return static_cast<int>(kIndexIoError);
     if (log) log("IN", last, entry_key);
     if (log) log("IN", q, entry_key);
     cb.NextRecord = static_cast<int16_t>(cb.NextRecord - 1);

@@ -5,7 +5,6 @@
 
 #include "common/names.h"
 #include "definition/definition.h"
-#include "platform/record_cache.h"
 #include "multi/query_eval.h"
 #include "multi/update_pattern.h"
 
@@ -72,44 +71,47 @@ int OrdinalOf(const CommonBlock& cb, int i) {
 }
 
 // Begins the run's change of the family: the family's lock for a change,
-// staged copies of the data file (its live records) and the index file,
-// and the access's channels switched to the copies, the data copy held in
-// the record cache as a whole. kIndexOk, or kFamilyInUse or kIndexIoError
-// with the family unchanged.
+// the data file's live records read into run.data, a staged copy of the
+// index file on the access's index channel (the data channel closed).
+// kIndexOk, or kFamilyInUse or kIndexIoError with the family unchanged.
 int BeginChange(Runtime& rt, MultiRun& run, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   Files& files = rt.files;
   if (int r = LockOpenFamilyForChange(rt, access)) return r;
   auto change = std::make_unique<FamilyChange>();
   if (int r = change->Begin(rt, access)) return r;
-  // What the channels hold reaches the files before they are copied.
+  // What the channels hold reaches the files before they are read.
   if (cb.BlockDirty && cb.LoadedBlock > 0 && WriteBackBlock(rt, access) != kIndexOk)
     return kIndexIoError;
   if (files.Flush(access.index_channel) || files.Flush(access.data_channel)) return kIndexIoError;
   const long index_records = files.RecordCount(access.index_channel);
-  const long data_records = std::max<long>(0, cb.NextRecord - 1);
-  if (change->StageCopy(cb.DataFileName, cb.ScreenRecordLength, data_records) != kIndexOk ||
-      change->StageCopy(cb.IndexFileName, IndexRecordBytes(cb), index_records) != kIndexOk)
-    return kIndexIoError;
+  const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
+  const size_t live = static_cast<size_t>(std::max<int>(0, cb.NextRecord - 1)) * len;
   CloseFamily(rt, access);
-  const size_t cache = files.record_cache();
-  const size_t data_bytes =
-      static_cast<size_t>(data_records) * static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
-  if (cache > 0) files.SetRecordCache(std::max(cache, data_bytes + RecordCache::kPageBytes));
-  int e = files.OpenRandomExisting(access.index_channel,
-                                   StoredFileName(cb, StagedFileName(cb.IndexFileName)),
-                                   IndexRecordBytes(cb));
-  if (!e)
-    e = files.OpenRandomExisting(access.data_channel,
-                                 StoredFileName(cb, StagedFileName(cb.DataFileName)),
-                                 cb.ScreenRecordLength);
-  files.SetRecordCache(cache);
-  if (e) {
-    CloseFamily(rt, access);
+  std::string data;
+  if (files.ReadWhole(StoredFileName(cb, cb.DataFileName), data)) return kIndexIoError;
+  data.resize(live, '\0');  // records beyond the end read as NUL bytes
+  change->Stage(cb.DataFileName);
+  if (change->StageCopy(cb.IndexFileName, IndexRecordBytes(cb), index_records) != kIndexOk)
+    return kIndexIoError;
+  if (files.OpenRandomExisting(access.index_channel,
+                               StoredFileName(cb, StagedFileName(cb.IndexFileName)),
+                               IndexRecordBytes(cb))) {
+    files.Close(access.index_channel);
     return kIndexIoError;  // the change is abandoned with its object
   }
+  run.data = std::move(data);
   run.change = std::move(change);
   return kIndexOk;
+}
+
+// Record n of the data in memory.
+bool GetData(const MultiRun& run, const CommonBlock& cb, int n, std::string& record) {
+  const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
+  const size_t at = static_cast<size_t>(n - 1) * len;
+  if (n < 1 || at + len > run.data.size()) return false;
+  record.assign(run.data, at, len);
+  return true;
 }
 
 class Scanner {
@@ -235,7 +237,7 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
   // c. The record, or the key fields from the entry.
   std::string record;
   if (cb_.KeyOnlyTest == 0) {
-    if (ReadDataRecord(rt_, q, record, o_.access) != kIndexOk) return Fail(kIndexIoError);
+    if (!GetData(run_, cb_, q, record)) return Fail(kIndexIoError);
   } else {
     const std::string& key = cb_.EntryKey(i);
     for (int f = 1; f <= cb_.FieldTotal && f <= kMaxFieldsCapacity; ++f) {
@@ -272,7 +274,7 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
   }
   // g. The whole record after a key-only test.
   if (cb_.KeyOnlyTest > 0) {
-    if (ReadDataRecord(rt_, q, record, o_.access) != kIndexOk) return Fail(kIndexIoError);
+    if (!GetData(run_, cb_, q, record)) return Fail(kIndexIoError);
     FieldValuesOfRecord(cb_, record);
   }
   // h. The change.
@@ -290,7 +292,7 @@ Scanner::Step Scanner::Delete(int i) {
   IndexLogHook hook = [&](std::string_view tag, int record, std::string_view key) {
     if (!Log(tag, record, key)) log_ok = false;
   };
-  if (int r = MoveLastRecordKeepingBlock(rt_, removed, hook, o_.access)) return Fail(r);
+  if (int r = MoveLastRecordKeepingBlock(rt_, removed, hook, o_.access, &run_.data)) return Fail(r);
   if (!log_ok) return Fail(kIndexIoError);
   Report(true);
   if (cb_.NextRecord <= 1) return kStop;
@@ -365,7 +367,10 @@ Scanner::Step Scanner::Update(int i, const std::string& record) {
   if (new_key != old_key) {
     if (!Log("UP", q, old_key) || !Log("UP", q, new_key)) return Fail(kIndexIoError);
   }
-  if (rt_.files.PutRecord(o_.access.data_channel, q, rec)) return Fail(kIndexIoError);
+  const size_t len = static_cast<size_t>(std::max<int>(0, cb_.ScreenRecordLength));
+  const size_t at = static_cast<size_t>(q - 1) * len;
+  if (q < 1 || at + len > run_.data.size()) return Fail(kIndexIoError);
+  run_.data.replace(at, len, rec, 0, len);
   Report(true);
   return kRestart;
 }
@@ -420,9 +425,17 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
       if (cb.LoadedBlock == -1) cb.LoadedBlock = 1;
       if (cb.LoadedBlock > 0) saved = WriteBackBlock(rt, access);
     }
-    if (saved == kIndexOk && run.operation == kMultiDelete &&
-        rt.files.Truncate(access.data_channel, std::max<int>(0, cb.RecordCount)))
-      saved = kIndexIoError;
+    // The data file: its live records under the staged name.
+    const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
+    run.data.resize(std::min(run.data.size(), static_cast<size_t>(std::max<int>(0, cb.RecordCount)) * len));
+    if (saved == kIndexOk) {
+      const std::string staged = StoredFileName(cb, change.Stage(cb.DataFileName));
+      rt.files.Close(kStageChannel);
+      if (rt.files.OpenOutput(kStageChannel, staged) || rt.files.Write(kStageChannel, run.data) ||
+          rt.files.Close(kStageChannel))
+        saved = kIndexIoError;
+      rt.files.Close(kStageChannel);
+    }
     if (saved == kIndexOk &&
         rt.files.ReplaceWhole(StoredFileName(cb, change.Stage(cb.ControlFileName)),
                               ControlFileText(cb)))
@@ -432,6 +445,8 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
   const bool abandoned = run.damaged || saved != kIndexOk;
   if (abandoned) change.Abandon();
   run.change.reset();
+  run.data.clear();
+  run.data.shrink_to_fit();
   CloseFamily(rt, access);
   if (abandoned) {
     // Nothing of the run reached the family: no other index is to follow,

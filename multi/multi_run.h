@@ -54,10 +54,12 @@ struct MultiRun {
   // Record numbers updated in this run: an entry that an update moved
   // further on is met again and left alone.
   std::vector<uint8_t> changed;
-  // The run's change of the family: the scan works on staged copies of the
-  // data and index files, which FinishScan makes the family's at one commit
-  // point together with the new control file.
+  // The run's change of the family: the scan works on a staged copy of the
+  // index file and on the data file's records in memory, which FinishScan
+  // writes under the data file's staged name; both become the family's at
+  // one commit point together with the new control file.
   std::unique_ptr<FamilyChange> change;
+  std::string data;  // records 1 .. NextRecord - 1 of the data file
 };
 
 // The start of a run: the operation, the trimmed update patterns (cut to
@@ -68,9 +70,9 @@ bool PrepareMultiRun(CommonBlock& cb, MultiRun& run);
 
 // The scan: from IndexPosition to the end of the chain, the key range, a
 // stop key, an empty file or a failure. Takes the family's lock for the
-// change, stages copies of the data and index files and switches the
-// access's channels to them, then changes the copies and writes the index
-// log as it goes. When the change cannot begin (another session holds the
+// change, reads the data file's records into memory and stages a copy of
+// the index file on the access's index channel (the data channel is
+// closed), then changes them and writes the index log as it goes. When the change cannot begin (another session holds the
 // family, "33-", or the copies cannot be made) nothing changes and the run
 // is failed with that outcome.
 void ScanRecords(Runtime& rt, MultiRun& run, const MultiRunOptions& options);
