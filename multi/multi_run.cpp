@@ -105,12 +105,12 @@ int BeginChange(Runtime& rt, MultiRun& run, const FileAccess& access) {
   return kIndexOk;
 }
 
-// Record n of the data in memory.
-bool GetData(const MultiRun& run, const CommonBlock& cb, int n, std::string& record) {
+// Record n of the data in memory (valid until the data is changed).
+bool GetData(const MultiRun& run, const CommonBlock& cb, int n, std::string_view& record) {
   const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
   const size_t at = static_cast<size_t>(n - 1) * len;
   if (n < 1 || at + len > run.data.size()) return false;
-  record.assign(run.data, at, len);
+  record = std::string_view(run.data).substr(at, len);
   return true;
 }
 
@@ -126,7 +126,7 @@ class Scanner {
 
   Step Entry(int i, int ordinal);
   Step Delete(int i);
-  Step Update(int i, const std::string& record);
+  Step Update(int i, std::string_view record);
   int Insert(const std::string& record, int number, bool taken_off, int* place);
   bool Log(std::string_view tag, int record, std::string_view key);
   Step Fail(int outcome) {
@@ -148,6 +148,23 @@ class Scanner {
   MultiRun& run_;
   const MultiRunOptions& o_;
   int reported_ = 0;
+  // Set by a change that left the block chain and every entry before the
+  // changed entry's block as they were (a delete whose block keeps
+  // entries, an update that keeps the sort value): the scan goes on in
+  // that block without walking the chain again.
+  bool chain_kept_ = false;
+  // The records of the entries a few places on are asked into the
+  // processor's cache while this one is looked at: the index order visits
+  // the data in no order of its own.
+  static constexpr int kPrefetchAhead = 4;
+  void Prefetch(int i) const {
+    if (i > cb_.LoadedKeys) return;
+    const size_t len = static_cast<size_t>(std::max<int>(0, cb_.ScreenRecordLength));
+    const size_t at = static_cast<size_t>(std::max(0, cb_.EntryRecord(i) - 1)) * len;
+    if (at + len > run_.data.size()) return;
+    for (size_t k = 0; k < len; k += 64) __builtin_prefetch(run_.data.data() + at + k);
+  }
+  int resume_block_ = 0, resume_passed_ = 0, resume_blocks_ = 0;
 };
 
 bool Scanner::Log(std::string_view tag, int record, std::string_view key) {
@@ -170,10 +187,18 @@ void Scanner::Run() {
     if (cb_.IndexPosition < 1) cb_.IndexPosition = 1;
     int b = 0, p = 0;
     bool bug = false;
-    if (!FindPosition(cb_, &b, &p, &bug)) {
+    if (resume_block_ > 0 && ValidBlock(cb_, resume_block_) && cb_.BlockCount == resume_blocks_ &&
+        cb_.KeysInBlock(resume_block_) > 0 && cb_.IndexPosition > resume_passed_ &&
+        cb_.IndexPosition <= resume_passed_ + cb_.KeysInBlock(resume_block_) + 1) {
+      // The change kept the chain and the entries before its block: the
+      // walk from block 1 would end where the scan stood.
+      b = resume_block_;
+      p = resume_passed_;
+    } else if (!FindPosition(cb_, &b, &p, &bug)) {
       if (bug) Fail(kIndexBug);
       break;
     }
+    resume_block_ = 0;
     Step step = kNext;
     while (step == kNext && ValidBlock(cb_, b)) {
       // Step 2: the range test on the block.
@@ -197,8 +222,14 @@ void Scanner::Run() {
       }
       // Step 4: its entries from IndexPosition on.
       for (int i = std::max(1, cb_.IndexPosition - p); i <= cb_.LoadedKeys; ++i) {
+        Prefetch(i + kPrefetchAhead);
         step = Entry(i, p + i);
         if (step != kNext) break;
+      }
+      if (step == kRestart && chain_kept_) {
+        resume_block_ = b;
+        resume_passed_ = p;
+        resume_blocks_ = cb_.BlockCount;
       }
       if (step != kNext) break;
       p += cb_.KeysInBlock(b);
@@ -235,7 +266,7 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
     return kNext;
   }
   // c. The record, or the key fields from the entry.
-  std::string record;
+  std::string_view record;
   if (cb_.KeyOnlyTest == 0) {
     if (!GetData(run_, cb_, q, record)) return Fail(kIndexIoError);
   } else {
@@ -285,6 +316,8 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
 
 Scanner::Step Scanner::Delete(int i) {
   ++run_.processed;
+  const int block = cb_.LoadedBlock;
+  const int blocks = cb_.BlockCount;
   if (!Log("DE", cb_.EntryRecord(i), cb_.EntryKey(i))) return Fail(kIndexIoError);
   RemovedEntry removed;
   if (int r = RemoveEntry(rt_, i, &removed, o_.access)) return Fail(r);
@@ -296,6 +329,7 @@ Scanner::Step Scanner::Delete(int i) {
   if (!log_ok) return Fail(kIndexIoError);
   Report(true);
   if (cb_.NextRecord <= 1) return kStop;
+  chain_kept_ = cb_.LoadedBlock == block && cb_.BlockCount == blocks && cb_.KeysInBlock(block) > 0;
   return kRestart;
 }
 
@@ -319,7 +353,8 @@ int Scanner::Insert(const std::string& record, int number, bool taken_off, int* 
   return r;
 }
 
-Scanner::Step Scanner::Update(int i, const std::string& record) {
+Scanner::Step Scanner::Update(int i, std::string_view given) {
+  const std::string record(given);
   ++run_.processed;
   const int q = cb_.EntryRecord(i);
   const std::string old_key = cb_.EntryKey(i);
@@ -344,7 +379,8 @@ Scanner::Step Scanner::Update(int i, const std::string& record) {
 
   std::string new_key = RecordKey(cb_, rec);
   new_key.resize(static_cast<size_t>(KeyLen(cb_)), ' ');
-  if (SortValueOfKey(cb_, old_key) == SortValueOfKey(cb_, new_key)) {
+  chain_kept_ = SortValueOfKey(cb_, old_key) == SortValueOfKey(cb_, new_key);
+  if (chain_kept_) {
     if (new_key != old_key) {
       cb_.EntryKey(i) = new_key;
       cb_.BlockDirty = true;
