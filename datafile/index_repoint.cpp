@@ -55,10 +55,19 @@ int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
   const int epr = EntriesPerRecord(cb);
   const int el = EntryLength(cb);
   if (epr < 1) return kIndexIoError;
+  // The first block whose high key is not below the value: compared
+  // character by character here, as most high keys differ from it early.
+  auto below = [&](const std::string& high) {
+    for (size_t k = 0; k < c; ++k) {
+      const auto x = static_cast<unsigned char>(k < high.size() ? high[k] : ' ');
+      const auto y = static_cast<unsigned char>(vc[k]);
+      if (x != y) return x < y;
+    }
+    return false;
+  };
   int b = 1;
   int steps = 0;
-  while (b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount &&
-         cb.HighKey(b).compare(0, c, vc) < 0) {
+  while (b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount && below(cb.HighKey(b))) {
     b = cb.NextBlock(b);
     ++steps;
   }
