@@ -461,20 +461,20 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
       if (cb.LoadedBlock == -1) cb.LoadedBlock = 1;
       if (cb.LoadedBlock > 0) saved = WriteBackBlock(rt, access);
     }
-    // The data file: its live records under the staged name.
+    // The data file's live records and the control file under their staged
+    // names; the commit makes them reach the disk.
     const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
     run.data.resize(std::min(run.data.size(), static_cast<size_t>(std::max<int>(0, cb.RecordCount)) * len));
-    if (saved == kIndexOk) {
-      const std::string staged = StoredFileName(cb, change.Stage(cb.DataFileName));
+    auto write_staged = [&](const std::string& name, std::string_view bytes) {
+      const std::string staged = StoredFileName(cb, change.Stage(name));
       rt.files.Close(kStageChannel);
-      if (rt.files.OpenOutput(kStageChannel, staged) || rt.files.Write(kStageChannel, run.data) ||
-          rt.files.Close(kStageChannel))
-        saved = kIndexIoError;
-      rt.files.Close(kStageChannel);
-    }
-    if (saved == kIndexOk &&
-        rt.files.ReplaceWhole(StoredFileName(cb, change.Stage(cb.ControlFileName)),
-                              ControlFileText(cb)))
+      int e = rt.files.OpenOutput(kStageChannel, staged);
+      if (!e) e = rt.files.Write(kStageChannel, bytes);
+      const int closed = rt.files.Close(kStageChannel);
+      return e ? e : closed;
+    };
+    if (saved == kIndexOk && write_staged(cb.DataFileName, run.data)) saved = kIndexIoError;
+    if (saved == kIndexOk && write_staged(cb.ControlFileName, ControlFileText(cb)))
       saved = kIndexIoError;
     if (saved == kIndexOk) saved = change.Commit();
   }
