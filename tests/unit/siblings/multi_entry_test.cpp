@@ -20,7 +20,10 @@ std::string WithQuery(const std::string& query) {
   return "ACUSTOMER<Enter><Enter>" + query + "<Enter>";
 }
 
+// The session's files are closed first: the keys ran out in a program that
+// holds the family open (and its lock).
 std::string Export(EntrySession& s) {
+  s.env.rt.files.CloseAll();
   std::ostringstream out;
   std::string error;
   EXPECT_EQ(ExportCsv(s.env.Host("C/CUSTOMER.SCR"), out, &error), 0) << error;
@@ -53,6 +56,7 @@ std::string After(const EntrySession& s, const std::string& program) {
 }
 
 void ExpectConsistent(EntrySession& s) {
+  s.env.rt.files.CloseAll();
   std::vector<std::string> faults;
   std::string error;
   EXPECT_EQ(CheckFamilyFiles(s.env.Host("C/CUSTOMER.SCR"), &faults, &error), 0) << error;
