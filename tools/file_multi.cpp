@@ -122,10 +122,9 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   FileAccess access;
   access.quiet = true;
   access.message = &message;
-  // The run is one change in place: a kill or a failure on the way leaves
-  // the family as it was (undone at the next open).
-  FamilyChange change;
-  if (change.BeginInPlace(rt, access) != kIndexOk) return Fail(error, message);
+  // The run makes its own change of the family with one commit point (its
+  // staged files), so that a kill or a failure on the way leaves the family
+  // as it was.
   const int opened = ReadControlFile(rt, access);
   if (opened == kIndexEmpty) {
     if (result) *result = {};
@@ -147,7 +146,6 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   if (result) result->processed = run.processed;
   if (end != kIndexOk && end != kIndexBadData)
     return Fail(error, message.empty() ? "the run failed" : message);
-  if (change.Commit() != kIndexOk) return Fail(error, message);
 
   // The other indexes and the relation files, as PANINDEX and PANMULTI do.
   if (cb.IndexLogUsed && !admin.empty()) {
