@@ -143,6 +143,12 @@ std::vector<AdminRecord> ReadAdminList(Runtime& rt, std::string_view file_name) 
   return list;
 }
 
+int WriteAdminList(Runtime& rt, std::string_view file_name, const std::vector<AdminRecord>& list) {
+  std::string bytes;
+  for (const AdminRecord& r : list) bytes += r.ToBytes();
+  return rt.files.ReplaceWhole(StoredFileName(rt.cb, file_name), bytes);
+}
+
 }  // namespace orbit
 
 namespace orbit {

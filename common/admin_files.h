@@ -37,5 +37,8 @@ bool RenameAccessName(Runtime& rt, std::string_view old_name, std::string_view n
 int AppendAdminRecord(Runtime& rt, std::string_view file, const AdminRecord& record);
 // The entries of a file's list (records 1 up to the first blank one).
 std::vector<AdminRecord> ReadAdminList(Runtime& rt, std::string_view file);
+// Writes the list as the whole file (records 1..n), replacing the old file
+// only when the new one is complete. Returns the file error, 0 if none.
+int WriteAdminList(Runtime& rt, std::string_view file, const std::vector<AdminRecord>& list);
 
 }  // namespace orbit

@@ -19,6 +19,10 @@ enum DesignKindCode : int16_t {
   kDesignScreenKept = 2,     // a screen; with no entries the screen shown stays
   kDesignDerived = 3,        // a derived screen over a base screen's data file
   kDesignForm = 4,           // a report form
+  // DESIGN's own marks of the designer it chains, read back by DESIGN
+  // when the design comes back: LAYPROC and LAYREL do not read them.
+  kDesignProcedure = 5,      // a report procedure (LAYPROC)
+  kDesignRelations = 6,      // the relations of an application (LAYREL)
 };
 
 // DesignExitOption values the designers leave for DESIGN.
@@ -35,8 +39,9 @@ constexpr int kSharedStringCapacity = kMaxFieldsCapacity;
 constexpr int kProcedureDescriptorWidth = 40;
 
 struct DesignWork {
-  // 1 or 2 screen, 3 derived screen, 4 form (DesignKindCode); written by
-  // DESIGN, read by LAYSUB and LAYFORM.
+  // 1 or 2 screen, 3 derived screen, 4 form, 5 procedure, 6 relations
+  // (DesignKindCode); written by DESIGN, read by LAYSUB, LAYFORM and by
+  // DESIGN when the design comes back.
   int16_t DesignKind = 0;
   // Window rows of a form (3); written by DESIGN, read by LAYSUB.
   int16_t DesignPages = 0;
@@ -66,6 +71,12 @@ struct DesignWork {
   // Per position, the SequenceOrigin of the entry now standing there;
   // written by LAYSUB's field-sequence step, read by DESIGN.
   Table1<int16_t, kMaxFieldsCapacity + 1> FieldOrigin;
+  // Per entry, the entry of the stored screen file it stands for while a
+  // design goes back to LAYSUB after the consistency check (0: made
+  // since), for CarriedOriginCount entries; 0 entries: none kept. Written
+  // and read by DESIGN.
+  int16_t CarriedOriginCount = 0;
+  Table1<int16_t, kMaxFieldsCapacity + 1> CarriedOrigin;
   // 0 a new procedure (LAYPROC); views still built on the relations when
   // positive, 2 after LAYREL showed them (LAYREL); written by DESIGN, read
   // by LAYPROC and LAYREL.

@@ -8,6 +8,7 @@
 #include "relations/layrel.h"
 #include "siblings/cmdmenu/cmdmenu.h"
 #include "siblings/pandata/pandata.h"
+#include "siblings/design/design.h"
 #include "siblings/panindex/panindex.h"
 #include "siblings/panqry/panqry.h"
 #include "siblings/panupdt/panupdt.h"
@@ -37,6 +38,7 @@ void RegisterAllPrograms() {
   RegisterPanqry();
   RegisterPanupdt();
   RegisterPandata();
+  RegisterDesignProgram();
 }
 
 }  // namespace orbit

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/chain_codes.h"
+#include "common/prologue.h"
 #include "siblings/stand_in.h"
 #include "tests/unit/program_rig.h"
 
@@ -19,7 +20,12 @@ TEST(StandIn, ShowsWhatItWasHandedAndChainsBack) {
   cb.AccessName = "DEMO";
   cb.WorkDirectory = "WORK\\";
   std::filesystem::create_directories(rig.env.dir.path() / "A" / "WORK");
-  Outcome o = rig.Run("DESIGN", "x");
+  // DESIGN is a working program; its stand-in is still what a family
+  // without it would run.
+  Outcome o = rig.RunPart("x", [&] {
+    const PrologueResult pro = Prologue(rig.rt());
+    StandInMain(rig.rt(), pro, "DESIGN", false);
+  });
   ASSERT_EQ(o.kind, Outcome::kChain) << "no chain";
   EXPECT_EQ(o.program, "ORBIT1");
   std::string screen;

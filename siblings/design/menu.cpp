@@ -1,0 +1,145 @@
+// DESIGN's start and its menu: a design handed back by a designer is
+// stored first, then the menu offers the next design.
+#include <cstring>
+
+#include "common/chain_codes.h"
+#include "common/dialogues.h"
+#include "common/help.h"
+#include "common/screen_prims.h"
+#include "siblings/design/design.h"
+
+namespace orbit {
+
+const DesignOption kDesignMenu[] = {
+    {'1', "1. SCREEN                  ", DesignScreenOption},
+    {'2', "2. DERIVED SCREEN          ", DesignDerivedOption},
+    {'3', "3. REPORT FORM             ", DesignFormOption},
+    {'4', "4. REPORT PROCEDURE        ", DesignProcedureOption},
+    {'5', "5. RELATIONS               ", DesignRelationsOption},
+    {'E', "E. END (BACK TO MAIN MENU) ", nullptr},
+};
+const int kDesignMenuSize = static_cast<int>(sizeof kDesignMenu / sizeof kDesignMenu[0]);
+
+const DesignReturn kDesignReturns[] = {
+    {kDesignScreen, DesignScreenReturn},
+    {kDesignScreenKept, DesignScreenReturn},
+    {kDesignDerived, DesignScreenReturn},
+    {kDesignForm, DesignFormReturn},
+    {kDesignProcedure, DesignProcedureReturn},
+    {kDesignRelations, DesignRelationsReturn},
+};
+const int kDesignReturnCount = static_cast<int>(sizeof kDesignReturns / sizeof kDesignReturns[0]);
+
+namespace {
+
+constexpr const char* kKeyLine = "KEYS: F3 - RETURN TO MAIN MENU, F4 - HELP, Alt+F4 - USER NOTES";
+constexpr int kMenuColumn = 26;
+constexpr int kMenuWidth = 27;
+constexpr int kPromptColumn = 15;
+
+// Draws the menu; returns the row of the option prompt.
+int DrawDesignMenu(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  Console& con = rt.con;
+  ClearScreenWithFrame(rt);
+  con.Color(9, 0);
+  PrintAt(rt, 3, 34, "DESIGN MENU");
+  con.Color(15, IsMonochrome(cb) ? 0 : 1);
+  int row = 5;
+  con.Locate(row, kMenuColumn);
+  con.PrintChar(218);
+  con.PrintRepeat(196, kMenuWidth);
+  con.PrintChar(191);
+  for (int k = 0; k < kDesignMenuSize; ++k) {
+    con.Locate(++row, kMenuColumn);
+    con.PrintChar(179);
+    con.Print(kDesignMenu[k].text);
+    con.PrintChar(179);
+  }
+  con.Locate(++row, kMenuColumn);
+  con.PrintChar(192);
+  con.PrintRepeat(196, kMenuWidth);
+  con.PrintChar(217);
+  con.Color(0, 7);
+  PrintAt(rt, cb.KeyLineRow, cb.LeftMargin, kKeyLine);
+  con.Color(7, 0);
+  return row + 2;
+}
+
+[[noreturn]] void BackToMainProgram(Runtime& rt) {
+  rt.cb.ChainCode = kChainRestart;
+  ChainFromDesign(rt, "ORBIT1");
+}
+
+// Stores what a designer handed back, through the function of the
+// designer's owner.
+void TakeHandBack(Runtime& rt, DesignState& st) {
+  CommonBlock& cb = rt.cb;
+  for (int k = 0; k < kDesignReturnCount; ++k) {
+    if (kDesignReturns[k].design_kind != cb.DesignKind) continue;
+    kDesignReturns[k].action(rt, st);
+    break;
+  }
+  cb.DesignExitOption.clear();
+}
+
+}  // namespace
+
+void DesignAbandoned(Runtime& rt, DesignState&) { DesignNote(rt, "DESIGN ABANDONED"); }
+
+void DesignNote(Runtime& rt, const std::string& text) {
+  rt.con.Color(7, 0);
+  ClearMessageArea(rt);
+  rt.con.Color(15, 0);
+  rt.con.Print(text);
+  PressAnyKey(rt);
+  rt.con.Color(7, 0);
+}
+
+void ChainFromDesign(Runtime& rt, const char* program) {
+  for (;;) {
+    rt.files.CloseAll();
+    rt.Chain(rt.cb.ProgramDrive + program);
+    // The program diskette is not in its drive.
+    DesignNote(rt, "INSERT DISKETTE #1 IN DRIVE " + rt.cb.ProgramDrive.substr(0, 2));
+  }
+}
+
+void DesignMain(Runtime& rt, const PrologueResult& pro) {
+  CommonBlock& cb = rt.cb;
+  DesignState st;
+  st.pro = pro;
+  // From the main menu a new round of designs begins; from a designer the
+  // design it hands back is stored first.
+  if (pro.chain_code == kChainDesign && !pro.restart) cb.DesignExitOption.clear();
+  else if (!pro.restart) TakeHandBack(rt, st);
+  cb.ChainCode = kChainDesign;
+  for (;;) {
+    const int prompt_row = DrawDesignMenu(rt);
+    rt.con.Color(15, 0);
+    PrintAt(rt, prompt_row, kPromptColumn, "OPTION =>_  ");
+    rt.con.Locate(prompt_row, kPromptColumn + 9);
+    const KeyAnswer a = GetKey(rt);
+    rt.con.Color(7, 0);
+    if (a.code == kKeyAltF4) {
+      EditUserNotes(rt);
+      continue;
+    }
+    if (a.code == kKeyF4) {
+      if (HelpAvailable(cb)) ShowHelp(rt, "1.01");
+      continue;
+    }
+    if (a.code == kKeyF3 || a.Char() == 'E') BackToMainProgram(rt);
+    for (int k = 0; k < kDesignMenuSize; ++k) {
+      if (a.code != kKeyOrdinary || a.Char() != kDesignMenu[k].key || !kDesignMenu[k].action)
+        continue;
+      cb.ChainCode = kChainDesign;
+      kDesignMenu[k].action(rt, st);
+      break;
+    }
+  }
+}
+
+void RegisterDesignProgram() { RegisterProgram({.name = "DESIGN", .entry = DesignMain}); }
+
+}  // namespace orbit
