@@ -1,5 +1,7 @@
 #include "common/admin_files.h"
 
+#include <functional>
+
 #include "common/names.h"
 #include "common/prologue.h"
 
@@ -144,9 +146,31 @@ std::vector<AdminRecord> ReadAdminList(Runtime& rt, std::string_view file_name) 
 }
 
 int WriteAdminList(Runtime& rt, std::string_view file_name, const std::vector<AdminRecord>& list) {
+  if (int e = rt.files.BeginInstallationWrite()) return e;
   std::string bytes;
   for (const AdminRecord& r : list) bytes += r.ToBytes();
-  return rt.files.ReplaceWhole(StoredFileName(rt.cb, file_name), bytes);
+  const int e = rt.files.ReplaceWhole(StoredFileName(rt.cb, file_name), bytes);
+  rt.files.EndInstallationWrite();
+  return e;
+}
+
+int ChangeAdminList(Runtime& rt, std::string_view file_name,
+                    const std::function<bool(std::vector<AdminRecord>&)>& change) {
+  if (int e = rt.files.BeginInstallationWrite()) return e;
+  // The whole file is read first: a file that cannot be read is not
+  // written over with the part of its list that could.
+  const std::string stored = StoredFileName(rt.cb, file_name);
+  std::string bytes;
+  int e = rt.files.Exists(stored) ? rt.files.ReadWhole(stored, bytes) : 0;
+  std::vector<AdminRecord> list;
+  for (size_t at = 0; e == 0 && at + kAdminRecordLength <= bytes.size(); at += kAdminRecordLength) {
+    const std::string_view record = std::string_view(bytes).substr(at, kAdminRecordLength);
+    if (static_cast<unsigned char>(record[0]) <= ' ') break;
+    list.push_back(AdminRecord::FromBytes(record));
+  }
+  if (e == 0 && change(list)) e = WriteAdminList(rt, file_name, list);
+  rt.files.EndInstallationWrite();
+  return e;
 }
 
 }  // namespace orbit

@@ -2,6 +2,7 @@
 // register screens, views, relations, procedures and forms by access name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,18 @@ int AppendAdminRecord(Runtime& rt, std::string_view file, const AdminRecord& rec
 // The entries of a file's list (records 1 up to the first blank one).
 std::vector<AdminRecord> ReadAdminList(Runtime& rt, std::string_view file);
 // Writes the list as the whole file (records 1..n), replacing the old file
-// only when the new one is complete. Returns the file error, 0 if none.
+// only when the new one is complete, while the installation's lock is
+// held. Returns the file error (kFileInUse: another session holds the
+// lock), 0 if none.
 int WriteAdminList(Runtime& rt, std::string_view file, const std::vector<AdminRecord>& list);
+// Reads the whole list, lets `change` alter it and writes it back, all
+// under the installation's lock; `change` returning false writes nothing.
+// A file that cannot be read is not written. Returns as WriteAdminList.
+int ChangeAdminList(Runtime& rt, std::string_view file,
+                    const std::function<bool(std::vector<AdminRecord>&)>& change);
+// Type code of a SCREEN.ADM record that only makes an access name known
+// (ADMIN writes it for a new application; DESIGN drops it when the
+// application's first screen is registered). Lists of files skip it.
+inline constexpr const char* kAccessNameTypeCode = "AN";
 
 }  // namespace orbit

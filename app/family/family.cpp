@@ -9,6 +9,7 @@
 #include "siblings/cmdmenu/cmdmenu.h"
 #include "siblings/pandata/pandata.h"
 #include "siblings/design/design.h"
+#include "siblings/help/help.h"
 #include "siblings/panindex/panindex.h"
 #include "siblings/panqry/panqry.h"
 #include "siblings/panupdt/panupdt.h"
@@ -39,6 +40,7 @@ void RegisterAllPrograms() {
   RegisterPanupdt();
   RegisterPandata();
   RegisterDesignProgram();
+  RegisterHelpProgram();
 }
 
 }  // namespace orbit

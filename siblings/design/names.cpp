@@ -29,7 +29,8 @@ std::vector<AdminRecord> ScreensOfApplication(Runtime& rt) {
   std::vector<AdminRecord> out;
   for (AdminRecord rec : ReadAdminList(rt, ScreenAdmName(rt.cb))) {
     if (rec.access_name != rt.cb.AccessName.substr(0, 4)) continue;
-    if (rec.type_code == "PC" || rec.type_code == "DB") continue;
+    if (rec.type_code == "PC" || rec.type_code == "DB" || rec.type_code == kAccessNameTypeCode)
+      continue;
     SetAdminRecordDrive(rt.cb, rec);
     out.push_back(rec);
   }

@@ -2,10 +2,11 @@
 // registration in SCREEN.ADM and its file family. A changed screen whose
 // data file holds records gets its records carried over to the new layout:
 // every record is rebuilt from the stored screen file's layout, field by
-// field as LAYSUB's field origins say, into a new data file; then the
-// screen file and the index follow. Every file is replaced as a whole, and
-// when one of them cannot be written the files already replaced get their
-// old contents back.
+// field as LAYSUB's field origins say, into a new data file; the index and
+// control file are built for the new key, and the screen file is staged
+// with them, so that the family changes at one commit point. A derived
+// screen's files are replaced one by one; when one cannot be written the
+// files already replaced get their old contents back.
 #include "siblings/design/store.h"
 
 #include <algorithm>
@@ -73,30 +74,40 @@ std::string KeyFieldName(const CommonBlock& cb) {
 }
 
 // Registers `entry` with `owner` (both "d:NAME") for the current access
-// name, or brings its key-field name up to date when it is registered.
+// name, or brings its key-field name up to date when it is registered. The
+// registration that only made the access name known gives way to the
+// application's first screen.
 bool Register(Runtime& rt, const std::string& owner, const std::string& entry,
               const char* type_code, const std::string& key) {
   CommonBlock& cb = rt.cb;
-  std::vector<AdminRecord> list = ReadAdminList(rt, ScreenAdmName(cb));
-  bool found = false;
-  for (AdminRecord& rec : list) {
-    if (rec.type_code == "PC" || rec.type_code == "DB") continue;
-    if (Bare(rec.second_name) != Bare(entry) || Bare(rec.first_name) != Bare(owner)) continue;
-    if (rec.key_field == key) return true;
-    rec.key_field = key;
-    found = true;
-    break;
-  }
-  if (!found) {
+  const std::string access = Padded(cb.AccessName, 4);
+  const int error = ChangeAdminList(rt, ScreenAdmName(cb), [&](std::vector<AdminRecord>& list) {
+    for (AdminRecord& rec : list) {
+      if (rec.type_code == "PC" || rec.type_code == "DB") continue;
+      if (Bare(rec.second_name) != Bare(entry) || Bare(rec.first_name) != Bare(owner)) continue;
+      if (rec.key_field == key) return false;
+      rec.key_field = key;
+      return true;
+    }
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const AdminRecord& rec) {
+                                return rec.type_code == kAccessNameTypeCode && rec.access_name == access;
+                              }),
+               list.end());
     AdminRecord rec;
     rec.first_name = Padded(owner, kAdminNameWidth);
     rec.second_name = Padded(entry, kAdminNameWidth);
-    rec.access_name = Padded(cb.AccessName, 4);
+    rec.access_name = access;
     rec.type_code = type_code;
     rec.key_field = key;
     list.push_back(rec);
+    return true;
+  });
+  if (error == kFileInUse) {
+    ShowMessage(rt, kFileInUse, "FILE " + ScreenAdmName(cb) + " IS IN USE BY ANOTHER SESSION");
+    return false;
   }
-  if (WriteAdminList(rt, ScreenAdmName(cb), list) != kOk) {
+  if (error) {
     CannotStore(rt, ScreenAdmName(cb));
     return false;
   }
@@ -184,10 +195,9 @@ bool ReadStoredLayout(Runtime& rt, const std::string& screen_file, StoredLayout&
 // The records of the family in the stored layout: the count its control
 // file gives (every whole record of the data file when there is no control
 // file). -1 when the control file cannot be read.
-long StoredRecordCount(Runtime& rt, const Restore& old, const StoredLayout& layout) {
-  CommonBlock& cb = rt.cb;
-  const std::string& control = old.Content(cb.ControlFileName);
-  if (rt.files.Exists(StoredFileName(cb, cb.ControlFileName))) {
+long StoredRecordCount(bool has_control, const std::string& control, const std::string& data,
+                       const StoredLayout& layout) {
+  if (has_control) {
     ControlValues cv;
     const int parsed = ParseControlText(control, cv);
     if (parsed == kIndexOk) return cv.record_count;
@@ -195,16 +205,14 @@ long StoredRecordCount(Runtime& rt, const Restore& old, const StoredLayout& layo
     return -1;
   }
   const size_t len = static_cast<size_t>(std::max(1, layout.record_length));
-  return static_cast<long>(old.Content(cb.DataFileName).size() / len);
+  return static_cast<long>(data.size() / len);
 }
 
-// Writes an empty family for the definition: data and index files
-// without records, the control file of an empty index.
-bool WriteEmptyFamily(Runtime& rt, Restore& files) {
-  CommonBlock& cb = rt.cb;
-  SetEmptyControlValues(cb);
-  return files.Write(cb.DataFileName, "") && files.Write(cb.IndexFileName, "") &&
-         files.Write(cb.ControlFileName, ControlFileText(cb));
+// A change of the family that failed: its message (from the data-file
+// module), or message 05 naming the file.
+void FileFailure(Runtime& rt, const std::string& why, const std::string& file) {
+  if (why.empty()) CannotStore(rt, file);
+  else ShowFileMessage(rt, FileAccess{}, why);
 }
 
 // The new record of the definition built from a record of the stored
@@ -339,61 +347,61 @@ void StoreScreen(Runtime& rt, DesignState& st) {
   cb.DerivedScreenFlag = 0;
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
-  Restore files(rt);
-  for (const std::string& name : {cb.ScreenFileName, cb.DataFileName, cb.IndexFileName, cb.ControlFileName}) {
-    if (!files.Keep(name)) {
-      CannotRead(rt, name);
-      return;
-    }
-  }
   const bool is_new = cb.DesignKind == kDesignScreen;
-  long carried = -1;
-  if (is_new || !FamilyHoldsRecords(rt)) {
-    if (!WriteEmptyFamily(rt, files)) return;
-    if (!files.Write(cb.ScreenFileName, ScreenFileText(cb))) return;
-  } else {
-    StoredLayout layout;
-    if (!ReadStoredLayout(rt, cb.ScreenFileName, layout)) {
-      CannotRead(rt, cb.ScreenFileName);
+  std::string why;
+  FileAccess quiet;
+  quiet.quiet = true;
+  quiet.message = &why;
+  // The family changes at one commit point: the records carried over (none
+  // for a new screen) to a new data file, the index and control file built
+  // for the new key, and the screen file staged with them.
+  FamilyChange change;
+  if (change.Begin(rt, quiet) != kIndexOk) {
+    FileFailure(rt, why, cb.DataFileName);
+    return;
+  }
+  StoredLayout layout;
+  std::string old_data;
+  long count = 0;
+  const bool carry = !is_new && FamilyHoldsRecords(rt);
+  if (carry) {
+    std::string control;
+    if (!ReadStoredLayout(rt, cb.ScreenFileName, layout) ||
+        rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), old_data) != kOk) {
+      CannotRead(rt, cb.DataFileName);
       return;
     }
-    const long count = StoredRecordCount(rt, files, layout);
+    const bool has_control = rt.files.Exists(StoredFileName(cb, cb.ControlFileName));
+    if (has_control && rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), control) != kOk) {
+      CannotRead(rt, cb.ControlFileName);
+      return;
+    }
+    count = StoredRecordCount(has_control, control, old_data, layout);
     if (count < 0) {
       CannotRead(rt, cb.ControlFileName);
       return;
     }
-    const std::string& old_data = files.Content(cb.DataFileName);
-    const size_t old_len = static_cast<size_t>(std::max(1, layout.record_length));
-    std::string data;
-    data.reserve(static_cast<size_t>(count) * static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength)));
-    for (long n = 1; n <= count; ++n) {
-      const size_t at = static_cast<size_t>(n - 1) * old_len;
-      const std::string_view old_record =
-          at < old_data.size() ? std::string_view(old_data).substr(at, old_len) : std::string_view();
-      data += CarriedRecord(cb, layout, old_record);
-    }
-    if (!files.Write(cb.DataFileName, data)) return;
-    if (!files.Write(cb.ScreenFileName, ScreenFileText(cb))) return;
-    // The index and the control file, built anew from the new data file
-    // for the new key.
-    SetEmptyControlValues(cb);
-    cb.RecordCount = static_cast<int16_t>(count);
-    cb.NextRecord = static_cast<int16_t>(count + 1);
-    files.Written(cb.IndexFileName);
-    files.Written(cb.ControlFileName);
-    std::string error;
-    if (rt.files.ReplaceWhole(StoredFileName(cb, cb.ControlFileName), ControlFileText(cb)) != kOk ||
-        RebuildFamily(rt, &error) != 0) {
-      files.Undo();
-      CannotStore(rt, cb.IndexFileName);
-      return;
-    }
-    carried = count;
-    RebuildViewIndexes(rt);
   }
+  FamilyBuilder build(rt, quiet);
+  bool ok = build.Begin(change, false) == kIndexOk;
+  const size_t old_len = static_cast<size_t>(std::max(1, layout.record_length));
+  for (long n = 1; ok && n <= count; ++n) {
+    const size_t at = static_cast<size_t>(n - 1) * old_len;
+    const std::string_view old_record =
+        at < old_data.size() ? std::string_view(old_data).substr(at, old_len) : std::string_view();
+    ok = build.Add(CarriedRecord(cb, layout, old_record)) == kIndexOk;
+  }
+  ok = ok && build.Finish() == kIndexOk;
+  ok = ok && WriteScreenFile(rt, change.Stage(cb.ScreenFileName)) == 0;
+  if (!ok || change.Commit() != kIndexOk) {
+    change.Abandon();
+    FileFailure(rt, why, cb.DataFileName);
+    return;
+  }
+  if (carry) RebuildViewIndexes(rt);
   if (!Register(rt, screen, screen, kScreenTypeCode, KeyFieldName(cb))) return;
   std::string note = "SCREEN " + screen + " SAVED";
-  if (carried >= 0) note += " -" + NumberText(carried) + "RECORDS CARRIED OVER";
+  if (carry) note += " -" + NumberText(count) + "RECORDS CARRIED OVER";
   DesignNote(rt, note);
   (void)st;
 }

@@ -53,13 +53,13 @@ TEST(StandIn, KeepsChannelsOpenAcrossTheChainUntilItCloses) {
 
 TEST(StandIn, SaysFirstThatTheFunctionIsNotInstalled) {
   ProgramRig rig;
-  rig.cb().ChainCode = kChainHelp;
-  Outcome o = rig.Run("HELP", "x");
+  rig.cb().ChainCode = kChainReshape;
+  Outcome o = rig.Run("RESHAPE", "x");
   EXPECT_TRUE(o.Chained("ORBIT1"));
   ASSERT_EQ(o.waits.size(), 1u);
   EXPECT_EQ(ProgramRig::At(o.waits[0], 2, 16, 50),
             "THIS FUNCTION IS NOT PART OF THIS INSTALLATION YET");
-  EXPECT_NE(o.waits[0].RowText(3).find("HELP (STAND-IN)"), std::string::npos);
+  EXPECT_NE(o.waits[0].RowText(3).find("RESHAPE (STAND-IN)"), std::string::npos);
 }
 
 TEST(StandIn, ARealProgramReplacesItsStandInInEitherOrder) {

@@ -1,9 +1,15 @@
 // DESIGN from its menu through LAYSUB to the stored files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
 #include "common/prologue.h"
+#include "definition/definition.h"
+#include "platform/host_io.h"
+#include "tools/file_tool.h"
+#include "tools/screen_source.h"
 #include "tests/unit/program_rig.h"
 
 namespace orbit {
@@ -16,6 +22,14 @@ struct DesignRig : ProgramRig {
   DesignRig() {
     cb().ChainCode = kChainDesign;
     cb().AccessName = "ACME";
+    // ADMIN's command rows of the keyword list.
+    const struct { int row; const char* symbol; const char* name; } rows[] = {
+        {28, "A", "ADD_ENTRY      "}, {33, "R", "REMOVE_ENTRY   "}, {36, "C", "CHANGE_ENTRY   "}};
+    for (const auto& k : rows) {
+      cb().KeywordTable(k.row, 1) = k.symbol;
+      cb().KeywordTable(k.row, 2) = k.name;
+      cb().KeywordTable(k.row, 3) = "Y";
+    }
   }
   std::string Read(const std::string& name) {
     std::string text;
@@ -75,6 +89,116 @@ TEST(Design, EndAndF3GoBackToTheMainProgram) {
     DesignRig rig;
     EXPECT_TRUE(rig.Run("DESIGN", keys).Chained("ORBIT1")) << keys;
   }
+}
+
+
+// A screen of four fields holding records, as built by the file tool.
+struct HeldScreen : DesignRig {
+  static constexpr int kRecords = 30;
+  HeldScreen() {
+    env.WriteHost("B/CUST.screen",
+                  "screen CUST\naccess ACME\n"
+                  "field 2 3 6 \"NO:\" type=N\nfield 3 3 10 \"NAME:\"\n"
+                  "field 4 3 8 \"CITY:\"\nfield 5 3 5 \"ZIP:\"\n");
+    std::string csv = "NO,NAME,CITY,ZIP\n";
+    for (int n = 1; n <= kRecords; ++n)
+      csv += std::to_string(100000 + n) + ",NAME" + std::to_string(n) + ",CITY" +
+             std::to_string(n % 7) + "," + std::to_string(20000 + n) + "\n";
+    env.WriteHost("B/CUST.csv", csv);
+    std::string error;
+    EXPECT_EQ(BuildScreenFromSource(env.Host("B/CUST.screen"), env.Host("B/CUST.SCR"), &error), 0)
+        << error;
+    EXPECT_EQ(BuildFamilyFromCsv(env.Host("B/CUST.SCR"), env.Host("B/CUST.csv"), &error), 0) << error;
+  }
+  // Entry i as LAYSUB leaves it: where it stands and what it came from.
+  void Put(int i, int row, int len, const std::string& title, int origin) {
+    ScreenFileEntry e;
+    e.number[0] = static_cast<int16_t>(row);
+    e.number[1] = 3;
+    e.number[2] = static_cast<int16_t>(len);
+    e.text[0] = title;
+    PutEntryInTables(cb(), i, e);
+    cb().FieldOrigin(i) = static_cast<int16_t>(origin);
+    cb().SequenceOrigin(i) = static_cast<int16_t>(origin);
+  }
+};
+
+TEST(Design, AChangedScreenHoldingRecordsCarriesEveryRecordOver) {
+  HeldScreen rig;
+  // The records are told, and the record length may change.
+  Outcome menu = rig.Run("DESIGN", "1CUST<Enter>BN");
+  ASSERT_TRUE(menu.Chained("LAYSUB"));
+  EXPECT_TRUE(rig.SeenText(menu, "RECORDS EXIST - KEEP THE RECORD LENGTH ? (Y/N)"));
+  EXPECT_EQ(rig.cb().DesignKind, kDesignScreenKept);
+  EXPECT_EQ(rig.cb().DataPresent, 1);
+  EXPECT_EQ(rig.cb().KeepRecordLength, 0);
+  ASSERT_EQ(rig.cb().FieldTotal, 4);
+  // LAYSUB hands back: NAME first and longer, NO, ZIP, a new PHONE; CITY
+  // deleted.
+  rig.Put(1, 2, 12, "NAME:", 2);
+  rig.Put(2, 3, 6, "NO:", 1);
+  rig.Put(3, 4, 5, "ZIP:", 4);
+  rig.Put(4, 5, 8, "PHONE:", rig.cb().MaxFields + 5);
+  rig.cb().FieldTotal = 4;
+  rig.cb().DesignExitOption = kExitScreenAccepted;
+  Outcome back = rig.Run("DESIGN", "<F2>x");
+  EXPECT_TRUE(rig.SeenText(back, "SCREEN B:CUST SAVED - 30 RECORDS CARRIED OVER"));
+  // Every record, in its new layout.
+  const std::string data = rig.env.ReadHost("B/CUST.DAT");
+  ASSERT_EQ(data.size(), static_cast<size_t>(HeldScreen::kRecords * 31));
+  std::vector<std::string> seen;
+  for (int n = 0; n < HeldScreen::kRecords; ++n) seen.push_back(data.substr(static_cast<size_t>(n) * 31, 31));
+  std::sort(seen.begin(), seen.end());
+  std::vector<std::string> expected;
+  for (int n = 1; n <= HeldScreen::kRecords; ++n) {
+    std::string name = "NAME" + std::to_string(n);
+    name.resize(12, ' ');
+    expected.push_back(name + std::to_string(100000 + n) + std::to_string(20000 + n) + std::string(8, ' '));
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(seen, expected);
+  // The index and control file agree with the new data file.
+  std::vector<std::string> faults;
+  std::string error;
+  EXPECT_EQ(CheckFamilyFiles(rig.env.Host("B/CUST.SCR"), &faults, &error), 0) << error;
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+TEST(Design, ACarryOverThatCannotBeWrittenLeavesTheOldFilesWhole) {
+  // A write of the new files fails (the data file, then the next one):
+  // the family and the screen file stay as they were.
+  for (long nth : {1L, 2L}) {
+    SCOPED_TRACE(nth);
+    HeldScreen rig;
+    ASSERT_TRUE(rig.Run("DESIGN", "1CUST<Enter>BN").Chained("LAYSUB"));
+    const std::string scr = rig.env.ReadHost("B/CUST.SCR"), dat = rig.env.ReadHost("B/CUST.DAT");
+    const std::string ind = rig.env.ReadHost("B/CUST.IND"), ctl = rig.env.ReadHost("B/CUST.CTL");
+    rig.Put(1, 2, 12, "NAME:", 2);
+    rig.cb().FieldTotal = 1;
+    rig.cb().DesignExitOption = kExitScreenAccepted;
+    FaultyIo faulty(SystemIo());
+    faulty.SetPlan({nth, FaultyIo::Fault::kWriteProtected, true, OpBit(IoOp::kWrite)});
+    rig.env.files.SetIo(&faulty);
+    Outcome back = rig.Run("DESIGN", "<F2>xx");
+    rig.env.files.SetIo(nullptr);
+    EXPECT_TRUE(faulty.struck());
+    EXPECT_FALSE(rig.SeenText(back, "SAVED"));
+    EXPECT_EQ(rig.env.ReadHost("B/CUST.SCR"), scr);
+    EXPECT_EQ(rig.env.ReadHost("B/CUST.DAT"), dat);
+    EXPECT_EQ(rig.env.ReadHost("B/CUST.IND"), ind);
+    EXPECT_EQ(rig.env.ReadHost("B/CUST.CTL"), ctl);
+  }
+}
+
+TEST(Help, OpensTheTableOfContentsOrSaysThatThereIsNoTutorial) {
+  ProgramRig rig;
+  rig.cb().ChainCode = kChainHelp;
+  rig.cb().HelpFieldCount = -1;
+  Outcome o = rig.Run("HELP", "x");
+  EXPECT_TRUE(o.Chained("ORBIT1"));
+  ASSERT_FALSE(o.waits.empty());
+  EXPECT_NE(ProgramRig::Text(o.waits.back()).find("23-HELPUSER (TUTORIAL) IS NOT FOUND"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "siblings/help/help.h"
+
+#include "common/chain_codes.h"
+#include "common/dialogues.h"
+#include "common/help.h"
+#include "common/screen_prims.h"
+
+namespace orbit {
+
+namespace {
+
+constexpr const char* kContents = "0.00.1";
+constexpr int kMsgTutorialNotFound = 23;
+
+// "B:HELPUSER.DAT" -> "B:HELPUSER"; the tutorial's usual name when none
+// was set.
+std::string TutorialName(const CommonBlock& cb) {
+  std::string name = cb.HelpDataFileName;
+  if (name.size() > 4 && name[name.size() - 4] == '.') name.resize(name.size() - 4);
+  return name.empty() ? "HELPUSER" : name;
+}
+
+[[noreturn]] void BackToMainProgram(Runtime& rt) {
+  rt.files.CloseAll();
+  rt.cb.ChainCode = kChainRestart;
+  const int error = rt.Chain(rt.cb.ProgramDrive + "ORBIT1");
+  rt.exit_message = "cannot return to ORBIT1 (error " + std::to_string(error) + ")";
+  rt.EndSession(1);
+}
+
+}  // namespace
+
+void HelpMain(Runtime& rt, const PrologueResult&) {
+  CommonBlock& cb = rt.cb;
+  ClearScreenWithFrame(rt);
+  if (HelpAvailable(cb)) {
+    ShowHelp(rt, kContents);
+  } else {
+    MessagePlace at;
+    at.col = cb.LeftMargin;
+    ShowMessage(rt, kMsgTutorialNotFound, TutorialName(cb) + " (TUTORIAL) IS NOT FOUND", at);
+  }
+  BackToMainProgram(rt);
+}
+
+void RegisterHelpProgram() { RegisterProgram({.name = "HELP", .entry = HelpMain}); }
+
+}  // namespace orbit
