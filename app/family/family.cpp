@@ -8,6 +8,7 @@
 #include "relations/layrel.h"
 #include "siblings/cmdmenu/cmdmenu.h"
 #include "siblings/pandata/pandata.h"
+#include "siblings/admin/admin.h"
 #include "siblings/design/design.h"
 #include "siblings/help/help.h"
 #include "siblings/panindex/panindex.h"
@@ -40,6 +41,7 @@ void RegisterAllPrograms() {
   RegisterPanupdt();
   RegisterPandata();
   RegisterDesignProgram();
+  RegisterAdminProgram();
   RegisterHelpProgram();
 }
 

@@ -201,5 +201,50 @@ TEST(Help, OpensTheTableOfContentsOrSaysThatThereIsNoTutorial) {
             std::string::npos);
 }
 
+TEST(Admin, RegistersANewAccessNameAfterTheConfirmation) {
+  DesignRig rig;
+  rig.cb().ChainCode = kChainAdmin;
+  Outcome o = rig.Run("ADMIN", "ANEWAY<End>");
+  EXPECT_TRUE(o.Chained("ORBIT1"));
+  EXPECT_TRUE(rig.SeenText(o, "REGISTER THE ACCESS NAME NEWA ? (Y/N)"));
+  EXPECT_GT(FindAccessName(rig.rt(), "NEWA"), 0);
+  // Refused a second time; "N" changes nothing.
+  Outcome again = rig.Run("ADMIN", "ANEWAx<End>");
+  EXPECT_TRUE(rig.SeenText(again, "63-NEWA IS AN ACCESS NAME ALREADY"));
+  rig.Run("ADMIN", "AOTHRN<End>");
+  EXPECT_EQ(FindAccessName(rig.rt(), "OTHR"), 0);
+  // The application's first screen takes the place of the access name's
+  // registration.
+  ASSERT_TRUE(rig.Run("DESIGN", "1CUST<Enter>B").Chained("LAYSUB"));
+  rig.cb().AccessName = "NEWA";
+  ASSERT_TRUE(rig.Run("LAYSUB", "[CUSTOMER NO:______]<End>Y").Chained("DESIGN"));
+  rig.Run("DESIGN", "<F2>x");
+  const std::vector<AdminRecord> list = ReadAdminList(rig.rt(), ScreenAdmName(rig.cb()));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].second_name, "B:CUST    ");
+  EXPECT_EQ(list[0].access_name, "NEWA");
+}
+
+TEST(Admin, RemovingAScreenAsksAboutItsFilesSeparately) {
+  for (bool files_too : {false, true}) {
+    SCOPED_TRACE(files_too);
+    HeldScreen rig;
+    AdminRecord rec;
+    rec.first_name = rec.second_name = "B:CUST    ";
+    rec.access_name = "ACME";
+    rec.type_code = "SC";
+    ASSERT_EQ(WriteAdminList(rig.rt(), ScreenAdmName(rig.cb()), {rec}), 0);
+    rig.cb().ChainCode = kChainAdmin;
+    rig.cb().DataDriveLetter = "B";
+    Outcome o = rig.Run("ADMIN", std::string("R1<Enter>Y") + (files_too ? "Y" : "N") + "<End>");
+    EXPECT_TRUE(o.Chained("ORBIT1"));
+    EXPECT_TRUE(rig.SeenText(o, "REMOVE THE REGISTRATION OF SCREEN CUST ? (Y/N)"));
+    EXPECT_TRUE(rig.SeenText(o, "DELETE ITS FILES TOO ( 4 FILES ) ? (Y/N)"));
+    EXPECT_TRUE(ReadAdminList(rig.rt(), ScreenAdmName(rig.cb())).empty());
+    EXPECT_EQ(rig.rt().files.Exists("B:CUST.DAT"), !files_too);
+    EXPECT_EQ(rig.rt().files.Exists("B:CUST.SCR"), !files_too);
+  }
+}
+
 }  // namespace
 }  // namespace orbit
