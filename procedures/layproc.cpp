@@ -187,6 +187,9 @@ class ProcedureDesigner {
   // ---- chains ----------------------------------------------------------------
 
   [[noreturn]] void ChainDesign() {
+    // DESIGN gets the ChainCode it chained LAYPROC with: 2 would tell it a
+    // start from the main menu.
+    cb_.ChainCode = static_cast<int16_t>(st_.pro.chain_code);
     rt_.files.CloseAll();
     const int error = rt_.Chain(cb_.ProgramDrive + "DESIGN");
     rt_.exit_message = "cannot start DESIGN (error " + std::to_string(error) + ")";
