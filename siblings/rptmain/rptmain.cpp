@@ -11,14 +11,11 @@
 #include "common/relation_file.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
+#include "datafile/selection_table.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
 #include "report/report.h"
 #include "siblings/rptmain/multi_view.h"
-#if __has_include("datafile/selection_table.h")
-#include "datafile/selection_table.h"
-#define ORBIT_HAS_SELECTION_TABLES 1
-#endif
 
 namespace orbit {
 
@@ -137,7 +134,6 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
 // the table cannot be read.
 bool SelectionNumbers(Runtime& rt, const std::string& table, std::vector<int>& numbers) {
   const std::string file = OnDataDrive(rt.cb, UpToBlank(table) + ".SEL");
-#ifdef ORBIT_HAS_SELECTION_TABLES
   SelectionTable t;
   if (ReadSelectionTable(rt, file, t) != 0) {
     Note(rt, "58- " + Padded(table, 10) + " TABLE IS INCOMPATIBLE WITH DATA FILE");
@@ -145,11 +141,6 @@ bool SelectionNumbers(Runtime& rt, const std::string& table, std::vector<int>& n
   }
   for (int16_t n : t.records) numbers.push_back(n);
   return true;
-#else
-  (void)numbers;
-  Note(rt, "SELECTION TABLE " + file + " CANNOT BE READ IN THIS INSTALLATION YET");
-  return false;
-#endif
 }
 
 // A plain listing of every data field: the titles on a heading row, the

@@ -131,7 +131,6 @@ TEST_F(RptMainTest, AProcedureWithoutAFileIsTold) {
   EXPECT_EQ(rig.WaitsShowing("06-CANNOT READ A:EMPTY.PRC FROM DRIVE A:"), 1);
 }
 
-#if __has_include("datafile/selection_table.h")
 TEST_F(RptMainTest, ASelectionTablePicksTheRecordsInItsOrder) {
   // Records 3 and 1 of CUSTOMER, selected by a query.
   const std::string ff(1, static_cast<char>(255));
@@ -150,7 +149,6 @@ TEST_F(RptMainTest, ASelectionTablePicksTheRecordsInItsOrder) {
   EXPECT_LT(clark, adams);
   EXPECT_EQ(text.find("BAKER"), std::string::npos);
 }
-#endif
 
 TEST(RptMainOutput, OptionsOfALine) {
   struct Case {
