@@ -1,19 +1,102 @@
-// DESIGN option 4, report procedures: the default until the procedure side
-// lands its own version of this file. It chains LAYPROC with the
-// application list; what comes back is not stored here yet.
+// DESIGN option 4, report procedures: the procedure's name, whether it is
+// registered already (DesignStatus, its description in the descriptor
+// slot), the application list, and LAYPROC. On return a new procedure is
+// registered in SCREEN.ADM with kind "PC" and its descriptor ("7"), a
+// changed descriptor is brought up to date ("8"), and a procedure whose
+// file is gone is no longer registered.
+#include <algorithm>
+
+#include "common/admin_files.h"
+#include "common/names.h"
+#include "common/prologue.h"
 #include "siblings/design/design.h"
 
 namespace orbit {
 
+namespace {
+
+constexpr const char* kProcedureCode = "PC";
+constexpr size_t kNameWidth = 10;
+
+std::string Pad(std::string_view s, size_t n) {
+  std::string t(s.substr(0, n));
+  t.resize(n, ' ');
+  return t;
+}
+
+std::string NoDrive(std::string_view s) { return s.size() > 2 ? Pad(s.substr(2), 8) : std::string(8, ' '); }
+
+std::string& Slot(CommonBlock& cb) {
+  return cb.SharedStrings[std::clamp<int>(cb.ProcedureSlot, 1, kSharedStringCapacity)];
+}
+
+// "d:NAME" of the procedure in ScreenFileName.
+std::string ProcedureName(const CommonBlock& cb) {
+  const std::string& f = cb.ScreenFileName;
+  const size_t dot = f.rfind('.');
+  return dot == std::string::npos ? f : f.substr(0, dot);
+}
+
+bool IsProcedureOf(const CommonBlock& cb, const AdminRecord& rec, const std::string& name) {
+  return rec.type_code == kProcedureCode && rec.access_name == Pad(cb.AccessName, 4) &&
+         NoDrive(rec.second_name) == NoDrive(name);
+}
+
+}  // namespace
+
 void DesignProcedureOption(Runtime& rt, DesignState& st) {
+  CommonBlock& cb = rt.cb;
+  std::string name;
+  if (AskDesignName(rt, st, "PROCEDURE", "1.09", &name) != NameAnswer::kName) return;
+  // The procedure's name first: the application list takes its drive.
+  cb.ScreenFileName = name + ".SCR";
   PrepareDesigner(rt, st);
-  rt.cb.DesignKind = kDesignProcedure;
-  rt.cb.DesignStatus = 0;
+  cb.DesignKind = kDesignProcedure;
+  cb.DesignStatus = 0;
+  Slot(cb) = std::string(kProcedureDescriptorWidth, ' ');
+  for (const AdminRecord& rec : ReadAdminList(rt, ScreenAdmName(cb)))
+    if (IsProcedureOf(cb, rec, name)) {
+      cb.DesignStatus = 1;
+      Slot(cb) = Pad(rec.description, kProcedureDescriptorWidth);
+      break;
+    }
   ChainFromDesign(rt, "LAYPROC");
 }
 
-void DesignProcedureReturn(Runtime& rt, DesignState& st) {
-  if (rt.cb.DesignExitOption == kExitDesignAbandoned) DesignAbandoned(rt, st);
+void DesignProcedureReturn(Runtime& rt, DesignState&) {
+  CommonBlock& cb = rt.cb;
+  const std::string name = ProcedureName(cb);
+  const std::string option = cb.DesignExitOption;
+  const bool file_exists = rt.files.Exists(StoredFileName(cb, name + ".PRC"));
+  std::vector<AdminRecord> list = ReadAdminList(rt, ScreenAdmName(cb));
+  auto it = std::find_if(list.begin(), list.end(),
+                         [&](const AdminRecord& r) { return IsProcedureOf(cb, r, name); });
+  bool changed = false;
+  if (!file_exists) {
+    // No lines: the procedure file was deleted, and so is its entry.
+    if (it != list.end()) {
+      list.erase(it);
+      changed = true;
+    }
+  } else if (option == kExitProcedureSaved || option == kExitDescriptorChanged) {
+    if (it == list.end()) {
+      AdminRecord rec;
+      rec.first_name = Pad(name, kNameWidth);
+      rec.second_name = Pad(name, kNameWidth);
+      rec.access_name = Pad(cb.AccessName, 4);
+      rec.type_code = kProcedureCode;
+      list.push_back(rec);
+      it = list.end() - 1;
+    }
+    it->description = Pad(Slot(cb), kProcedureDescriptorWidth);
+    changed = true;
+  }
+  if (changed && WriteAdminList(rt, ScreenAdmName(cb), list) != 0) {
+    DesignNote(rt, "05-CANNOT STORE " + ScreenAdmName(cb));
+    return;
+  }
+  if (!file_exists) DesignNote(rt, "PROCEDURE " + name + " HAS NO LINES AND WAS DELETED");
+  else if (changed) DesignNote(rt, "PROCEDURE " + name + " REGISTERED");
 }
 
 }  // namespace orbit

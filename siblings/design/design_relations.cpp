@@ -1,17 +1,108 @@
-// DESIGN option 5, relations: the default until the relation side lands its
-// own version of this file. It chains LAYREL with the application list;
-// LAYREL always comes back with DesignExitOption "E", having saved or not.
+// DESIGN option 5, relations: the relation's name (its file in
+// ControlFileName), whether multi-file views are still built on it
+// (DesignStatus: LAYREL then only shows it), the application list, and
+// LAYREL. On return, when the relation file was written and no view is
+// built on it yet, the multi-file view over it is named and registered in
+// SCREEN.ADM with kind "DB" (first name the relation, second the view).
+#include <algorithm>
+
+#include "common/admin_files.h"
+#include "common/dialogues.h"
+#include "common/names.h"
+#include "common/prologue.h"
+#include "common/relation_file.h"
 #include "siblings/design/design.h"
 
 namespace orbit {
 
+namespace {
+
+constexpr const char* kMultiViewCode = "DB";
+constexpr size_t kNameWidth = 10;
+constexpr int kRelationChannel = 6;
+
+std::string Pad(std::string_view s, size_t n) {
+  std::string t(s.substr(0, n));
+  t.resize(n, ' ');
+  return t;
+}
+
+std::string NoDrive(std::string_view s) { return s.size() > 2 ? Pad(s.substr(2), 8) : std::string(8, ' '); }
+
+std::string RelationName(const CommonBlock& cb) {
+  const std::string& f = cb.ControlFileName;
+  const size_t dot = f.rfind('.');
+  return dot == std::string::npos ? f : f.substr(0, dot);
+}
+
+// The "DB" entries of the access name built on the relation `name`.
+int ViewsOn(Runtime& rt, const std::string& name) {
+  const CommonBlock& cb = rt.cb;
+  int n = 0;
+  for (const AdminRecord& rec : ReadAdminList(rt, ScreenAdmName(cb)))
+    if (rec.type_code == kMultiViewCode && rec.access_name == Pad(cb.AccessName, 4) &&
+        NoDrive(rec.first_name) == NoDrive(name))
+      ++n;
+  return n;
+}
+
+}  // namespace
+
 void DesignRelationsOption(Runtime& rt, DesignState& st) {
+  CommonBlock& cb = rt.cb;
+  std::string name;
+  if (AskDesignName(rt, st, "RELATION", "1.08", &name) != NameAnswer::kName) return;
+  // The relation's name first: the application list takes the drive of
+  // ScreenFileName when no data drive is set.
+  cb.ScreenFileName = name + ".SCR";
   PrepareDesigner(rt, st);
-  rt.cb.DesignKind = kDesignRelations;
-  rt.cb.DesignStatus = 0;
+  cb.DesignKind = kDesignRelations;
+  cb.ControlFileName = name + ".CTL";
+  cb.DesignStatus = static_cast<int16_t>(ViewsOn(rt, name) > 0 ? 1 : 0);
   ChainFromDesign(rt, "LAYREL");
 }
 
-void DesignRelationsReturn(Runtime&, DesignState&) {}
+void DesignRelationsReturn(Runtime& rt, DesignState&) {
+  CommonBlock& cb = rt.cb;
+  const std::string relation = RelationName(cb);
+  RelationFile file;
+  if (cb.DesignStatus > 0 || ViewsOn(rt, relation) > 0 ||
+      ReadRelationFile(rt.files, kRelationChannel, StoredFileName(cb, relation + ".CTR"), file) !=
+          RelationRead::kOk)
+    return;
+  for (;;) {
+    FieldPrompt p;
+    p.text = "ENTER MULTI-FILE VIEW NAME FOR " + relation + " =>";
+    p.width = 8;
+    const FieldAnswer a = PromptField(rt, p);
+    if (a.exit_code == kExitF1 || a.exit_code == kExitF2 || a.exit_code == kExitF3) return;
+    std::string typed = UppercaseText(cb, a.text);
+    std::replace(typed.begin(), typed.end(), '_', ' ');
+    typed = typed.substr(0, typed.find(' '));
+    if (typed.empty()) return;
+    if (typed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos) continue;
+    const std::string view = relation.substr(0, 2) + typed;
+    std::vector<AdminRecord> list = ReadAdminList(rt, ScreenAdmName(cb));
+    const bool taken = std::any_of(list.begin(), list.end(), [&](const AdminRecord& r) {
+      return r.access_name == Pad(cb.AccessName, 4) && NoDrive(r.second_name) == NoDrive(view);
+    });
+    if (taken) {
+      DesignNote(rt, view + " IS REGISTERED ALREADY");
+      continue;
+    }
+    AdminRecord rec;
+    rec.first_name = Pad(relation, kNameWidth);
+    rec.second_name = Pad(view, kNameWidth);
+    rec.access_name = Pad(cb.AccessName, 4);
+    rec.type_code = kMultiViewCode;
+    list.push_back(rec);
+    if (WriteAdminList(rt, ScreenAdmName(cb), list) != 0) {
+      DesignNote(rt, "05-CANNOT STORE " + ScreenAdmName(cb));
+      return;
+    }
+    DesignNote(rt, "MULTI-FILE VIEW " + view + " REGISTERED ON " + relation);
+    return;
+  }
+}
 
 }  // namespace orbit
