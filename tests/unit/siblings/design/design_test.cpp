@@ -99,7 +99,7 @@ struct HeldScreen : DesignRig {
     env.WriteHost("B/CUST.screen",
                   "screen CUST\naccess ACME\n"
                   "field 2 3 6 \"NO:\" type=N\nfield 3 3 10 \"NAME:\"\n"
-                  "field 4 3 8 \"CITY:\"\nfield 5 3 5 \"ZIP:\"\n");
+                  "field 4 3 8 \"CITY:\" key\nfield 5 3 5 \"ZIP:\"\n");
     std::string csv = "NO,NAME,CITY,ZIP\n";
     for (int n = 1; n <= kRecords; ++n)
       csv += std::to_string(100000 + n) + ",NAME" + std::to_string(n) + ",CITY" +
@@ -244,6 +244,41 @@ TEST(Admin, RemovingAScreenAsksAboutItsFilesSeparately) {
     EXPECT_EQ(rig.rt().files.Exists("B:CUST.DAT"), !files_too);
     EXPECT_EQ(rig.rt().files.Exists("B:CUST.SCR"), !files_too);
   }
+}
+
+TEST(Design, ADerivedScreenInAnotherKeyOrderGetsItsAlternateIndex) {
+  HeldScreen rig;
+  AdminRecord rec;
+  rec.first_name = rec.second_name = "B:CUST    ";
+  rec.access_name = "ACME";
+  rec.type_code = "SC";
+  ASSERT_EQ(WriteAdminList(rig.rt(), ScreenAdmName(rig.cb()), {rec}), 0);
+  Outcome menu = rig.Run("DESIGN", "2CUST<Enter>BBYCITY<Enter>");
+  ASSERT_TRUE(menu.Chained("LAYSUB"));
+  EXPECT_TRUE(rig.SeenText(menu, "ENTER BASE SCREEN NAME =>"));
+  EXPECT_TRUE(rig.SeenText(menu, "ENTER DERIVED SCREEN NAME =>"));
+  EXPECT_EQ(rig.cb().DesignKind, kDesignDerived);
+  EXPECT_EQ(rig.cb().BaseScreenFileName, "B:CUST.SCR");
+  EXPECT_EQ(rig.cb().ScreenFileName, "B:BYCITY.SCR");
+  EXPECT_EQ(rig.cb().DataPresent, 0);
+  Outcome lay = rig.Run("LAYSUB", "[CITY:________]<Up>[NO:______]<End>YY");
+  ASSERT_TRUE(lay.Chained("DESIGN"));
+  EXPECT_EQ(rig.cb().ControlFileName, "B:BYCITY.CTS");
+  Outcome back = rig.Run("DESIGN", "<F2>x");
+  EXPECT_TRUE(rig.SeenText(back, "SCREEN B:BYCITY SAVED"));
+  EXPECT_TRUE(rig.rt().files.Exists("B:BYCITY.SCR"));
+  EXPECT_FALSE(rig.rt().files.Exists("B:BYCITY.DAT"));
+  const std::vector<AdminRecord> list = ReadAdminList(rig.rt(), ScreenAdmName(rig.cb()));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].first_name, "B:CUST    ");
+  EXPECT_EQ(list[1].second_name, "B:BYCITY  ");
+  EXPECT_EQ(list[1].key_field.substr(0, 5), "CITY:");
+  // The alternate index covers every record of the base, ordered by CITY.
+  std::vector<std::string> faults;
+  std::string error;
+  EXPECT_EQ(CheckFamilyFiles(rig.env.Host("B/CUST.SCR"), &faults, &error), 0) << error;
+  const std::string ctl = rig.env.ReadHost("B/BYCITY.CTS");
+  EXPECT_EQ(ctl.substr(0, ctl.find_first_of("\r\n")).find(" 30 "), 3u) << ctl.substr(0, 40);
 }
 
 }  // namespace
