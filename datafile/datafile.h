@@ -18,7 +18,13 @@
 // KeysPerBlock, NextRecord and KeyCount in the number format of NumberText;
 // then the block table, five blocks to a line of exactly 120 characters:
 // FirstRecord, KeysInBlock, NextBlock in five columns each (right-aligned,
-// no sign) and the first nine characters of HighKey.
+// no sign) and the first nine characters of HighKey. Block lines are read
+// by their length, so a high key may hold any byte, CR, LF and code 26
+// included.
+//
+// Beside them: d:N.LCK, the family's lock file (see "family locks"), and
+// while a change is made the staged files and the commit or undo record
+// (see "changing a family as a whole").
 //
 // Every routine works on the common block's work fields and reports its
 // outcome as one of the IndexResult codes. Messages go to the message area

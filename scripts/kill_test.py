@@ -19,8 +19,14 @@ that some runs end before the kill). Afterwards:
 At the end a last rebuild must leave no staged file, commit or undo record
 of a killed run behind.
 
+With --writers, each trial instead starts two imports into the family at
+once (new keys each, one of them with a short lock wait): every import
+that says it was done must have all its records in the family, one that
+was refused must say "33-FILE ... IS IN USE BY ANOTHER SESSION", and the
+family must check clean.
+
 usage: scripts/kill_test.py [--build build] [--trials 1000] [--records 3000]
-           [--seed N] [--work DIR] [--quiet]
+           [--seed N] [--work DIR] [--quiet] [--writers]
 Exit status 0 when every trial passed.
 """
 import argparse
@@ -96,6 +102,56 @@ def operation(rng, serial, work, batch, grown):
     return kind, ["delete", "--where", "%s AND #5<%d" % (where, rng.randrange(5000, 40000))]
 
 
+def writers(a, rng, family, work, serial, state):
+    """Two imports at once, trial after trial; returns the failures."""
+    homes = []
+    for i, wait in enumerate(("2000", "1")):
+        home = os.path.join(work, "home%d" % i)
+        os.makedirs(home, exist_ok=True)
+        with open(os.path.join(home, "ORBIT.INI"), "w") as f:
+            f.write("[files]\nlock-wait = %s\n" % wait)
+        homes.append(home)
+    counts = {"done": 0, "refused": 0}
+    present = set(state)
+    for trial in range(a.trials):
+        procs = []
+        for i in range(2):
+            csv = os.path.join(work, "writer%d.csv" % i)
+            batch = rows(rng, serial, rng.randrange(1, max(2, a.records // 3)))
+            with open(csv, "w", newline="") as f:
+                f.write(TITLES + "\r\n".join(batch) + "\r\n")
+            procs.append((batch, subprocess.Popen(
+                family.cmd("import", csv), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                text=True, env=dict(os.environ, ORBIT_HOME=homes[i]))))
+        for batch, proc in procs:
+            _, err = proc.communicate()
+            if proc.returncode == 0:
+                counts["done"] += 1
+                present.update(batch)
+            elif "33-FILE " in err:
+                counts["refused"] += 1
+            else:
+                return counts, [f"trial {trial}: an import failed: {err.strip()}"]
+        if not family.check():
+            return counts, [f"trial {trial}: the family does not check clean"]
+        seen = family.records()
+        if seen is None or len(set(seen)) != len(seen):
+            return counts, [f"trial {trial}: records cannot be read or are duplicated"]
+        if set(seen) != present:
+            lost = len(present - set(seen))
+            return counts, [f"trial {trial}: {lost} acknowledged records lost, "
+                            f"{len(set(seen) - present)} records not acknowledged"]
+        if len(seen) > 20000:  # stay below the record limit
+            family.run("delete", "--where", "#3=" + rng.choice(CITIES))
+            present = set(family.records())
+        if not a.quiet and (trial + 1) % 100 == 0:
+            print(f"{trial + 1} trials: {counts}", flush=True)
+    print(f"two writers, seed {a.seed}: {a.trials} trials, {counts['done']} imports done, "
+          f"{counts['refused']} refused with 33; no acknowledged record lost, the family "
+          f"checked clean after every trial")
+    return counts, []
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--build", default="build")
@@ -104,6 +160,7 @@ def main():
     p.add_argument("--seed", type=int, default=int(time.time()))
     p.add_argument("--work")
     p.add_argument("--quiet", action="store_true")
+    p.add_argument("--writers", action="store_true")
     a = p.parse_args()
     build = os.path.abspath(a.build)
     orbit = os.path.join(build, "orbit")
@@ -127,6 +184,13 @@ def main():
     if r.returncode != 0:
         sys.exit("the first import failed: " + r.stderr)
     state = family.records()
+    if a.writers:
+        _, failures = writers(a, rng, family, work, serial, state)
+        for f in failures:
+            print("FAIL: " + f)
+        if not a.work:
+            shutil.rmtree(work, ignore_errors=True)
+        return 1 if failures else 0
 
     counts = {"killed": 0, "finished": 0, "damaged": 0, "rebuilt": 0, "old": 0, "new": 0}
     failures = []
