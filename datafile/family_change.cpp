@@ -262,6 +262,14 @@ int RecoverFamily(Runtime& rt, const FileAccess& access) {
       return kIndexIoError;
     }
   }
+  // A whole-file replace cut short (the control file, a staged one, a
+  // record) leaves its temporary file.
+  names.push_back(cb.ControlFileName);
+  for (const std::string& name : names)
+    if (rt.files.RemoveReplaceLeftover(StoredFileName(cb, name)) != kOk) {
+      Note(access, "cannot remove what a write of " + name + " cut short left");
+      return kIndexIoError;
+    }
   return kIndexOk;
 }
 

@@ -515,6 +515,17 @@ bool Files::Exists(std::string_view name) const {
   return r.error == 0 && io_->Kind(r.path, &kind) == kOk && kind == FileKind::kFile;
 }
 
+int Files::RemoveReplaceLeftover(std::string_view name) {
+  auto r = drives_.Resolve(name);
+  if (r.error) return Fail(r.error, name, {}, false);
+  const fs::path tmp = TemporaryBeside(r.path);
+  FileKind kind;
+  if (io_->Kind(tmp, &kind) != kOk || kind != FileKind::kFile) return kOk;
+  if (drives_.IsReadOnly(r.drive)) return kOk;
+  if (int e = io_->Remove(tmp)) return Fail(e, name, tmp, true);
+  return kOk;
+}
+
 int Files::ReplaceWhole(std::string_view name, std::string_view content) {
   FlushAll();  // the records of open files reach them first
   auto r = drives_.Resolve(name);

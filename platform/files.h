@@ -144,6 +144,9 @@ class Files {
   // it and renames it over the old one; a reader sees the old content or
   // the new, never a part.
   int ReplaceWhole(std::string_view name, std::string_view content);
+  // Removes the temporary file that a ReplaceWhole of `name` left beside
+  // it when the process was killed in the middle (nothing when none).
+  int RemoveReplaceLeftover(std::string_view name);
   int ReadWhole(std::string_view name, std::string& content) const;
 
   // --- locks --------------------------------------------------------------

@@ -253,6 +253,9 @@ TEST_F(DataFileBuildTest, AChangeInPlaceIsMadeAtItsCommitOrUndoneAtTheNextOpen) 
   EXPECT_EQ(env.ReadHost("B/CUST.IND"), ind);
   EXPECT_EQ(env.ReadHost("B/CUST.CTL"), ctl);
   EXPECT_TRUE(NoStagedFiles());
+  // A control file write killed in the middle leaves its temporary file;
+  // the next change removes it.
+  env.WriteHost("B/CUST.CTL.$$$", "cut short");
   {
     FamilyChange change;  // abandoned: undone at once
     run(change);
