@@ -73,11 +73,14 @@ void DesignAbandoned(Runtime& rt, DesignState& st);
 
 // Outcomes of the name prompt.
 enum class NameAnswer { kName, kMenu };
-// "ENTER <kind> NAME =>" with the list of existing names ("L"), then the
-// drive (DataDriveLetter, or asked; st.drive as it is when not
-// `ask_drive`). *name receives "d:NAME".
+// What "L" lists at the name prompt.
+using NameList = void (*)(Runtime& rt);
+// "ENTER <kind> NAME =>" with the list of existing names ("L": `list`, or
+// the screens of the application), then the drive (DataDriveLetter, or
+// asked; st.drive as it is when not `ask_drive`). *name receives "d:NAME".
 NameAnswer AskDesignName(Runtime& rt, DesignState& st, const std::string& kind,
-                         const char* help_id, std::string* name, bool ask_drive = true);
+                         const char* help_id, std::string* name, bool ask_drive = true,
+                         NameList list = nullptr);
 
 // Fills AppFileCount, AppFileNames, AppEntryNames and AppFileNotes from the
 // SCREEN.ADM records of the current access name (screens and views).

@@ -109,10 +109,10 @@ void DesignMain(Runtime& rt, const PrologueResult& pro) {
   CommonBlock& cb = rt.cb;
   DesignState st;
   st.pro = pro;
-  // From the main menu a new round of designs begins; from a designer the
-  // design it hands back is stored first.
-  if (pro.chain_code == kChainDesign && !pro.restart) cb.DesignExitOption.clear();
-  else if (!pro.restart) TakeHandBack(rt, st);
+  // From a designer the design it hands back (DesignExitOption set) is
+  // stored first; the main program comes with it cleared. The chain code
+  // does not tell them apart: LAYFORM leaves 2, as the main menu does.
+  if (!pro.restart && !cb.DesignExitOption.empty()) TakeHandBack(rt, st);
   cb.ChainCode = kChainDesign;
   for (;;) {
     const int prompt_row = DrawDesignMenu(rt);

@@ -90,7 +90,8 @@ bool AskDrive(Runtime& rt, DesignState& st) {
 }  // namespace
 
 NameAnswer AskDesignName(Runtime& rt, DesignState& st, const std::string& kind,
-                         const char* help_id, std::string* name, bool ask_drive) {
+                         const char* help_id, std::string* name, bool ask_drive,
+                         NameList list) {
   CommonBlock& cb = rt.cb;
   for (;;) {
     FieldPrompt p;
@@ -118,7 +119,8 @@ NameAnswer AskDesignName(Runtime& rt, DesignState& st, const std::string& kind,
     const std::string typed = UppercaseText(cb, Trimmed(a.text));
     if (typed.empty()) continue;
     if (typed == "L") {
-      ListExistingNames(rt);
+      if (list) list(rt);
+      else ListExistingNames(rt);
       continue;
     }
     // A name is a file name of the drive: letters and digits, no extension.
