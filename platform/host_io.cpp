@@ -242,7 +242,7 @@ int MemoryIo::Write(int fd, int64_t offset, const char* buf, size_t n) {
   if (it == files_.end()) return kDeviceIoError;
   std::string& d = it->second;
   int64_t at = offset >= 0 ? offset : (o->append ? static_cast<int64_t>(d.size()) : o->pos);
-  if (at + static_cast<int64_t>(n) > kMaxFileSize) return kDiskFull;
+  if (at + static_cast<int64_t>(n) > max_file_size_) return kDiskFull;
   if (d.size() < static_cast<size_t>(at) + n) d.resize(static_cast<size_t>(at) + n, '\0');
   std::memcpy(d.data() + at, buf, n);
   if (offset < 0) o->pos = at + static_cast<int64_t>(n);
@@ -260,7 +260,7 @@ int MemoryIo::Size(int fd, int64_t* size) {
 int MemoryIo::Truncate(int fd, int64_t size) {
   Open_* o = Find(fd);
   if (!o || size < 0) return kBadFileNumber;
-  if (size > kMaxFileSize) return kDiskFull;
+  if (size > max_file_size_) return kDiskFull;
   auto it = files_.find(o->path);
   if (it != files_.end()) it->second.resize(static_cast<size_t>(size), '\0');
   return kOk;

@@ -129,8 +129,9 @@ class MemoryIo : public HostIo {
   int Unlock(int fd) override;
   std::string LastCause() const override { return {}; }
 
-  // Files larger than this fail to grow with error 61.
+  // Files larger than this fail to grow with error 61 (a full disk).
   static constexpr int64_t kMaxFileSize = int64_t{1} << 30;
+  void SetMaxFileSize(int64_t bytes) { max_file_size_ = bytes; }
 
  private:
   struct Open_ {
@@ -144,6 +145,7 @@ class MemoryIo : public HostIo {
   std::set<std::filesystem::path> folders_;
   std::map<int, Open_> open_;
   int next_fd_ = 3;
+  int64_t max_file_size_ = kMaxFileSize;
 };
 
 // The process's PosixIo, which every `Files` uses unless given another.

@@ -5,24 +5,41 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# clang is for the fuzz targets (scripts/fuzz.sh); its fuzzer runtime is
+# checked below.
 packages=(cmake ninja-build g++ libncurses-dev libcrypt-dev libgtest-dev libbenchmark-dev tmux
-          sqlite3 libsqlite3-dev python3 time)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}"
+          sqlite3 libsqlite3-dev python3 time clang)
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+updated=0
+install_packages() {
+  echo "setup: installing $*"
   if [ "$(id -u)" = 0 ]; then sudo=""; elif command -v sudo >/dev/null; then sudo="sudo"; else
-    echo "setup: cannot install ${missing[*]}: run this script as root or install them yourself" >&2
+    echo "setup: cannot install $*: run this script as root or install them yourself" >&2
     exit 1
   fi
   if ! command -v apt-get >/dev/null; then
-    echo "setup: apt-get not found; please install: ${missing[*]}" >&2
+    echo "setup: apt-get not found; please install: $*" >&2
     exit 1
   fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  if ((!updated)); then $sudo apt-get update -qq; updated=1; fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@" >/dev/null
+}
+missing=()
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+if ((${#missing[@]})); then install_packages "${missing[@]}"; fi
+
+# libFuzzer comes with clang on older releases; newer Debian and Ubuntu ship
+# it in libclang-rt-dev (or libclang-rt-N-dev for clang N).
+if ! scripts/fuzz.sh --available; then
+  major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
+  for p in libclang-rt-dev ${major:+libclang-rt-$major-dev}; do
+    if ! installed "$p" && apt-cache show "$p" >/dev/null 2>&1; then
+      install_packages "$p"
+      break
+    fi
+  done
+  scripts/fuzz.sh --available ||
+    echo "setup: clang cannot build fuzzers here; scripts/fuzz.sh will not run" >&2
 fi
 
 build_type="${ORBIT_BUILD_TYPE:-RelWithDebInfo}"
