@@ -126,6 +126,7 @@ Drives::Resolved Drives::Resolve(std::string_view name) const {
     int letter = std::toupper(static_cast<unsigned char>(name[0]));
     if (letter < 'A' || letter > 'Z') {
       r.error = kBadFileName;
+      r.cause = "no such drive letter";
       return r;
     }
     r.drive = static_cast<char>(letter);
@@ -142,6 +143,7 @@ Drives::Resolved Drives::Resolve(std::string_view name) const {
       for (char& ch : comp) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       if (!ValidNameComponent(comp)) {
         r.error = kBadFileName;
+        r.cause = "\"" + comp.substr(0, 64) + "\" is not a file name";
         return r;
       }
       rel /= comp;
@@ -153,10 +155,12 @@ Drives::Resolved Drives::Resolve(std::string_view name) const {
   }
   if (!any) {
     r.error = kBadFileName;
+    r.cause = "no file named";
     return r;
   }
   if (!IsReady(r.drive)) {
     r.error = kDiskNotReady;
+    r.cause = "the folder of drive " + std::string(1, r.drive) + ": is missing";
     return r;
   }
   r.path = Folder(r.drive) / rel;
@@ -164,7 +168,15 @@ Drives::Resolved Drives::Resolve(std::string_view name) const {
     std::error_code ec;
     fs::path base = fs::canonical(Folder(r.drive), ec);
     fs::path target;
-    if (ec || !FollowLinks(base, rel, &target) || !Inside(base, target)) {
+    const std::string drive = std::string(1, r.drive) + ":";
+    if (ec) {
+      r.cause = "the folder of drive " + drive + " cannot be read (" + ec.message() + ")";
+    } else if (!FollowLinks(base, rel, &target)) {
+      r.cause = "its symbolic links form a loop or cannot be read";
+    } else if (!Inside(base, target)) {
+      r.cause = "a symbolic link leads outside the folder of drive " + drive;
+    }
+    if (!r.cause.empty()) {
       r.error = kBadFileName;
       r.path.clear();
     }

@@ -37,6 +37,7 @@ class Drives {
     int error = 0;                   // 0, 64 bad file name, 71 not ready
     char drive = 'A';
     std::filesystem::path path;      // host path inside the drive folder
+    std::string cause;               // why it failed, for error texts
   };
   // Resolves a family file name: optional "X:" prefix, then a path of
   // components separated by "\" or "/". Components are upper-cased, must be

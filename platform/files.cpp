@@ -56,6 +56,12 @@ int Files::Fail(int code, std::string_view file, const fs::path& path, bool host
   return code;
 }
 
+int Files::Fail(const Drives::Resolved& r, std::string_view file) const {
+  Fail(r.error, file, {}, false);
+  last_error_.cause = r.cause;
+  return r.error;
+}
+
 int Files::Fail(int code, const Channel& ch, bool host) const {
   return Fail(code, ch.name, ch.path, host);
 }
@@ -107,7 +113,7 @@ int Files::ReadHostFile(const fs::path& path, std::string& content) const {
 int Files::OpenSequential(int channel, std::string_view name, Channel::Mode mode) {
   if (int e = CheckChannel(channel)) return e;
   auto r = drives_.Resolve(name);
-  if (r.error) return Fail(r.error, name, {}, false);
+  if (r.error) return Fail(r, name);
   auto ch = std::make_unique<Channel>();
   ch->mode = mode;
   ch->name = std::string(name);
@@ -145,7 +151,7 @@ int Files::OpenRandomImpl(int channel, std::string_view name, int record_length,
   if (int e = CheckChannel(channel)) return e;
   if (record_length < 1 || record_length > 32767) return Fail(kBadRecordNumber, name, {}, false);
   auto r = drives_.Resolve(name);
-  if (r.error) return Fail(r.error, name, {}, false);
+  if (r.error) return Fail(r, name);
   FileKind kind;
   if (int e = io_->Kind(r.path, &kind)) return Fail(e, name, r.path, true);
   if (kind == FileKind::kFolder || kind == FileKind::kOther)
@@ -451,7 +457,7 @@ int Files::Sync(int channel) {
 int Files::SyncFolderOf(std::string_view name) {
   if (!durable_) return kOk;
   auto r = drives_.Resolve(name);
-  if (r.error) return Fail(r.error, name, {}, false);
+  if (r.error) return Fail(r, name);
   int e = io_->SyncFolder(r.path.parent_path());
   return e ? Fail(e, name, r.path.parent_path(), true) : kOk;
 }
@@ -459,7 +465,7 @@ int Files::SyncFolderOf(std::string_view name) {
 int Files::Kill(std::string_view name) {
   FlushAll();  // the records of open files reach them first
   auto r = drives_.Resolve(name);
-  if (r.error) return Fail(r.error, name, {}, false);
+  if (r.error) return Fail(r, name);
   FileKind kind;
   if (int e = io_->Kind(r.path, &kind)) return Fail(e, name, r.path, true);
   if (kind != FileKind::kFile) return Fail(kFileNotFound, name, r.path, false);
@@ -471,9 +477,9 @@ int Files::Kill(std::string_view name) {
 int Files::Rename(std::string_view from, std::string_view to) {
   FlushAll();  // the records of open files reach them first
   auto a = drives_.Resolve(from);
-  if (a.error) return Fail(a.error, from, {}, false);
+  if (a.error) return Fail(a, from);
   auto b = drives_.Resolve(to);
-  if (b.error) return Fail(b.error, to, {}, false);
+  if (b.error) return Fail(b, to);
   if (a.drive != b.drive) return Fail(74, to, b.path, false);  // rename across disks
   FileKind kind;
   if (int e = io_->Kind(a.path, &kind)) return Fail(e, from, a.path, true);
@@ -529,7 +535,7 @@ int Files::RemoveReplaceLeftover(std::string_view name) {
 int Files::ReplaceWhole(std::string_view name, std::string_view content) {
   FlushAll();  // the records of open files reach them first
   auto r = drives_.Resolve(name);
-  if (r.error) return Fail(r.error, name, {}, false);
+  if (r.error) return Fail(r, name);
   if (drives_.IsReadOnly(r.drive)) return Fail(kWriteProtected, name, r.path, false);
   FileKind kind;
   if (int e = io_->Kind(r.path.parent_path(), &kind)) return Fail(e, name, r.path, true);
@@ -559,7 +565,7 @@ int Files::ReplaceWhole(std::string_view name, std::string_view content) {
 int Files::ReadWhole(std::string_view name, std::string& content) const {
   FlushAll();  // the records of open files reach them first
   auto r = drives_.Resolve(name);
-  if (r.error) return Fail(r.error, name, {}, false);
+  if (r.error) return Fail(r, name);
   FileKind kind;
   if (int e = io_->Kind(r.path, &kind)) return Fail(e, name, r.path, true);
   if (kind != FileKind::kFile) return Fail(kFileNotFound, name, r.path, false);
@@ -569,7 +575,7 @@ int Files::ReadWhole(std::string_view name, std::string& content) const {
 
 int Files::Lock(std::string_view name, LockMode mode, FileLock& lock) const {
   auto r = drives_.Resolve(name);
-  if (r.error) return Fail(r.error, name, {}, false);
+  if (r.error) return Fail(r, name);
   int e = lock.Acquire(*io_, r.path, mode, lock_wait_ms_);
   return e ? Fail(e, name, r.path, e != kFileInUse) : kOk;
 }

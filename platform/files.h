@@ -209,6 +209,8 @@ class Files {
   int Fail(int code, std::string_view file, const std::filesystem::path& path,
            bool host) const;
   int Fail(int code, const Channel& ch, bool host) const;
+  // A name that did not resolve, with the reason.
+  int Fail(const Drives::Resolved& r, std::string_view file) const;
   int ReadHostFile(const std::filesystem::path& path, std::string& content) const;
 
   const Drives& drives_;

@@ -89,6 +89,15 @@ std::string KeyScriptName(const Key& key) {
     if (nk.key == key) return std::string("<") + nk.name + ">";
   }
   if (key.extended) return "<?" + std::to_string(key.code) + ">";
+  // A PC character above the ASCII range is written as the script reads
+  // it: in UTF-8.
+  // (255 shows as a blank on the screen; in a script it is the no-break
+  // space.)
+  if (key.code >= 0x80) {
+    std::string utf8;
+    AppendUtf8(utf8, key.code == 255 ? U'\u00A0' : Cp437ToUnicode(key.code));
+    return utf8;
+  }
   return std::string(1, static_cast<char>(key.code));
 }
 

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Sets up and builds ORBIT, then runs every test.
+# Sets up and builds ORBIT, then runs every test, then every fuzz target
+# for a few seconds (ORBIT_FUZZ_SECONDS, 0 to skip).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cd build
-ctest --output-on-failure --timeout 300 -j2
+(cd build && ctest --output-on-failure --timeout 300 -j2)
+# Every fuzz target for a few seconds, when clang can build fuzzers.
+seconds=${ORBIT_FUZZ_SECONDS:-3}
+if [ "$seconds" != 0 ] && scripts/fuzz.sh --available; then
+  scripts/fuzz.sh -t "$seconds" -j 2
+fi

@@ -20,6 +20,21 @@ TEST(KeyScript, NamesAndCharacters) {
   EXPECT_EQ(Key::Ext(63).Text(), std::string("\0?", 2));
 }
 
+TEST(KeyScript, NamesOfKeysReadBackAsTheKeys) {
+  // Every character and extended key with a name; PC characters above the
+  // ASCII range are named in UTF-8, as a script holds them.
+  std::vector<Key> keys;
+  for (int c = 32; c < 256; ++c) keys.push_back(Key::Char(static_cast<uint8_t>(c)));
+  for (uint8_t s : {scan::kF1, scan::kF10, scan::kAltF4, scan::kUp, scan::kDel})
+    keys.push_back(Key::Ext(s));
+  std::string script;
+  for (const Key& k : keys) script += KeyScriptName(k);
+  auto r = ParseKeyScript(script);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.keys, keys);
+  EXPECT_EQ(KeyScriptName(Key::Char(0x88)), "\xC3\xAA");  // e circumflex
+}
+
 TEST(Screen, DumpFormat) {
   HeadlessConsole con;
   con.Color(15, 1);

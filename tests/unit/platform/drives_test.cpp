@@ -52,6 +52,35 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"A:SUB\\L.DAT", "A/SUB/L.DAT", "../../OUTSIDE/SECRET", kBadFileName},
         LinkCase{"A:L.DAT", "A/L.DAT", "L.DAT", kBadFileName}));  // a loop
 
+struct ErrorTextCase {
+  const char* name;
+  const char* text;  // of the failed read
+};
+
+class ResolveErrorText : public ::testing::TestWithParam<ErrorTextCase> {};
+
+TEST_P(ResolveErrorText, NamesTheFileAndTheCause) {
+  TestEnv env;
+  env.WriteHost("OUTSIDE/SECRET", "x");
+  fs::create_symlink("../OUTSIDE/SECRET", env.Host("A/OUT.DAT"));
+  fs::create_symlink("LOOP.DAT", env.Host("A/LOOP.DAT"));
+  std::string content;
+  EXPECT_NE(env.files.ReadWhole(GetParam().name, content), 0);
+  EXPECT_EQ(env.files.LastErrorText(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ResolveErrorText,
+    ::testing::Values(
+        ErrorTextCase{"A:OUT.DAT",
+                      "A:OUT.DAT: bad file name (a symbolic link leads outside the folder of drive A:)"},
+        ErrorTextCase{"A:LOOP.DAT",
+                      "A:LOOP.DAT: bad file name (its symbolic links form a loop or cannot be read)"},
+        ErrorTextCase{"Q:X.DAT", "Q:X.DAT: disk not ready (the folder of drive Q: is missing)"},
+        ErrorTextCase{"A:BAD*NAME", "A:BAD*NAME: bad file name (\"BAD*NAME\" is not a file name)"},
+        ErrorTextCase{"1:X.DAT", "1:X.DAT: bad file name (no such drive letter)"},
+        ErrorTextCase{"A:", "A:: bad file name (no file named)"}));
+
 TEST(Drives, NoFileIsMadeOrReadThroughALinkOutside) {
   TestEnv env;
   env.WriteHost("OUTSIDE/SECRET", "x");
