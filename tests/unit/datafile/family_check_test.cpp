@@ -125,6 +125,16 @@ TEST_F(DataFileCheckTest, RebuildCountsOnlyTheLiveRecordsOfAReadableControlFile)
   EXPECT_TRUE(CheckFamily(rt()).empty());
 }
 
+TEST_F(DataFileCheckTest, RebuildCutsOffATornLastRecord) {
+  env.WriteHost("B/CUST.DAT", dat + dat.substr(0, 5));
+  EXPECT_FALSE(CheckFamily(rt()).empty());
+  int n = 0;
+  ASSERT_EQ(RebuildFamily(rt(), nullptr, &n), 0);
+  EXPECT_EQ(n, 12);
+  EXPECT_EQ(env.ReadHost("B/CUST.DAT"), dat);
+  EXPECT_TRUE(CheckFamily(rt()).empty());
+}
+
 TEST_F(DataFileCheckTest, RebuildOfAnEmptiedFamilyGivesAnEmptyOne) {
   env.WriteHost("B/CUST.CTL", " 6  0  0  4  1  0 \r\n");
   int n = -1;

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <ostream>
 
 #include "fuzz/fuzz.h"
 
@@ -20,6 +20,12 @@ std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+}  // namespace
+
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
+
+namespace {
 
 class FuzzSeeds : public ::testing::TestWithParam<Target> {};
 
