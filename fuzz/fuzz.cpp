@@ -8,6 +8,7 @@
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "main/orbit1.h"
+#include "platform/password.h"
 
 namespace orbit::fuzz {
 
@@ -96,6 +97,7 @@ World::World(int keys)
   // Files may grow to a size a fuzzer's memory allows.
   io.SetMaxFileSize(int64_t{64} << 20);
   clock.Fix("2026-12-22 10:30:00");
+  SetPasswordCost(1);  // a password protected per input, at the least cost
   SetCommonDefaults(rt.cb);
   rt.cb.ChainCode = 0;
   rt.cb.ParmString = "BLACKBLUE GREENCYAN RED  MAGENBROWNWHITELINESCOLOR????10:30:00";

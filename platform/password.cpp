@@ -6,9 +6,17 @@
 
 namespace orbit {
 
+namespace {
+int password_cost = 0;
+}  // namespace
+
+void SetPasswordCost(int cost) { password_cost = cost < 0 ? 0 : cost > 11 ? 11 : cost; }
+
 std::string ProtectPassword(std::string_view password) {
   char salt[CRYPT_GENSALT_OUTPUT_SIZE];
-  if (!crypt_gensalt_rn("$y$", 0, nullptr, 0, salt, sizeof salt)) return {};
+  if (!crypt_gensalt_rn("$y$", static_cast<unsigned long>(password_cost), nullptr, 0, salt,
+                        sizeof salt))
+    return {};
   struct crypt_data data;
   std::memset(&data, 0, sizeof data);
   std::string pw(password);
