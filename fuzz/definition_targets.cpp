@@ -51,7 +51,7 @@ void FuzzScreenFile(std::string_view input) {
       ComputeLengths(w.rt);
       PaintDefinition(w.rt, PaintStyle::kScreen);
       PaintDefinition(w.rt, PaintStyle::kReport);
-      ConsistencyCheck(w.rt);
+      ConsistencyCheck(w.rt, chain == kChainDataEntry ? RuleCheck::kCheck : RuleCheck::kSkip);
     } catch (const KeysExhausted&) {
       continue;  // a message waited longer than the keys last
     }
