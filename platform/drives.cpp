@@ -21,8 +21,13 @@ Drives::Drives(fs::path home) : home_(std::move(home)) {
 
 void Drives::SetFolder(char letter, fs::path folder) {
   int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
-  if (i < 0 || i >= 26) return;
-  folders_[i] = folder.is_absolute() ? std::move(folder) : home_ / folder;
+  // An empty setting names no folder and keeps the default one.
+  if (i < 0 || i >= 26 || folder.empty()) return;
+  fs::path f = (folder.is_absolute() ? folder : home_ / folder).lexically_normal();
+  // "D:/data/" and "D:/data" are one folder; a trailing separator would
+  // leave an empty last component that no stored name matches.
+  if (!f.has_filename() && f.has_relative_path()) f = f.parent_path();
+  folders_[i] = std::move(f);
 }
 
 void Drives::SetReadOnly(char letter, bool read_only) {

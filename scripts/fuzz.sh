@@ -6,6 +6,8 @@
 #   scripts/fuzz.sh -t 300 family query  two targets, 5 minutes each
 #   scripts/fuzz.sh -r 10000000 -j 4     10 million inputs per target,
 #                                        four targets at a time
+#   scripts/fuzz.sh -s 1 -t 3            every target 3 seconds from random
+#                                        seed 1 (the test command's run)
 #   scripts/fuzz.sh --available          exit 0 when clang and its fuzzer
 #                                        runtime are installed
 #   scripts/fuzz.sh --list               the targets
@@ -22,6 +24,7 @@ cd "$(dirname "$0")/.."
 
 seconds=5
 runs=""
+seed=""
 jobs=1
 targets=()
 while (($#)); do
@@ -29,6 +32,7 @@ while (($#)); do
     -t) seconds=$2; shift 2 ;;
     -r) runs=$2; shift 2 ;;
     -j) jobs=$2; shift 2 ;;
+    -s) seed=$2; shift 2 ;;
     --available | --list) mode=$1; shift ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz: unknown option $1 (scripts/fuzz.sh --help)" >&2; exit 2 ;;
@@ -80,6 +84,7 @@ run_one() {
   mkdir -p "$work" "$found" build-fuzz/logs
   local limit=(-max_total_time="$seconds")
   [[ -n $runs ]] && limit=(-runs="$runs")
+  [[ -n $seed ]] && limit+=(-seed="$seed")
   # Leaks are not what a short-lived reader's fuzzing looks for.
   if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
      "build-fuzz/fuzz_$t" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

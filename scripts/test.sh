@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 (cd build && ctest --output-on-failure --timeout 300 -j2)
-# Every fuzz target for a few seconds, when clang can build fuzzers.
+# Every fuzz target for a few seconds, when clang can build fuzzers; a fixed
+# random seed keeps the run repeatable (scripts/fuzz.sh for longer runs).
 seconds=${ORBIT_FUZZ_SECONDS:-3}
 if [ "$seconds" != 0 ] && scripts/fuzz.sh --available; then
-  scripts/fuzz.sh -t "$seconds" -j 2
+  scripts/fuzz.sh -s 1 -t "$seconds" -j 2
 fi

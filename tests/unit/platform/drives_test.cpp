@@ -113,5 +113,14 @@ TEST(Drives, SettingsAllowLinksForNamedDrives) {
   EXPECT_TRUE(env.drives.LinksAllowed('C'));
 }
 
+TEST(Drives, AnEmptyFolderSettingKeepsTheDefaultAndATrailingSlashIsDropped) {
+  TestEnv env;
+  const fs::path default_b = env.drives.Folder('B');
+  env.WriteHost("ORBIT.INI", "[drives]\nB = \nC = OTHER/\n");
+  env.drives.LoadSettings(env.Host("ORBIT.INI"));
+  EXPECT_EQ(env.drives.Folder('B'), default_b);
+  EXPECT_EQ(env.drives.Folder('C').filename(), "OTHER");
+}
+
 }  // namespace
 }  // namespace orbit
