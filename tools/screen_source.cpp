@@ -98,9 +98,9 @@ int ParseScreenSource(std::string_view text, CommonBlock& cb, ScreenSourceInfo* 
       continue;
     }
     const std::string& kind = w[0];
-    if (kind == "screen" || kind == "access") {
+    if (kind == "screen" || kind == "access" || kind == "base") {
       if (w.size() != 2) return fail(kind + " takes one word");
-      (kind == "screen" ? si.name : si.access) = w[1];
+      (kind == "screen" ? si.name : kind == "access" ? si.access : si.base) = w[1];
       if (kind == "access" && w[1].size() > 4) return fail("an access name has four characters");
     } else if (kind == "description") {
       size_t at = line.find("description") + 11;

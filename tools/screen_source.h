@@ -6,6 +6,8 @@
 //   screen NAME                      the screen's name, as the file's
 //   access XXXX                      access name of the application
 //   description free text            for the administration record
+//   base NAME                        a derived screen over the screen NAME
+//                                    (tools/build_demo.h builds it)
 //   text  ROW COL "TITLE" [options]  a text item
 //   field ROW COL LENGTH "TITLE" [options]
 //                                    a data field of LENGTH characters
@@ -31,6 +33,7 @@ struct ScreenSourceInfo {
   std::string access;       // access name, up to four characters
   std::string description;
   std::string key_title;    // title of the first data field
+  std::string base;         // the base screen of a derived screen; empty for a screen
 };
 
 // Parses a screen source into the definition tables of `cb` (FieldTotal,
