@@ -53,6 +53,19 @@ std::string WithoutExtension(std::string_view name) {
   return std::string(name.substr(0, dot));
 }
 
+// A base screen's name as a form stores it: a drive letter, a colon and a
+// name of one to eight characters without blanks, dots, separators or
+// quotes, so that it is written back as it was read.
+bool BaseNameStorable(std::string_view base) {
+  if (base.size() < 3 || base.size() > kMaxBaseName || base[1] != ':' ||
+      !std::isalpha(static_cast<unsigned char>(base[0])))
+    return false;
+  return std::all_of(base.begin() + 2, base.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u > ' ' && u != 127 && std::string_view(".:\\/\"").find(c) == std::string_view::npos;
+  });
+}
+
 // Reads the header and the items; the channel is open.
 int ReadForm(Files& files, FormFile& form) {
   std::string tag, version, base, count_text;
@@ -61,8 +74,9 @@ int ReadForm(Files& files, FormFile& form) {
   if (files.ReadItem(kFormChannel, version) || !StrictNumber(version, number) ||
       number != kFormFileVersion)
     return kFormFileDamaged;
-  if (files.ReadItem(kFormChannel, base) || base.size() < 3 || base.size() > kMaxBaseName ||
-      base[1] != ':')
+  // What is left of the name without its extension must be a name.
+  if (files.ReadItem(kFormChannel, base) || base.size() > kMaxBaseName ||
+      !BaseNameStorable(FormBaseName(base)))
     return kFormFileDamaged;
   int count = 0;
   if (files.ReadItem(kFormChannel, count_text) || !StrictNumber(count_text, count) ||

@@ -108,6 +108,8 @@ TEST_F(FormFileTest, DamagedFilesAreRefusedWhole) {
       {"bad count", "\"FORM\",1,\"C:CUSTOMER\",1X\r\n" + item},
       {"count too high", "\"FORM\",1,\"C:CUSTOMER\",61\r\n" + item},
       {"no base name", "\"FORM\",1,\"CUSTOMER\",1\r\n" + item},
+      {"base name only an extension", "\"FORM\",1,\"C:.SCR\",1\r\n" + item},
+      {"blank in the base name", "\"FORM\",1,\"C:CUST OM\",1\r\n" + item},
       {"cut short", "\"FORM\",1,\"C:CUSTOMER\",2\r\n" + item},
       {"trailing items", "\"FORM\",1,\"C:CUSTOMER\",1\r\n" + item + item},
       {"size code", "\"FORM\",1,\"C:CUSTOMER\",1\r\n5,3,30,2,5,2,0,0,0,0,0,0,0,0,0,0,\"\"\r\n\"\",\"\",\"\"\r\n"},
