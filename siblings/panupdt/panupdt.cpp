@@ -19,26 +19,14 @@ MultiSetUpScreen SetUpScreen(DataEntry& s) {
 void CommandUpdateAll(DataEntry& s) { MultiUpdateSetUp(s.rt, SetUpScreen(s)); }
 void CommandDeleteAll(DataEntry& s) { MultiDeleteSetUp(s.rt, SetUpScreen(s)); }
 
-// The commands of PANUPDT's prompt: keyword row, action, changes records.
+// PANUPDT's own commands, after the record commands: keyword row, action,
+// changes records.
 constexpr EntryCommand kPanupdtCommands[] = {
-    {kRowAdd, CommandAdd, true},
-    {kRowChange, CommandChange, true},
-    {kRowDelete, CommandDelete, true},
-    {kRowNext, CommandNext},
-    {kRowPrevious, CommandPrevious},
-    {kRowFind, CommandFind},
-    {kRowQuery, CommandQuery},
-    {kRowSort, CommandSort},
-    {kRowLookUp, CommandLookUp},
-    {kRowReport, CommandReport},
     {kRowMultiUpdate, CommandUpdateAll, true},
     {kRowMultiDelete, CommandDeleteAll, true},
-    {kRowEnd, CommandEnd},
 };
 
 }  // namespace
-
-std::span<const EntryCommand> PanupdtCommands() { return kPanupdtCommands; }
 
 void PanupdtMain(Runtime& rt, const PrologueResult& pro) {
   RunDataEntry(rt, pro, kPanupdtCommands, "2.01");

@@ -58,9 +58,12 @@ int AreaColumn(const CommonBlock& cb, int f) {
 
 }  // namespace
 
-DataEntry::DataEntry(Runtime& r, const PrologueResult& pro, std::span<const EntryCommand> commands,
+DataEntry::DataEntry(Runtime& r, const PrologueResult& pro, std::span<const EntryCommand> own,
                      std::string help_id)
-    : rt(r), cb(r.cb), commands_(commands), help_id_(std::move(help_id)) {
+    : rt(r), cb(r.cb), commands_(std::begin(kRecordCommands), std::end(kRecordCommands)),
+      help_id_(std::move(help_id)) {
+  commands_.insert(commands_.end(), own.begin(), own.end());
+  commands_.push_back({kRowEnd, CommandEnd});
   st.arrival_code = pro.chain_code;
 }
 
@@ -494,9 +497,9 @@ void CommandReport(DataEntry& s) {
 
 void CommandEnd(DataEntry& s) { s.ChainTo("ORBIT1", kChainRestart); }
 
-void RunDataEntry(Runtime& rt, const PrologueResult& pro, std::span<const EntryCommand> commands,
+void RunDataEntry(Runtime& rt, const PrologueResult& pro, std::span<const EntryCommand> own,
                   const std::string& help_id) {
-  DataEntry screen(rt, pro, commands, help_id);
+  DataEntry screen(rt, pro, own, help_id);
   screen.Run();
 }
 

@@ -1,13 +1,15 @@
 // The data-entry screen of the working siblings PANUPDT and PANDATA: the
 // home file's screen with the current record's values in its entry areas,
-// and a command prompt whose commands come from the program's constant
-// table (keyword row, action). Records are entered with the line editor
+// and a command prompt whose commands come from constant tables (keyword
+// row, action): the record commands every data-entry screen offers, the
+// program's own, and End. Records are entered with the line editor
 // against the definition (record_rules.h) and stored through the home file
 // (home_family.h).
 #pragma once
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/program.h"
 #include "siblings/record_entry/record_rules.h"
@@ -52,6 +54,20 @@ void CommandLookUp(DataEntry& s);
 void CommandReport(DataEntry& s);
 void CommandEnd(DataEntry& s);
 
+// The record commands of every data-entry screen, in the prompt's order.
+inline constexpr EntryCommand kRecordCommands[] = {
+    {kRowAdd, CommandAdd, true},
+    {kRowChange, CommandChange, true},
+    {kRowDelete, CommandDelete, true},
+    {kRowNext, CommandNext},
+    {kRowPrevious, CommandPrevious},
+    {kRowFind, CommandFind},
+    {kRowQuery, CommandQuery},
+    {kRowSort, CommandSort},
+    {kRowLookUp, CommandLookUp},
+    {kRowReport, CommandReport},
+};
+
 // What the screen shows and where it stands; made anew at each start.
 struct DataEntryState {
   int arrival_code = 0;    // ChainCode on arrival
@@ -64,7 +80,8 @@ struct DataEntryState {
 
 class DataEntry {
  public:
-  DataEntry(Runtime& rt, const PrologueResult& pro, std::span<const EntryCommand> commands,
+  // The prompt offers kRecordCommands, then `own`, then End.
+  DataEntry(Runtime& rt, const PrologueResult& pro, std::span<const EntryCommand> own,
             std::string help_id);
   [[noreturn]] void Run();
 
@@ -98,12 +115,13 @@ class DataEntry {
 
  private:
   void PositionText();
-  std::span<const EntryCommand> commands_;
+  std::vector<EntryCommand> commands_;
   std::string help_id_;
 };
 
-// Runs the data-entry screen of a program (PANUPDT, PANDATA).
-void RunDataEntry(Runtime& rt, const PrologueResult& pro, std::span<const EntryCommand> commands,
+// Runs the data-entry screen of a program (PANUPDT, PANDATA) with the
+// program's own commands after the record commands.
+void RunDataEntry(Runtime& rt, const PrologueResult& pro, std::span<const EntryCommand> own,
                   const std::string& help_id);
 
 }  // namespace orbit
