@@ -230,7 +230,7 @@ void CommandPrompt(Runtime& rt, int mode, const std::vector<int>& rows) {
   rt.command_column = prompt_col + 8;
   int in_use = 0;
   for (int r : rows)
-    if (r >= 1 && r <= 80 && cb.KeywordTable(r, 3) == "Y") ++in_use;
+    if (KeywordInUse(cb, r)) ++in_use;
   int amode = std::abs(mode);
   int cont = ((in_use == 6 && mode == -1) || amode + in_use >= 10) ? cb.LeftMargin + 3
                                                                    : cb.LeftMargin + 22;
@@ -259,7 +259,7 @@ void CommandPrompt(Runtime& rt, int mode, const std::vector<int>& rows) {
     col += 19;
   }
   for (int r : rows) {
-    if (r < 1 || r > 80 || cb.KeywordTable(r, 3) != "Y") continue;
+    if (!KeywordInUse(cb, r)) continue;
     std::string sym = cb.KeywordTable(r, 1);
     std::string name = cb.KeywordTable(r, 2);
     slot(sym + "-" + name);
@@ -270,6 +270,16 @@ void CommandPrompt(Runtime& rt, int mode, const std::vector<int>& rows) {
     con.PrintRepeat(' ', cb.RightMargin);
   }
   con.Color(7, 0);
+}
+
+bool KeywordInUse(const CommonBlock& cb, int row) {
+  return row >= 1 && row <= cb.KeywordTable.kRows && cb.KeywordTable(row, 3) == "Y";
+}
+
+bool AnyKeywordInUse(const CommonBlock& cb, const std::vector<int>& rows) {
+  for (int r : rows)
+    if (KeywordInUse(cb, r)) return true;
+  return false;
 }
 
 CommandAnswer CommandInput(Runtime& rt, int mode, const std::vector<int>& rows,
@@ -296,7 +306,7 @@ CommandAnswer CommandInput(Runtime& rt, int mode, const std::vector<int>& rows,
   }
   for (size_t i = 0; i < rows.size(); ++i) {
     int r = rows[i];
-    if (r < 1 || r > 80 || cb.KeywordTable(r, 3) != "Y") continue;
+    if (!KeywordInUse(cb, r)) continue;
     const std::string& sym = cb.KeywordTable(r, 1);
     if (!sym.empty() && a.text.find(sym[0]) != std::string::npos) {
       a.match = static_cast<int>(i) + 1;

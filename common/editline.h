@@ -62,6 +62,11 @@ int EditLine(Runtime& rt, EditState& st);
 
 std::string UppercaseText(const CommonBlock& cb, std::string_view text);
 
+// True when KeywordTable row `row` (1-80) is in use: its flag is "Y".
+bool KeywordInUse(const CommonBlock& cb, int row);
+// True when any of the rows is in use.
+bool AnyKeywordInUse(const CommonBlock& cb, const std::vector<int>& rows);
+
 // Writes "ENTER =>__" and the keywords in use of the given KeywordTable
 // rows. Mode -1, 0 or 1.
 void CommandPrompt(Runtime& rt, int mode, const std::vector<int>& rows);

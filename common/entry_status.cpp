@@ -17,7 +17,7 @@ int FlagRow(const CommonBlock& cb) {
 }
 
 std::string FrameRun(const CommonBlock& cb, int n) {
-  char c = cb.FrameHorizontal.empty() ? ' ' : cb.FrameHorizontal[0];
+  const char c = static_cast<char>(FirstCharOf(cb.FrameHorizontal));
   return std::string(static_cast<size_t>(n), c);
 }
 

@@ -112,7 +112,7 @@ class HelpDialogue {
     if (!Show(found)) return;
     for (;;) {
       CommandPrompt(rt_, 0, kHelpKeywordRows);
-      if (!AnyKeywordInUse()) return;
+      if (!AnyKeywordInUse(cb_, kHelpKeywordRows)) return;
       CommandAnswer a = CommandInput(rt_, 0, kHelpKeywordRows);
       if (a.exit_code == kExitF2 || a.exit_code == kExitF3 || a.match == 4) return;
       bool ok = true;
@@ -132,12 +132,6 @@ class HelpDialogue {
   }
 
  private:
-  bool AnyKeywordInUse() const {
-    for (int r : kHelpKeywordRows)
-      if (cb_.KeywordTable(r, 3) == "Y") return true;
-    return false;
-  }
-
   // Shows the entry at index position p; false on a file error.
   bool Show(int p) {
     if (p < 1) {
@@ -311,8 +305,7 @@ void EditUserNotes(Runtime& rt) {
 
   con.Color(0, 7);
   con.Locate(cb.MessageRow - 1, cb.LeftMargin);
-  con.PrintRepeat(cb.FrameHorizontal.empty() ? ' ' : static_cast<uint8_t>(cb.FrameHorizontal[0]),
-                  cb.RightMargin);
+  con.PrintRepeat(FirstCharOf(cb.FrameHorizontal), cb.RightMargin);
   for (size_t i = 0; i < key_line.size(); ++i) {
     const Cell& cell = key_line[i];
     int fg = cell.attr & 0x0F;

@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "common/chain_codes.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 
 namespace orbit {
 namespace {
@@ -37,6 +39,21 @@ void RunProgram(Runtime& rt, const ProgramDescriptor& program) {
     pro.chain_code = rt.cb.ChainCode;
   }
   program.entry(rt, pro);
+}
+
+void ChainOrEnd(Runtime& rt, const std::string& name) {
+  const int error = rt.Chain(rt.cb.ProgramDrive + name);
+  rt.exit_message = "cannot start " + name + ": " + ErrorWords(error);
+  rt.EndSession(1);
+}
+
+void ChainBackToMain(Runtime& rt) {
+  rt.files.CloseAll();
+  rt.cb.ChainCode = kChainRestart;
+  const int error = rt.Chain(rt.cb.ProgramDrive + "ORBIT1");
+  rt.Chain("ORBIT1");
+  rt.exit_message = "cannot return to ORBIT1: " + ErrorWords(error);
+  rt.EndSession(1);
 }
 
 int RunFamily(Runtime& rt, const std::string& first) {

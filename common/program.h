@@ -38,4 +38,14 @@ const ProgramDescriptor* FindProgram(const std::string& name);
 // SessionEnd and KeysExhausted pass through to the caller.
 void RunProgram(Runtime& rt, const ProgramDescriptor& program);
 
+// Chains the program `name` of the program drive (ProgramDrive + name) with
+// the files as the caller left them. When it cannot be reached, the session
+// ends with status 1 and a message naming the program and the reason.
+[[noreturn]] void ChainOrEnd(Runtime& rt, const std::string& name);
+
+// Back to the main program's restart path: every file closed, ChainCode -1,
+// ORBIT1 of the program drive, or of the current drive when the program
+// drive cannot be reached (as STARTUP reaches it); else the session ends.
+[[noreturn]] void ChainBackToMain(Runtime& rt);
+
 }  // namespace orbit

@@ -15,11 +15,7 @@ void PrintAt(Runtime& rt, int row, int col, std::string_view text) {
   rt.con.Print(text);
 }
 
-namespace {
-uint8_t FrameChar(const std::string& s) {
-  return s.empty() ? ' ' : static_cast<uint8_t>(s[0]);
-}
-}  // namespace
+uint8_t FirstCharOf(const std::string& s) { return s.empty() ? ' ' : static_cast<uint8_t>(s[0]); }
 
 void ClearScreenWithFrameMode(Runtime& rt, int mode) {
   CommonBlock& cb = rt.cb;
@@ -40,22 +36,22 @@ void ClearScreenWithFrameMode(Runtime& rt, int mode) {
     start_row = cb.MessageRow;
   } else {
     con.Locate(1, 1);
-    con.PrintChar(FrameChar(cb.FrameTopLeft));
-    con.PrintRepeat(FrameChar(cb.FrameHorizontal), width - 2);
-    con.PrintChar(FrameChar(cb.FrameTopRight));
+    con.PrintChar(FirstCharOf(cb.FrameTopLeft));
+    con.PrintRepeat(FirstCharOf(cb.FrameHorizontal), width - 2);
+    con.PrintChar(FirstCharOf(cb.FrameTopRight));
   }
   for (int col : {1, width}) {
     for (int row = start_row; row <= cb.ScreenRows; ++row) {
       if (row == cb.ScreenRows && cb.ScreenRows >= 24 && !(col == 1 && cb.ChainCode == kChainDesign))
         continue;
       con.Locate(row, col);
-      con.PrintChar(row >= cb.MessageRow ? ' ' : FrameChar(cb.FrameVertical));
+      con.PrintChar(row >= cb.MessageRow ? ' ' : FirstCharOf(cb.FrameVertical));
     }
   }
   con.Locate(cb.MessageRow - 1, 1);
-  con.PrintChar(FrameChar(cb.FrameBottomLeft));
-  con.PrintRepeat(FrameChar(cb.FrameHorizontal), width - 2);
-  con.PrintChar(FrameChar(cb.FrameBottomRight));
+  con.PrintChar(FirstCharOf(cb.FrameBottomLeft));
+  con.PrintRepeat(FirstCharOf(cb.FrameHorizontal), width - 2);
+  con.PrintChar(FirstCharOf(cb.FrameBottomRight));
   con.Color(7, 0);
   con.Locate(2, cb.LeftMargin);
 }

@@ -48,6 +48,10 @@ void SetFieldColour(Runtime& rt, int field);
 // True when ParmString positions 46-49 say "MONO".
 bool IsMonochrome(const CommonBlock& cb);
 
+// The character of a one-character text of the common block (a frame
+// character, a drive letter): its first character, a blank when it is empty.
+uint8_t FirstCharOf(const std::string& s);
+
 // Writes text at (row, col) in the given colours.
 void PrintAt(Runtime& rt, int row, int col, std::string_view text);
 

@@ -35,6 +35,8 @@ class Table2 {
   T& operator()(int r, int c) { return items_.at(Index(r, c)); }
   const T& operator()(int r, int c) const { return items_.at(Index(r, c)); }
   void Fill(const T& value) { items_.fill(value); }
+  static constexpr int kRows = Rows;
+  static constexpr int kCols = Cols;
 
  private:
   static size_t Index(int r, int c) {

@@ -390,9 +390,7 @@ void Panmain::DrawMenu() {
 
 int Panmain::LookupMenu() {
   st_.back_from_menu = false;
-  bool any = false;
-  for (int r : kMenuRows) any = any || cb_.KeywordTable(r, 3) == "Y";
-  if (!any) return kExitEnter;
+  if (!AnyKeywordInUse(cb_, kMenuRows)) return kExitEnter;
   for (;;) {
     DrawMenu();
     // Context 6 makes F7-F10 and Alt with a digit answers of the field.
@@ -565,10 +563,8 @@ void Panmain::DrawWindow() {
   for (int f = st_.first_field; f <= cb_.FieldTotal && row < top + kWindowHeight; ++f) {
     if (!listable(f)) continue;
     std::string line = cb_.FieldTitle(f) + cb_.FieldValue(f);
-    const std::string lead = right ? std::string(1, cb_.FrameVertical.empty() ? ' '
-                                                                                : cb_.FrameVertical[0]) +
-                                         " "
-                                   : "";
+    const std::string lead =
+        right ? std::string(1, static_cast<char>(FirstCharOf(cb_.FrameVertical))) + " " : "";
     const int room = width - static_cast<int>(lead.size());
     std::string part = st_.shifted ? (line.size() > static_cast<size_t>(width)
                                           ? line.substr(static_cast<size_t>(width))

@@ -33,12 +33,7 @@ void Panmain::Run() {
 
 void Panmain::ChainTo(const char* program) {
   rt_.con.Color(7, 0);
-  if (rt_.Chain(cb_.ProgramDrive + program) != 0) {
-    rt_.exit_message = std::string("cannot start ") + program +
-                       ": the program drive is not ready";
-    rt_.EndSession(1);
-  }
-  rt_.EndSession(1);  // not reached: a chain that works does not return
+  ChainOrEnd(rt_, program);
 }
 
 void Panmain::ReopenHomeFiles() {
@@ -274,7 +269,7 @@ void Panmain::Message(const std::string& text, int row) {
 void Panmain::StatusText(const std::string& text, int col) {
   const int row = cb_.MessageRow - 1;
   rt_.con.Color(0, 7);
-  const char frame = cb_.FrameHorizontal.empty() ? ' ' : cb_.FrameHorizontal[0];
+  const char frame = static_cast<char>(FirstCharOf(cb_.FrameHorizontal));
   PrintAt(rt_, row, 2, std::string(static_cast<size_t>(cb_.ScreenWidth - 2), frame));
   if (col < 1) col = std::max(2, (cb_.ScreenWidth - static_cast<int>(text.size())) / 2 + 1);
   PrintAt(rt_, row, col, text);

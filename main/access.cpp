@@ -18,10 +18,6 @@ namespace {
 // The Enter-key symbol of the prompts.
 constexpr const char* kEnterSymbol = "\x11\xC4\xD9";
 
-uint8_t FrameChar(const std::string& s) {
-  return s.empty() ? ' ' : static_cast<uint8_t>(s[0]);
-}
-
 void PromptColours(Runtime& rt) {
   if (IsMonochrome(rt.cb))
     rt.con.Color(7, 0);
@@ -127,7 +123,7 @@ int AskAccessName(Runtime& rt, std::string& working, bool rename_mode) {
     if (!accepted) continue;
     con.Color(0, 7);
     con.Locate(cb.MessageRow - 1, cb.LeftMargin);
-    con.PrintRepeat(FrameChar(cb.FrameHorizontal), cb.RightMargin);
+    con.PrintRepeat(FirstCharOf(cb.FrameHorizontal), cb.RightMargin);
     con.Color(7, 0);
     con.Locate(cb.MessageRow, es.cursor > 80 ? 80 : es.cursor);
     // Names are compared upper-cased as a whole, wherever the cursor was

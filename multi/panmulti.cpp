@@ -23,20 +23,11 @@ struct PanMultiState {
   std::string screen_adm;
 };
 
-// Chains a program of the family; when it cannot be reached the session
-// ends with the reason.
-[[noreturn]] void ChainProgram(Runtime& rt, const std::string& name) {
-  rt.Chain(rt.cb.ProgramDrive + name);
-  rt.files.CloseAll();
-  rt.exit_message = "cannot reach " + name + ": its drive is not ready";
-  rt.EndSession(1);
-}
-
 // Nothing to do, or the run was ended with F1 or left pending: PANQRY.
 [[noreturn]] void ChainQuery(Runtime& rt) {
   rt.cb.ChainCode = rt.cb.UtilityMode;
   rt.files.Close(kIndexLogChannel);
-  ChainProgram(rt, "PANQRY");
+  ChainOrEnd(rt, "PANQRY");
 }
 
 [[noreturn]] void Ending(Runtime& rt, PanMultiState& st) {
@@ -50,7 +41,7 @@ struct PanMultiState {
   cb.WorkMode = static_cast<int16_t>(st.run.key_code);
   cb.ChainCode = kChainDataEntry;
   rt.files.CloseAll();
-  ChainProgram(rt, "PANUPDT");
+  ChainOrEnd(rt, "PANUPDT");
 }
 
 // The run's key code of a key: 1 an ordinary key, the scan code less 54
@@ -148,7 +139,7 @@ void PanMultiMain(Runtime& rt, const PrologueResult& pro) {
       cb.WorkMode = static_cast<int16_t>(st.run.key_code);
       cb.ChainCode = kChainIndexUpdate;
       rt.files.CloseAll();
-      ChainProgram(rt, "PANINDEX");
+      ChainOrEnd(rt, "PANINDEX");
     }
   }
   Ending(rt, st);

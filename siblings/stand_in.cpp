@@ -92,15 +92,7 @@ void StandInMain(Runtime& rt, const PrologueResult& pro, const std::string& name
   rt.con.Locate(cb.MessageRow, cb.LeftMargin);
   rt.con.Print("BACK TO THE MAIN PROGRAM");
   PressAnyKey(rt);
-  rt.files.CloseAll();
-  cb.ChainCode = kChainRestart;
-  if (rt.Chain(cb.ProgramDrive + "ORBIT1") != 0) {
-    // The program drive went away: the main program is reached on the
-    // current drive, as STARTUP does.
-    rt.Chain("ORBIT1");
-    rt.exit_message = "cannot return to ORBIT1: the program drive is not ready";
-    rt.EndSession(1);
-  }
+  ChainBackToMain(rt);
 }
 
 void RegisterStandIns() {

@@ -14,9 +14,7 @@ namespace {
 
 [[noreturn]] void ChainProgram(Runtime& rt, const std::string& name) {
   rt.files.CloseAll();
-  rt.Chain(rt.cb.ProgramDrive + name);
-  rt.exit_message = "cannot reach " + name + ": its drive is not ready";
-  rt.EndSession(1);
+  ChainOrEnd(rt, name);
 }
 
 // The ending of the multi-record run that chained PANINDEX.

@@ -102,9 +102,7 @@ void PanqryRun::ChainTo(const char* program, int16_t code) {
   rt.files.CloseAll();
   cb.ChainCode = code;
   rt.con.Color(7, 0);
-  if (rt.Chain(cb.ProgramDrive + program) != 0)
-    rt.exit_message = std::string("cannot start ") + program + ": the program drive is not ready";
-  rt.EndSession(1);
+  ChainOrEnd(rt, program);
 }
 
 void PanqryRun::Leave() {

@@ -72,9 +72,7 @@ void DataEntry::ChainTo(const char* program, int16_t code) {
   rt.files.CloseAll();
   cb.ChainCode = code;
   rt.con.Color(7, 0);
-  if (rt.Chain(cb.ProgramDrive + program) != 0)
-    rt.exit_message = std::string("cannot start ") + program + ": the program drive is not ready";
-  rt.EndSession(1);
+  ChainOrEnd(rt, program);
 }
 
 void DataEntry::Message(const std::string& text) {
@@ -100,7 +98,7 @@ void DataEntry::PositionText() {
                                std::to_string(std::max<int>(0, cb.KeyCount)) + " "
                          : " " + std::to_string(std::max<int>(0, cb.KeyCount)) + " RECORDS ";
   }
-  const char frame = cb.FrameHorizontal.empty() ? ' ' : cb.FrameHorizontal[0];
+  const char frame = static_cast<char>(FirstCharOf(cb.FrameHorizontal));
   rt.con.Color(0, 7);
   PrintAt(rt, 1, 50, std::string(29, frame));
   PrintAt(rt, 1, cb.ScreenWidth - 1 - static_cast<int>(text.size()), text);

@@ -7,6 +7,7 @@
 #include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/help.h"
+#include "common/program.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
 #include "datafile/index_log.h"
@@ -78,10 +79,7 @@ void ChainMulti(Runtime& rt, int operation) {
   }
   cb.ChainCode = kChainDataEntry;
   rt.con.Color(7, 0);
-  rt.Chain(cb.ProgramDrive + "PANMULTI");
-  rt.files.CloseAll();
-  rt.exit_message = "cannot start PANMULTI: the program drive is not ready";
-  rt.EndSession(1);
+  ChainOrEnd(rt, "PANMULTI");
 }
 
 }  // namespace
