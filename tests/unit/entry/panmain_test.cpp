@@ -1,0 +1,73 @@
+// Scenario tests of PANMAIN on the DEMO application, reached from PANUPDT's
+// data-entry screen: the look-up visit's refusals, the selection list, the
+// find by key in a window, and the sort set-up's part of a field.
+#include <gtest/gtest.h>
+
+#include "common/admin_files.h"
+#include "tests/unit/siblings/entry_session.h"
+
+namespace orbit::testing {
+namespace {
+
+// From the short menu to PANUPDT on CUSTOMER, then `keys`.
+Outcome FromDataEntry(EntrySession& s, const std::string& keys) {
+  return s.Follow("STARTUP", "ACUSTOMER<Enter><Enter><Enter>" + keys, "ORBIT1");
+}
+
+TEST(Panmain, LookUpRefusalsTheSelectionListAndFindByKey) {
+  EntrySession s;
+  // OTHER is registered only for another access name.
+  AdminRecord other{.first_name = "C:OTHER", .second_name = "C:OTHER", .access_name = "ZZZZ",
+                    .type_code = "SC"};
+  ASSERT_EQ(AppendAdminRecord(s.rt(), "B:SCREEN.ADM", other), 0);
+  Outcome o = FromDataEntry(s,
+                            "LNOSUCH<Enter><Enter>x"       // 03, back to the prompt
+                            "OTHER<Enter><Enter>x"         // 02
+                            "S<Enter><Down><Down><Enter>"  // ORDERS by CUSTOMER NO:
+                            "S104974<Enter>"               // find by key in the window
+                            "S999999<Enter>"               // not found: the menu again
+                            "<F3>");
+  ASSERT_EQ(o.kind, Outcome::kKeysOut);
+  EXPECT_EQ(s.chained.back(), "PANUPDT");
+  EXPECT_EQ(s.WaitsShowing(22, 2, "03-NOSUCH HAS NO REFERENCE IN ADMINISTRATION FILE"), 1);
+  EXPECT_EQ(s.WaitsShowing(22, 2, "02-OTHER IS USED BY OTHER ACCESS NAMES"), 1);
+  // The list shows one eligible registration at a time, with its key field.
+  const Screen& list = s.FirstShowing("USE ARROWS");
+  EXPECT_EQ(ProgramRig::At(list, 22, 5, 16), "CUSTOMER  by    ");
+  EXPECT_EQ(s.WaitsShowing(22, 5, "ORDERS  by  CUSTOMER NO: "), 1);
+  // ORDERS opened through the view's alternate index: its sort field is
+  // CUSTOMER NO, and the first order of customer 104974 is shown.
+  const Screen& prompt = s.FirstShowing("ENTER SELECTION: CUSTOMER NO:=>");
+  EXPECT_EQ(ProgramRig::At(prompt, 22, 5, 31), "ENTER SELECTION: CUSTOMER NO:=>");
+  const Screen& found = s.FirstShowing("CUSTOMER NO:104974");
+  EXPECT_EQ(ProgramRig::At(found, 1, 17, 10), "ORDERS    ");
+  EXPECT_EQ(ProgramRig::At(found, 2, 2, 15), "ORDER NO:500003");
+  EXPECT_EQ(ProgramRig::At(found, 4, 2, 18), "CUSTOMER NO:104974");
+  // Back in the home file.
+  EXPECT_EQ(s.cb().ScreenFileName, "C:CUSTOMER.SCR");
+  EXPECT_EQ(s.cb().AlternateIndexName, "");
+}
+
+TEST(Panmain, SortOnAPartOfAFieldRefusesAWrongStartAndALengthPastTheEnd) {
+  EntrySession s;
+  // NAME (entry 3) is 30 characters long.
+  Outcome o = FromDataEntry(s,
+                            "S3<Enter>R"  // the 2-character fields end when full
+                            "40x"         // 39: start past the field
+                            "3005x"       // start 30 and length 5: 41, then asked again
+                            "0505"        // start 5, length 5
+                            "Ox"          // the sorting order
+                            "E");
+  ASSERT_EQ(o.kind, Outcome::kKeysOut);
+  EXPECT_EQ(s.WaitsShowing(24, 2, "39-40 IS INCORRECT"), 1);
+  EXPECT_EQ(s.WaitsShowing(23, 2, "41-FIELD LENGTH CANNOT EXCEED 1 "), 1);
+  EXPECT_EQ(s.WaitsShowing(22, 2, "SORTING ORDER:  # 3 , 5 , 5 ,A  "), 1);
+  EXPECT_EQ(s.cb().SortFieldList(1), 3);
+  EXPECT_EQ(s.cb().SortStart(1), 5);
+  EXPECT_EQ(s.cb().SortLength(1), 5);
+  EXPECT_EQ(s.cb().SortKeyLength, 30);  // the whole field counts
+  EXPECT_EQ(s.chained.back(), "PANUPDT");
+}
+
+}  // namespace
+}  // namespace orbit::testing
