@@ -79,6 +79,37 @@ int Duplicate(Runtime& rt, const FileAccess& access, std::string_view key) {
   return kHomeDuplicateKey;
 }
 
+// One change of the home file at a commit point: the family's files are
+// copied aside first, so that a change that fails part-way (a write that
+// fails after some index records were written) is undone as a whole and
+// the family is as it was; a change whose copies cannot be made is not
+// tried. After a failure the family is opened again.
+int AtCommitPoint(Runtime& rt, const FileAccess& access, const std::function<int()>& change) {
+  FamilyChange commit;
+  if (commit.BeginInPlace(rt, access) != kIndexOk) {
+    commit.Abandon();
+    OpenHomeFamily(rt, access);
+    ShowFileMessage(rt, access, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED");
+    return kHomeNotWritten;
+  }
+  int r = change();
+  if (r == kIndexOk) {
+    if (commit.Commit() == kIndexOk) return kIndexOk;
+    OpenHomeFamily(rt, access);
+    ShowFileMessage(rt, access, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED");
+    return kHomeNotWritten;
+  }
+  commit.Abandon();
+  OpenHomeFamily(rt, access);
+  return r;
+}
+
+int AddInPlace(Runtime& rt, std::string_view record, int* number, const FileAccess& access);
+int ChangeInPlace(Runtime& rt, int number, std::string_view old_record,
+                  std::string_view new_record, const FileAccess& access);
+int DeleteInPlace(Runtime& rt, int number, std::string_view record, int* moved_from,
+                  const FileAccess& access);
+
 }  // namespace
 
 bool HomeChangeable(const CommonBlock& cb) {
@@ -123,10 +154,33 @@ int RecordOfKey(Runtime& rt, std::string_view key, const FileAccess& access) {
   return found;
 }
 
+// A key that exists is refused before anything is copied or written.
 int AddHomeRecord(Runtime& rt, std::string_view record, int* number, const FileAccess& access) {
-  CommonBlock& cb = rt.cb;
-  const std::string key = KeyOfRecord(cb, record);
+  const std::string key = KeyOfRecord(rt.cb, record);
   if (RecordOfKey(rt, key, access) != 0) return Duplicate(rt, access, key);
+  return AtCommitPoint(rt, access, [&] { return AddInPlace(rt, record, number, access); });
+}
+
+int ChangeHomeRecord(Runtime& rt, int number, std::string_view old_record,
+                     std::string_view new_record, const FileAccess& access) {
+  const std::string new_key = KeyOfRecord(rt.cb, new_record);
+  if (new_key != KeyOfRecord(rt.cb, old_record)) {
+    const int other = RecordOfKey(rt, new_key, access);
+    if (other != 0 && other != number) return Duplicate(rt, access, new_key);
+  }
+  return AtCommitPoint(
+      rt, access, [&] { return ChangeInPlace(rt, number, old_record, new_record, access); });
+}
+
+int DeleteHomeRecord(Runtime& rt, int number, std::string_view record, int* moved_from,
+                     const FileAccess& access) {
+  return AtCommitPoint(rt, access,
+                       [&] { return DeleteInPlace(rt, number, record, moved_from, access); });
+}
+
+namespace {
+
+int AddInPlace(Runtime& rt, std::string_view record, int* number, const FileAccess& access) {
   int n = 0;
   int r = AddRecord(rt, record, &n, access);
   if (r == kIndexFull) {
@@ -141,8 +195,8 @@ int AddHomeRecord(Runtime& rt, std::string_view record, int* number, const FileA
   return kIndexOk;
 }
 
-int ChangeHomeRecord(Runtime& rt, int number, std::string_view old_record,
-                     std::string_view new_record, const FileAccess& access) {
+int ChangeInPlace(Runtime& rt, int number, std::string_view old_record,
+                  std::string_view new_record, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   const std::string old_key = KeyOfRecord(cb, old_record);
   const std::string new_key = KeyOfRecord(cb, new_record);
@@ -152,8 +206,6 @@ int ChangeHomeRecord(Runtime& rt, int number, std::string_view old_record,
     if (rt.files.PutRecord(access.data_channel, number, record)) return NotWritten(rt, access, kIndexOk);
     return kIndexOk;
   }
-  const int other = RecordOfKey(rt, new_key, access);
-  if (other != 0 && other != number) return Duplicate(rt, access, new_key);
   int entry = 0;
   if (int r = LocateRecordEntry(rt, old_key, number, &entry, nullptr, access)) {
     ShowFileMessage(rt, access, "47-UPDATE BUG");
@@ -181,8 +233,8 @@ int ChangeHomeRecord(Runtime& rt, int number, std::string_view old_record,
   return kIndexOk;
 }
 
-int DeleteHomeRecord(Runtime& rt, int number, std::string_view record, int* moved_from,
-                     const FileAccess& access) {
+int DeleteInPlace(Runtime& rt, int number, std::string_view record, int* moved_from,
+                  const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   const std::string key = KeyOfRecord(cb, record);
   int entry = 0;
@@ -204,5 +256,7 @@ int DeleteHomeRecord(Runtime& rt, int number, std::string_view record, int* move
   if (moved_from) *moved_from = number != last ? last : 0;
   return kIndexOk;
 }
+
+}  // namespace
 
 }  // namespace orbit

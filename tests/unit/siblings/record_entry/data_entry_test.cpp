@@ -7,6 +7,7 @@
 
 #include "common/admin_files.h"
 #include "datafile/selection_table.h"
+#include "platform/host_io.h"
 #include "tools/file_tool.h"
 #include "tests/unit/siblings/entry_session.h"
 
@@ -61,6 +62,51 @@ void ExpectConsistent(EntrySession& s) {
   std::string error;
   EXPECT_EQ(CheckFamilyFiles(s.env.Host("C/CUSTOMER.SCR"), &faults, &error), 0) << error;
   for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The records of CUSTOMER as orbit file export gives them.
+std::string Exported(EntrySession& s) {
+  std::ostringstream out;
+  std::string error;
+  EXPECT_EQ(ExportCsv(s.env.Host("C/CUSTOMER.SCR"), out, &error), 0) << error;
+  return out.str();
+}
+
+TEST(DataEntry, AChangeThatCannotBeWrittenLeavesTheFileAsItWasAndSaysSo) {
+  struct Case {
+    const char* what;
+    const char* keys;  // on PANUPDT's screen, the first record shown
+  } cases[] = {
+      {"add", "A123456NEW CUSTOMER<End>"},
+      {"new key", "C999999<End>"},
+      {"new name", "C<Enter>NEW NAME<End>"},
+      {"delete", "DY"},
+      {"existing key", "A100031<End>"},
+  };
+  for (const Case& c : cases) {
+    // The Nth write fails, for every write that the change makes.
+    for (long nth = 1;; ++nth) {
+      SCOPED_TRACE(std::string(c.what) + ", write " + std::to_string(nth));
+      EntrySession s;
+      const std::string before = Exported(s);
+      ASSERT_EQ(s.Follow("STARTUP", "ACUSTOMER<Enter><Enter><Enter>").kind, Outcome::kKeysOut);
+      FaultyIo faulty(SystemIo());
+      faulty.SetPlan({nth, FaultyIo::Fault::kDiskFull, false, OpBit(IoOp::kWrite)});
+      s.env.files.SetIo(&faulty);
+      s.Follow("PANUPDT", std::string(c.keys) + "x");
+      s.env.files.SetIo(nullptr);
+      const bool refused = std::string(c.what) == "existing key";
+      if (refused) EXPECT_EQ(s.WaitsShowing(22, 2, "26-KEY 100031 ALREADY EXISTS IN C:CUSTOMER"), 1);
+      const bool struck = faulty.struck();
+      if (struck)
+        EXPECT_EQ(s.WaitsShowing(22, 2, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED"), 1);
+      s.Follow("PANUPDT", "E");
+      ExpectConsistent(s);
+      // The records as before the change, or changed when nothing failed.
+      EXPECT_EQ(Exported(s) == before, struck || refused);
+      if (!struck) break;  // the change made every write without a fault
+    }
+  }
 }
 
 TEST(DataEntry, AQueryBrowsesItsSelectionAndAnAddIsCheckedAndStored) {
