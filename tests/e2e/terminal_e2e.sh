@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts orbit in a real terminal (tmux, 80 x 25), sends keys and reads the
 # screen back: the welcome screen, the main menu, the end of the session,
-# and a terminal left clean; a small terminal; and under a shell with job
+# a screen with one field drawn in LAYSUB and saved by DESIGN, and a
+# terminal left clean; a small terminal; and under a shell with job
 # control: Ctrl+Z, fg, a resize and Ctrl+C.
 set -euo pipefail
 orbit="$1"
@@ -48,7 +49,38 @@ tmux -L "$sock" send-keys -t e2e M-F4
 wait_for "TAKE NOTES!" 10
 tmux -L "$sock" send-keys -t e2e End
 sleep 0.3
+# The full menu (~), DESIGN, a new screen with one field drawn in LAYSUB,
+# accepted, its field details kept (F2) and saved on the data drive. Keys
+# typed ahead of a prompt are discarded, so each step waits for its screen.
+tmux -L "$sock" send-keys -t e2e '~'
+wait_for "ENTER ACCESS NAME" 10
+tmux -L "$sock" send-keys -t e2e DEMO Enter
+sleep 0.3
+tmux -L "$sock" send-keys -t e2e 1
+wait_for "DESIGN MENU" 10
+tmux -L "$sock" send-keys -t e2e 1
+wait_for "ENTER SCREEN NAME =>" 10
+tmux -L "$sock" send-keys -t e2e E2E Enter
+wait_for "CURSOR MOVEMENT MODE" 10
+tmux -L "$sock" send-keys -t e2e '[NAME:______]'
+wait_for "NAME:______" 10
+wait_for "CURSOR MOVEMENT MODE" 10
+tmux -L "$sock" send-keys -t e2e End
+wait_for "IS CURRENT SCREEN O.K. ? (Y/N)" 10
+tmux -L "$sock" send-keys -t e2e Y
+wait_for "EDIT TYPE =>" 10
+tmux -L "$sock" send-keys -t e2e F2
+wait_for "SCREEN C:E2E SAVED" 10
+tmux -L "$sock" send-keys -t e2e Space
+wait_for "DESIGN MENU" 10
 tmux -L "$sock" send-keys -t e2e E
+wait_for "W E L C O M E   T O" 20
+tmux -L "$sock" send-keys -t e2e Space
+wait_for "9. END OF SESSION" 20
+wait_for "ENTER ACCESS NAME" 10
+tmux -L "$sock" send-keys -t e2e DEMO Enter
+sleep 0.3
+tmux -L "$sock" send-keys -t e2e 9
 wait_for "SESSION COMPLETED" 10
 tmux -L "$sock" send-keys -t e2e Space
 deadline=$((SECONDS + 20))
@@ -65,6 +97,10 @@ if [ "$(tmux -L "$sock" display -p -t e2e '#{alternate_on}')" != "0" ]; then
   exit 1
 fi
 [ -f "$work/home/A/PARM.SYS" ] || { echo "FAIL: default home not created"; exit 1; }
+grep -q '"NAME:"' "$work/home/C/E2E.SCR" 2>/dev/null || { echo "FAIL: the drawn screen was not saved"; exit 1; }
+for ext in DAT IND CTL; do
+  [ -f "$work/home/C/E2E.$ext" ] || { echo "FAIL: E2E.$ext not created"; exit 1; }
+done
 
 # A terminal smaller than 80 x 25 gets a clear message.
 tmux -L "$sock" -f /dev/null new-session -d -s small -x 70 -y 20 \
