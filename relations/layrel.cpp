@@ -212,7 +212,9 @@ class RelationDesigner {
   void DrawLine(int j) {
     const int row = 11 + j;
     con_.Color(7, 0);
-    PrintAt(rt_, row, 1, std::string(80, ' '));
+    // Inside the frame only.
+    PrintAt(rt_, row, cb_.LeftMargin,
+            std::string(static_cast<size_t>(std::max(0, cb_.RightMargin - cb_.LeftMargin + 1)), ' '));
     Highlight();
     const int relate_end = Column(FirstA(j)) - 2;
     const int relate_start = relate_end - 5;
