@@ -25,7 +25,10 @@ constexpr int kProcedureChannel = 7;
 constexpr int kRelationChannel = 6;
 constexpr int kListTop = 5;
 constexpr int kListRows = 14;
-constexpr int kFormWidth = 160;
+// Columns of a listing line: a printer's line of 80, the wide print's and
+// the screen's 160 (the screen shows them a half at a time).
+constexpr int kPrintWidth = 80;
+constexpr int kWideWidth = 160;
 
 std::string Padded(std::string_view text, size_t width) {
   std::string s(text.substr(0, width));
@@ -143,10 +146,12 @@ bool SelectionNumbers(Runtime& rt, const std::string& table, std::vector<int>& n
   return true;
 }
 
-// A plain listing of every data field: the titles on a heading row, the
-// values on the band row.
+// A plain listing of every data field, `width` columns to a line: the
+// titles on heading lines, the values on band lines. A field that does not
+// fit on a line goes on to the next one, with its title on the heading
+// line of that band line, so that every field is reported.
 FormFile ListingForm(const std::string& screen, const std::vector<std::string>& titles,
-                     const ReportSource& source) {
+                     const ReportSource& source, int width) {
   FormFile form;
   form.base_screen = screen;
   auto item = [&](int row, int col, int length, int linked, int section, const std::string& title) {
@@ -161,16 +166,31 @@ FormFile ListingForm(const std::string& screen, const std::vector<std::string>& 
     form.items.push_back(e);
   };
   item(1, 1, 0, 0, kSectionHeader, "REPORT OF " + screen);
-  int col = 1;
+  struct Place {
+    size_t field;
+    int line, col;
+  };
+  std::vector<Place> places;
+  int line = 1, col = 1;
   for (size_t i = 0; i < source.fields.size(); ++i) {
     const ReportField& f = source.fields[i];
     if (f.length <= 0) continue;
     const std::string& title = i < titles.size() ? titles[i] : std::string();
-    const int width = std::max<int>(f.length, static_cast<int>(title.size()));
-    if (col + width - 1 > kFormWidth) break;
-    if (!title.empty()) item(3, col, 0, 0, kSectionHeader, title);
-    item(4, col, f.length, static_cast<int>(i + 1), kSectionColumn, "");
-    col += width + 1;
+    const int w = std::max<int>(f.length, static_cast<int>(title.size()));
+    if (col > 1 && col + w - 1 > width) {
+      ++line;
+      col = 1;
+    }
+    places.push_back({i, line, col});
+    col += w + 1;
+  }
+  // Heading lines on rows 3.., band lines right below them.
+  const int lines = line;
+  for (const Place& p : places) {
+    const std::string& title = p.field < titles.size() ? titles[p.field] : std::string();
+    if (!title.empty()) item(2 + p.line, p.col, 0, 0, kSectionHeader, title);
+    item(2 + lines + p.line, p.col, source.fields[p.field].length, static_cast<int>(p.field + 1),
+         kSectionColumn, "");
   }
   return form;
 }
@@ -186,6 +206,21 @@ std::string FormOfView(Runtime& rt, const PrologueResult& pro, const std::string
   return "";
 }
 
+// The wide print: the report in the printer type's condensed print (17
+// characters an inch), so that the 160 columns of a line fit the paper.
+int PrintWide(Runtime& rt, const ReportRequest& request, const std::vector<std::string>& records) {
+  const CommonBlock& cb = rt.cb;
+  const LargeSymbols symbols = InstallationSymbols(rt);
+  ReportOptions options = request.options;
+  options.lines_per_page = cb.LinesPerPage;
+  const auto pages = LayOutReport(request.form, request.source, records, request.groups, options,
+                                  symbols.height);
+  const PrinterCodes& codes = PrinterCodesOf(cb.PrinterType);
+  const std::string text =
+      std::string(codes.half_on) + PrinterText(cb, pages, codes, symbols) + std::string(codes.half_off);
+  return rt.printers.Print(cb.PrinterDevice(std::clamp<int>(cb.PrinterId, 1, 3)), text);
+}
+
 // Reports the records through the form or the listing on the device.
 int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, const std::string& screen,
            const std::vector<std::string>& titles, const ReportSource& source,
@@ -194,7 +229,7 @@ int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, co
   const OutputChoice out = OutputOf(line.option);
   ReportRequest request;
   request.source = source;
-  request.form = ListingForm(screen, titles, source);
+  request.form = ListingForm(screen, titles, source, out.device == 'P' ? kPrintWidth : kWideWidth);
   if (out.form) {
     const std::string name = FormOfView(rt, pro, line.view);
     if (name.empty()) {
@@ -212,13 +247,16 @@ int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, co
   }
   const int16_t saved = cb.PrinterId;
   if (out.printer >= 1 && out.printer <= 3) cb.PrinterId = static_cast<int16_t>(out.printer);
-  const int error = PrintReport(rt, request, records);
+  const std::string device = cb.PrinterDevice(std::clamp<int>(cb.PrinterId, 1, 3));
+  const int error = out.device == 'W' ? PrintWide(rt, request, records) : PrintReport(rt, request, records);
   cb.PrinterId = saved;
   if (error != 0) {
-    Note(rt, "68-PRINTER " + cb.PrinterDevice(std::clamp<int>(out.printer ? out.printer : saved, 1, 3)) +
-                 " IS NOT AVAILABLE");
+    Note(rt, "68-PRINTER " + device + " IS NOT AVAILABLE");
     return 68;
   }
+  rt.con.Color(15, 0);
+  PrintAt(rt, 5, 5, "53-" + NumberText(static_cast<int>(records.size())) + "RECORDS SENT TO " + device);
+  rt.con.Color(7, 0);
   return 0;
 }
 

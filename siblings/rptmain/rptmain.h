@@ -5,7 +5,11 @@
 // a relation file ("B", siblings/rptmain/multi_view.h), with its selection
 // table, on the screen (D), a printer (P n) or the wide printer (W), through
 // the view's report form when ";F" is given and as a plain listing of its
-// fields otherwise (report/report.h).
+// fields otherwise (report/report.h). A listing line holds 80 columns on a
+// printer and 160 on the screen and in wide print, which is sent in the
+// printer type's condensed print; fields that do not fit go on to the next
+// line, so that every field is reported. After a printed report the screen
+// tells how many records went to which printer.
 #pragma once
 
 #include <string>

@@ -150,6 +150,24 @@ TEST_F(RptMainTest, ASelectionTablePicksTheRecordsInItsOrder) {
   EXPECT_EQ(text.find("BAKER"), std::string::npos);
 }
 
+TEST_F(RptMainTest, PrinterLinesWrapAtEightyColumnsAndWidePrintIsCondensed) {
+  Family("WIDE", Entry(1, 2, 30, "A:") + Entry(2, 2, 30, "B:") + Entry(3, 2, 30, "C:"), "A,B,C\nX1,Y1,Z1\n");
+  rig.env.WriteHost("A/MONTHLY.PRC", EncodeProcedure({{"A:WIDE", "", "P", "M"}, {"A:WIDE", "", "W-2", "M"}}));
+  ASSERT_EQ(rig.cb().PrinterType.substr(0, 3), "OKI");
+  rig.Run("RPTMAIN", "1<Enter>xx");
+  // On the printer the third field goes on to a second line, its title too.
+  EXPECT_EQ(rig.env.ReadHost("PRINTER/LPT1.PRN"),
+            "REPORT OF A:WIDE\r\n\r\n"
+            "A                              B\r\nC\r\n"
+            "X1                             Y1\r\nZ1\r\n\f");
+  // Wide print: 160 columns a line in the printer's condensed print.
+  EXPECT_EQ(rig.env.ReadHost("PRINTER/LPT2.PRN"),
+            "\x1DREPORT OF A:WIDE\r\n\r\n"
+            "A                              B                              C\r\n"
+            "X1                             Y1                             Z1\r\n\f\x1E");
+  EXPECT_EQ(rig.WaitsShowing(5, 5, "53- 1 RECORDS SENT TO LPT2:"), 1);
+}
+
 TEST(RptMainOutput, OptionsOfALine) {
   struct Case {
     const char* option;
