@@ -99,6 +99,29 @@ int WriteIndex(Runtime& rt, const std::vector<IndexEntry>& entries, std::string*
   return 0;
 }
 
+// An index of the data file is written under the family's lock, so that
+// no other session changes the family meanwhile (within this session the
+// hold is counted and never waits). The records are counted as the
+// family's control file counts them under the lock: another session may
+// have added or removed records since the caller's run, and the index is
+// then built anew. 0, kFamilyInUse with the message "33-..." in *error,
+// or 1 with the reason.
+// Builds the index anew from records 1 .. records of the data file, the
+// lock held.
+int BuildOtherIndex(Runtime& rt, const OtherIndex& index, int records, std::string* error);
+
+int LockFamilyForIndex(Runtime& rt, FamilyLock& lock, int& records, std::string* error) {
+  std::string message;
+  const FileAccess quiet{kOtherIndexChannel, kDataChannel, true, &message};
+  if (const int r = lock.Take(rt, LockMode::kExclusive, quiet); r != kIndexOk) {
+    if (error) *error = message;
+    return r == kFamilyInUse ? kFamilyInUse : 1;
+  }
+  ControlValues now;
+  if (ReadControlHead(rt, 1, now) == kIndexOk) records = now.record_count;
+  return 0;
+}
+
 }  // namespace
 
 int KeyFieldNamed(const CommonBlock& cb, std::string_view name) {
@@ -155,7 +178,14 @@ int UpdateOtherIndex(Runtime& rt, const OtherIndex& index,
   if (rebuilt) *rebuilt = false;
   KeepCommonBlock keep(rt);
   CommonBlock& cb = rt.cb;
-  const int records = cb.RecordCount;
+  int records = cb.RecordCount;
+  FamilyLock lock;
+  if (int r = LockFamilyForIndex(rt, lock, records, error)) return r;
+  if (records != cb.RecordCount) {
+    // Changed by another session too: the changes of the log are not all.
+    if (rebuilt) *rebuilt = true;
+    return BuildOtherIndex(rt, index, records, error);
+  }
   const size_t kl = static_cast<size_t>(KeyLen(cb));
   UseIndex(cb, index);
   FileAccess access{kOtherIndexChannel, kDataChannel, true, nullptr};
@@ -219,8 +249,7 @@ int UpdateOtherIndex(Runtime& rt, const OtherIndex& index,
     whole = items.begin()->first == 1 && items.rbegin()->first == records;
   if (!whole) {
     if (rebuilt) *rebuilt = true;
-    cb.RecordCount = static_cast<int16_t>(records);
-    return RebuildOtherIndex(rt, index, error);
+    return BuildOtherIndex(rt, index, records, error);
   }
 
   struct Sorted {
@@ -260,9 +289,17 @@ std::vector<std::string> CheckOtherIndex(Runtime& rt, const OtherIndex& index) {
 }
 
 int RebuildOtherIndex(Runtime& rt, const OtherIndex& index, std::string* error) {
+  int records = rt.cb.RecordCount;
+  FamilyLock lock;
+  if (int r = LockFamilyForIndex(rt, lock, records, error)) return r;
+  return BuildOtherIndex(rt, index, records, error);
+}
+
+namespace {
+
+int BuildOtherIndex(Runtime& rt, const OtherIndex& index, int records, std::string* error) {
   KeepCommonBlock keep(rt);
   CommonBlock& cb = rt.cb;
-  const int records = cb.RecordCount;
   UseIndex(cb, index);
   // The keys per block of the index as it was, when it can be read.
   const int kpb = cb.KeysPerBlock;
@@ -295,5 +332,7 @@ int RebuildOtherIndex(Runtime& rt, const OtherIndex& index, std::string* error) 
   cb.RecordCount = static_cast<int16_t>(records);
   return WriteIndex(rt, entries, error);
 }
+
+}  // namespace
 
 }  // namespace orbit

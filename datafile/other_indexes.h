@@ -46,7 +46,11 @@ std::vector<OtherIndex> OtherIndexesOf(Runtime& rt, std::string_view screen_adm)
 // each replaced as a whole. When the result does not index every record
 // 1 .. RecordCount exactly once (an index that was already out of step),
 // the index is built anew from the data file instead. The common block is
-// left as it was. Returns 0, or 1 with the reason in *error.
+// left as it was. The family's lock is held exclusively meanwhile; when
+// another session changed the family since the run (its control file
+// counts other records) the index is built anew. Returns 0, kFamilyInUse
+// when another session holds the lock (the "33-" message in *error), or 1
+// with the reason in *error.
 int UpdateOtherIndex(Runtime& rt, const OtherIndex& index,
                      const std::vector<IndexChange>& changes, std::string* error,
                      bool* rebuilt = nullptr);
@@ -57,7 +61,9 @@ int UpdateOtherIndex(Runtime& rt, const OtherIndex& index,
 std::vector<std::string> CheckOtherIndex(Runtime& rt, const OtherIndex& index);
 
 // Builds an index anew from the data file (records 1 .. RecordCount of
-// the common block), ordered by its sort field. Returns 0, or 1 with the
+// the common block, or as many as the family's control file counts when
+// that differs), ordered by its sort field, under the family's lock.
+// Returns 0, kFamilyInUse (the "33-" message in *error), or 1 with the
 // reason.
 int RebuildOtherIndex(Runtime& rt, const OtherIndex& index, std::string* error);
 

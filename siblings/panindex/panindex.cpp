@@ -68,7 +68,10 @@ void UpdateIndexes(Runtime& rt, const PrologueResult& pro) {
       // A damaged log cannot be replayed: the index is built anew.
       int r = whole ? UpdateOtherIndex(rt, index, changes, &error)
                     : RebuildOtherIndex(rt, index, &error);
-      if (r != 0)
+      // Another session's hold of the family gives its own message.
+      if (r == kFamilyInUse)
+        ShowFileMessage(rt, HomeFiles(), error);
+      else if (r != 0)
         ShowFileMessage(rt, HomeFiles(),
                         "05-CANNOT STORE " + NameWithoutExtension(index.control_file) +
                             " IN DRIVE " + index.control_file.substr(0, 2));

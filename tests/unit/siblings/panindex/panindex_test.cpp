@@ -4,6 +4,8 @@
 
 #include "common/program.h"
 #include "datafile/other_indexes.h"
+#include "platform/errors.h"
+#include "platform/host_io.h"
 #include "tests/unit/multi/multi_fixture.h"
 
 namespace orbit::testing::multi_tests {
@@ -136,6 +138,53 @@ TEST_F(PanIndexTest, AnIndexOutOfStepIsBuiltAnew) {
   EXPECT_EQ(RunNamed("PANINDEX", ""), "PANUPDT");
   std::vector<std::string> faults = CheckOtherIndex(rt(), by_city);
   EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST_F(PanIndexTest, AnotherSessionsHoldOfTheFamilyGivesMessage33AndChangesNoIndex) {
+  Query(3, 1, "BOSTON");
+  HandOverDelete();
+  EXPECT_EQ(RunNamed("PANMULTI"), "PANINDEX");
+  const std::string cts = env.ReadHost("B/BYCITY.CTS"), ins = env.ReadHost("B/BYCITY.INS");
+  FileLock other;
+  ASSERT_EQ(other.Acquire(SystemIo(), env.Host("B") / "CUST.LCK", LockMode::kShared, 0), kOk);
+  rt().files.SetLockWait(30);
+  waits.clear();
+  EXPECT_EQ(RunNamed("PANINDEX", "<Enter>"), "PANUPDT");
+  bool told = false;
+  for (const Screen& s : waits)
+    for (int row = 1; row <= Screen::kRows; ++row)
+      told = told || s.RowText(row).find("33-FILE B:CUST IS IN USE BY ANOTHER SESSION") !=
+                         std::string::npos;
+  EXPECT_TRUE(told);
+  EXPECT_EQ(env.ReadHost("B/BYCITY.CTS"), cts);
+  EXPECT_EQ(env.ReadHost("B/BYCITY.INS"), ins);
+  other.Release();
+  // rebuild mends the index that stayed behind.
+  std::string error;
+  EXPECT_FALSE(CheckOtherIndex(rt(), by_city).empty());
+  ASSERT_EQ(RebuildOtherIndex(rt(), by_city, &error), 0) << error;
+  EXPECT_TRUE(CheckOtherIndex(rt(), by_city).empty());
+}
+
+TEST_F(PanIndexTest, RecordsAnotherSessionAddedAfterTheRunAreIndexedToo) {
+  Query(3, 1, "BOSTON");
+  HandOverDelete();
+  EXPECT_EQ(RunNamed("PANMULTI"), "PANINDEX");
+  // Another session adds a record between the run and PANINDEX: the
+  // common block still counts the records of the run.
+  const CommonBlock after_run = cb();
+  ASSERT_EQ(OpenFamilyForUpdate(rt(), quiet), kIndexOk) << message;
+  AddRecords({{"C006", "FOXTROT", "ANCHORAGE", "600"}});
+  ASSERT_EQ(SaveFamily(rt(), quiet), kIndexOk) << message;
+  CloseFamily(rt(), quiet);
+  cb() = after_run;
+  EXPECT_EQ(RunNamed("PANINDEX", ""), "PANUPDT");
+  cb().RecordCount = 3;
+  std::vector<std::string> faults = CheckOtherIndex(rt(), by_city);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  ControlValues cv;
+  ASSERT_EQ(ParseControlText(env.ReadHost("B/BYCITY.CTS"), cv), kIndexOk);
+  EXPECT_EQ(cv.record_count, 3);
 }
 
 }  // namespace
