@@ -12,6 +12,7 @@
 #include "common/names.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
+#include "datafile/datafile.h"
 #include "platform/errors.h"
 
 namespace orbit {
@@ -213,6 +214,19 @@ void RemoveEntry(Runtime& rt, AdminState& st) {
     if (!files.empty() &&
         !Confirm(rt, "DELETE ITS FILES TOO ( " + std::to_string(files.size()) + " FILES ) ? (Y/N)", "6.01.2"))
       files.clear();
+  }
+  // The files go under the lock of the data file's family (a view's is its
+  // base's): while another session works on it, message 33 and nothing
+  // is changed.
+  FamilyLock lock;
+  if (!files.empty()) {
+    AdminRecord rec = line.rec;
+    SetAdminRecordDrive(cb, rec);
+    const std::string saved = cb.DataFileName;
+    cb.DataFileName = rec.first_name.substr(0, 2) + Bare(rec.first_name) + ".DAT";
+    const int locked = lock.Take(rt, LockMode::kExclusive);
+    cb.DataFileName = saved;
+    if (locked == kFamilyInUse) return;
   }
   const std::string file = line.form ? FormAdmName(cb) : ScreenAdmName(cb);
   const int error = ChangeAdminList(rt, file, [&](std::vector<AdminRecord>& list) {

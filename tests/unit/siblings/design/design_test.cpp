@@ -246,6 +246,28 @@ TEST(Admin, RemovingAScreenAsksAboutItsFilesSeparately) {
   }
 }
 
+TEST(Admin, AScreensFilesStayWhileAnotherSessionHoldsItsFamily) {
+  HeldScreen rig;
+  AdminRecord rec;
+  rec.first_name = rec.second_name = "B:CUST    ";
+  rec.access_name = "ACME";
+  rec.type_code = "SC";
+  ASSERT_EQ(WriteAdminList(rig.rt(), ScreenAdmName(rig.cb()), {rec}), 0);
+  rig.cb().ChainCode = kChainAdmin;
+  rig.cb().DataDriveLetter = "B";
+  rig.rt().files.SetLockWait(30);
+  FileLock other;
+  ASSERT_EQ(other.Acquire(SystemIo(), rig.env.Host("B/CUST.LCK"), LockMode::kShared, 0), 0);
+  Outcome o = rig.Run("ADMIN", "R1<Enter>YY<Enter><End>");
+  EXPECT_TRUE(rig.SeenText(o, "33-FILE B:CUST IS IN USE BY ANOTHER SESSION"));
+  EXPECT_EQ(ReadAdminList(rig.rt(), ScreenAdmName(rig.cb())).size(), 1u);
+  EXPECT_TRUE(rig.rt().files.Exists("B:CUST.DAT"));
+  other.Release();
+  o = rig.Run("ADMIN", "R1<Enter>YY<End>");
+  EXPECT_TRUE(ReadAdminList(rig.rt(), ScreenAdmName(rig.cb())).empty());
+  EXPECT_FALSE(rig.rt().files.Exists("B:CUST.DAT"));
+}
+
 TEST(Design, ADerivedScreenInAnotherKeyOrderGetsItsAlternateIndex) {
   HeldScreen rig;
   AdminRecord rec;
