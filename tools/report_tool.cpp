@@ -177,8 +177,10 @@ int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const st
   FormFile form;
   const int read = ReadFormFile(rt, form_name, form);
   if (read != kFormFileOk) return Fail(error, FormFileMessage(read, form_name));
+  // A form of another screen: its links would print the wrong fields.
   if (form.base_screen.size() > 2 && form.base_screen.substr(2) != screen.substr(2))
-    return Fail(error, form_name + " is a form of " + form.base_screen + ", not of " + screen);
+    return Fail(error, "88-" + form_name + " IS A FORM OF " + form.base_screen + ", NOT OF " +
+                           screen + ".SCR");
 
   std::string message;
   if (EncodeQuery(cb, UppercaseText(cb, c.query), &message) != kQueryAccepted)

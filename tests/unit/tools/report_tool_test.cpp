@@ -152,6 +152,14 @@ TEST_F(ReportToolTest, RefusalsGiveTheirNumberedMessage) {
     EXPECT_EQ(RunReportCommand(c, nullptr, &error), 1) << k.message;
     EXPECT_EQ(error, k.message);
   }
+  FormFile other = ListForm();
+  other.base_screen = "C:ORDERS";
+  Write("C/OTHER.FRM", FormFileText(other));
+  std::string error;
+  ReportCommand c = Command();
+  c.form = (dir.path() / "C" / "OTHER.FRM").string();
+  EXPECT_EQ(RunReportCommand(c, nullptr, &error), 1);
+  EXPECT_EQ(error, "88-" + c.form + " IS A FORM OF C:ORDERS, NOT OF " + Scr().string());
   Write("C/BAD.FRM", "\"FORM\",1,\"C:CUST\",2\r\n1,2\r\n");
   EXPECT_EQ(ReportToolMain({Scr().string(), (dir.path() / "C" / "BAD.FRM").string()}), 1);
   EXPECT_EQ(ReportToolMain({Scr().string()}), 2);
