@@ -139,5 +139,19 @@ TEST_F(FormReportTest, PanqrysCallGivesTheNumberOfTheMessageShown) {
   EXPECT_EQ(result, 0);  // no form named: nothing shown
 }
 
+TEST_F(FormReportTest, HeadingsOnTheFirstPageOnlyWhenSwitchedOff) {
+  cb().LinesPerPage = 3;
+  Report("LIST<Enter>R<Enter>xHR<Enter>x<F3>");
+  EXPECT_GE(rig.WaitsShowing(9, 22, "ON EVERY PAGE"), 1);
+  EXPECT_GE(rig.WaitsShowing(9, 22, "ON THE FIRST PAGE ONLY"), 1);
+  const std::string printed = rig.env.ReadHost("PRINTER/LPT1.PRN");
+  // Pages of three lines: the header on each page, then on the first only.
+  EXPECT_EQ(printed,
+            " AMOUNTS\r\n CLARK     3\r\n ADAMS     100\r\n\f"
+            " AMOUNTS\r\n BAKER     20\r\n ALL   123\r\n\f"
+            " AMOUNTS\r\n CLARK     3\r\n ADAMS     100\r\n\f"
+            " BAKER     20\r\n ALL   123\r\n\f");
+}
+
 }  // namespace
 }  // namespace orbit
