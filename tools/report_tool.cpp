@@ -274,10 +274,12 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
   HomeRuntime h(fs::absolute(c.home, ec));
   const std::string screen = DriveName(c.screen, ".SCR");
   const std::string form = DriveName(c.form, ".FRM");
+  // A name that is no name of the installation is refused as a missing
+  // one is.
   if (screen.empty())
-    return Fail(error, c.screen + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER", 2);
+    return Fail(error, c.screen + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER");
   if (form.empty())
-    return Fail(error, c.form + ": with --home, FORM is a drive and a name, such as C:CUSTLIST", 2);
+    return Fail(error, c.form + ": with --home, FORM is a drive and a name, such as C:CUSTLIST");
   SystemParameters p = DefaultSystemParameters(h.settings);
   ReadParmSys(h.rt, std::string(1, h.drives.current()) + ":PARM.SYS", p);
   CommonBlock& cb = h.rt.cb;

@@ -179,6 +179,14 @@ TEST_F(ReportToolTest, InAHomeTheInstallationsPrinterTypeAndPageLengthServe) {
   EXPECT_EQ(result.records, 5);
   EXPECT_GT(result.pages, 1);
   EXPECT_EQ(result.text.rfind(" \x1BW1" "CUSTOMER LIST", 0), 0u) << result.text;
+  // Names that are no drive names of the installation, or not there.
+  for (const auto& [screen, form] : {std::pair<std::string, std::string>{"CUST", "C:LIST"},
+                                     {"C:CUST", "C:TOO_LONG_NAME"}, {"C:CUST", "C:NONE"}}) {
+    c.screen = screen;
+    c.form = form;
+    EXPECT_EQ(RunReportCommand(c, nullptr, &error), 1) << screen << " " << form;
+  }
+  EXPECT_EQ(error, "01-C:NONE.FRM IS A NEW NAME IN THE SPECIFIED DRIVE");
 }
 
 }  // namespace
