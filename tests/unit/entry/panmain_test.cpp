@@ -33,7 +33,7 @@ TEST(Panmain, LookUpRefusalsTheSelectionListAndFindByKey) {
   EXPECT_EQ(s.WaitsShowing(22, 2, "02-OTHER IS USED BY OTHER ACCESS NAMES"), 1);
   // The list shows one eligible registration at a time, with its key field.
   const Screen& list = s.FirstShowing("USE ARROWS");
-  EXPECT_EQ(ProgramRig::At(list, 22, 5, 16), "CUSTOMER  by    ");
+  EXPECT_EQ(ProgramRig::At(list, 22, 5, 27), "CUSTOMER  by  CUSTOMER NO: ");
   EXPECT_EQ(s.WaitsShowing(22, 5, "ORDERS  by  CUSTOMER NO: "), 1);
   // ORDERS opened through the view's alternate index: its sort field is
   // CUSTOMER NO, and the first order of customer 104974 is shown.
