@@ -24,6 +24,7 @@ constexpr int kListChannel = 2;  // the base screen's file while the list is rea
 constexpr int kNameWidth = 10;   // NAME/# sub-field
 constexpr int kFormNameWidth = 8;
 constexpr int kDefaultPages = 3;
+constexpr int kMsgFormOfAnotherScreen = 88;
 
 // Size and section labels: code c is the text at c.
 constexpr const char* kSizeLabels[] = {"", "NORML", "DOUBL", "HALF ", "LARGE"};
@@ -652,6 +653,21 @@ class FormItemEditor {
     }
   }
 
+  // True when `form_file` holds a form built on another screen than this
+  // one's; message 88 has been shown then.
+  bool FormOfAnotherScreen(const std::string& form_file) {
+    FormFile there;
+    if (ReadFormFile(rt_, form_file, there) != kFormFileOk) return false;
+    const std::string ours = FormBaseName(cb_.BaseScreenFileName);
+    auto name = [](const std::string& s) { return s.size() > 2 && s[1] == ':' ? s.substr(2) : s; };
+    if (name(there.base_screen) == name(ours)) return false;
+    con_.Color(15, 0);
+    ShowMessage(rt_, kMsgFormOfAnotherScreen,
+                form_file + " IS A FORM OF " + there.base_screen + ", NOT OF " + ours);
+    con_.Color(7, 0);
+    return true;
+  }
+
   Step NameDialog() {
     const std::string remembered = cb_.ScreenFileName;
     bool hint = true;
@@ -700,11 +716,15 @@ class FormItemEditor {
         return step;
       }
       const std::string base = std::string(1, drive) + ":" + name + ".";
+      const std::string screen = base + "SCR";
+      const std::string form_file = screen.substr(0, screen.size() - 4) + ".FRM";
+      // A new name that holds a form of another screen would be written
+      // over: that name is refused and asked for again.
+      if (form_file != remembered && FormOfAnotherScreen(form_file)) continue;
       cb_.DataFileName = base + "DAT";
       cb_.IndexFileName = base + "IND";
       cb_.ControlFileName = base + "CTL";
-      const std::string screen = base + "SCR";
-      cb_.ScreenFileName = screen.substr(0, screen.size() - 4) + ".FRM";
+      cb_.ScreenFileName = form_file;
       if (cb_.ScreenFileName == remembered) cb_.ScreenFileName = remembered;
       else cb_.SaveAsNewFlag = 1;
       ChainTo("DESIGN");

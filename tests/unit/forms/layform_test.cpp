@@ -328,6 +328,22 @@ TEST_F(LayformTest, NameWithABlankIsAskedAgain) {
   EXPECT_EQ(cb().ScreenFileName, "C:LIST.FRM");
 }
 
+TEST_F(LayformTest, ANewNameHoldingAFormOfAnotherScreenIsAskedAgain) {
+  FormFile other;
+  other.base_screen = "C:ORDERS";
+  rig.env.WriteHost("C/ELSE.FRM", FormFileText(other));
+  FormFile same;
+  same.base_screen = "C:CUST";
+  rig.env.WriteHost("C/OLD.FRM", FormFileText(same));
+  Outcome o = Run("<End>YELSE<Enter>xOLD<Enter>");
+  EXPECT_EQ(rig.WaitsShowing("88-C:ELSE.FRM IS A FORM OF C:ORDERS, NOT OF C:CUST"), 1);
+  // A form of the same screen may be written over.
+  ASSERT_TRUE(o.Chained("DESIGN"));
+  EXPECT_EQ(cb().ScreenFileName, "C:OLD.FRM");
+  EXPECT_EQ(cb().DataFileName, "C:OLD.DAT");
+  EXPECT_EQ(cb().SaveAsNewFlag, 1);
+}
+
 TEST_F(LayformTest, DriveIsAskedWithoutADataDrive) {
   cb().DataDriveLetter = " ";
   Outcome d = Run("<End>YNEW<Enter>Zb");
