@@ -10,6 +10,7 @@
 #include "siblings/design/store.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
@@ -208,11 +209,28 @@ long StoredRecordCount(bool has_control, const std::string& control, const std::
   return static_cast<long>(data.size() / len);
 }
 
-// A change of the family that failed: its message (from the data-file
-// module), or message 05 naming the file.
+// A change of the family that failed: the data-file module's numbered
+// message (a family in use, a file too large), or message 05 naming the
+// file, with the host's reason ("WRITE-PROTECTED", "NOT READY") when the
+// module gave one.
 void FileFailure(Runtime& rt, const std::string& why, const std::string& file) {
-  if (why.empty()) CannotStore(rt, file);
-  else ShowFileMessage(rt, FileAccess{}, why);
+  const bool numbered = why.size() > 3 && std::isdigit(static_cast<unsigned char>(why[0])) &&
+                        std::isdigit(static_cast<unsigned char>(why[1])) && why[2] == '-';
+  if (numbered) {
+    ShowFileMessage(rt, FileAccess{}, why);
+    return;
+  }
+  std::string text = "CANNOT STORE " + file + " IN DRIVE " + Drive(file);
+  const size_t colon = why.rfind(": ");
+  if (colon != std::string::npos && colon + 2 < why.size()) {
+    std::string reason = why.substr(colon + 2);
+    reason = reason.substr(0, reason.find(" ("));  // the host's detail stays out
+    for (char& c : reason) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text += " (" + reason + ")";
+  }
+  const size_t room = static_cast<size_t>(std::max(20, rt.cb.RightMargin - 4));
+  if (text.size() > room) text.resize(room);
+  ShowMessage(rt, kMsgCannotStore, text);
 }
 
 // The new record of the definition built from a record of the stored

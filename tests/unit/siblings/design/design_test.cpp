@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
 
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
@@ -187,6 +190,68 @@ TEST(Design, ACarryOverThatCannotBeWrittenLeavesTheOldFilesWhole) {
     EXPECT_EQ(rig.env.ReadHost("B/CUST.DAT"), dat);
     EXPECT_EQ(rig.env.ReadHost("B/CUST.IND"), ind);
     EXPECT_EQ(rig.env.ReadHost("B/CUST.CTL"), ctl);
+  }
+}
+
+TEST(Design, ASaveThatCannotBeWrittenShowsItsMessageAndLeavesTheOldFilesWhole) {
+  // A drive that is read-only (a write-protected diskette), or that fails
+  // every write as not ready: a new screen, a changed screen and a derived
+  // screen are not saved, a numbered message says why, and whatever was on
+  // the drive stays as it was.
+  enum class Drive { kReadOnly, kNotReady };
+  enum class Design { kNew, kChanged, kDerived };
+  for (Drive drive : {Drive::kReadOnly, Drive::kNotReady}) {
+    for (Design design : {Design::kNew, Design::kChanged, Design::kDerived}) {
+      SCOPED_TRACE(static_cast<int>(drive) * 10 + static_cast<int>(design));
+      HeldScreen rig;
+      AdminRecord rec;
+      rec.first_name = rec.second_name = "B:CUST    ";
+      rec.access_name = "ACME";
+      rec.type_code = "SC";
+      ASSERT_EQ(WriteAdminList(rig.rt(), ScreenAdmName(rig.cb()), {rec}), 0);
+      const std::string adm = rig.env.ReadHost("B/SCREEN.ADM");
+      const std::string keys = design == Design::kNew       ? "1NEWONE<Enter>B"
+                               : design == Design::kChanged ? "1CUST<Enter>BY"
+                                                            : "2CUST<Enter>BBYCITY<Enter>";
+      ASSERT_TRUE(rig.Run("DESIGN", keys).Chained("LAYSUB"));
+      const std::string lay = design == Design::kNew       ? "[CODE:____]<End>Y"
+                              : design == Design::kChanged ? "[NOTE:]<End>Y"
+                                                           : "[CITY:________]<Up>[NO:______]<End>YY";
+      Outcome l = rig.Run("LAYSUB", lay);
+      ASSERT_TRUE(l.Chained("DESIGN")) << ProgramRig::Text(l.waits.back());
+      std::map<std::string, std::string> before;
+      for (const auto& f : std::filesystem::directory_iterator(rig.env.Host("B")))
+        before[f.path().filename().string()] = rig.env.ReadHost("B/" + f.path().filename().string());
+      FaultyIo faulty(SystemIo());
+      if (drive == Drive::kReadOnly) {
+        rig.env.drives.SetReadOnly('B', true);
+      } else {
+        faulty.SetPlan({1, FaultyIo::Fault::kNotReady, true, OpBit(IoOp::kWrite)});
+        rig.env.files.SetIo(&faulty);
+      }
+      Outcome back = rig.Run("DESIGN", "<F2>xxxx");
+      rig.env.files.SetIo(nullptr);
+      rig.env.drives.SetReadOnly('B', false);
+      EXPECT_FALSE(rig.SeenText(back, "SAVED"));
+      // A numbered message at the message row.
+      bool numbered = false;
+      for (const Screen& w : back.waits) {
+        const std::string row = ProgramRig::At(w, rig.cb().MessageRow, rig.cb().LeftMargin, 3);
+        numbered = numbered || (row.size() == 3 && std::isdigit(static_cast<unsigned char>(row[0])) &&
+                                std::isdigit(static_cast<unsigned char>(row[1])) && row[2] == '-');
+      }
+      EXPECT_TRUE(numbered);
+      EXPECT_TRUE(rig.SeenText(back, "05-CANNOT STORE B:"));
+      std::map<std::string, std::string> after;
+      for (const auto& f : std::filesystem::directory_iterator(rig.env.Host("B")))
+        after[f.path().filename().string()] = rig.env.ReadHost("B/" + f.path().filename().string());
+      // Lock files are the sessions', not the screen's.
+      for (auto* files : {&before, &after})
+        for (auto it = files->begin(); it != files->end();)
+          it = it->first.size() > 4 && it->first.substr(it->first.size() - 4) == ".LCK" ? files->erase(it) : std::next(it);
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(rig.env.ReadHost("B/SCREEN.ADM"), adm);
+    }
   }
 }
 
