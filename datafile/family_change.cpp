@@ -324,8 +324,8 @@ int FamilyChange::BeginInPlace(Runtime& rt, const FileAccess& access) {
   text += std::string(kCommitEnd) + "\r\n";
   const std::string record = UndoRecordName(cb.DataFileName);
   const std::string stored = StoredFileName(cb, record);
-  if (files.ReplaceWhole(stored, text)) {
-    Note(access_, "cannot write the undo record " + record + ": " + files.LastErrorText());
+  if (int e = files.ReplaceWhole(stored, text)) {
+    Note(access_, "cannot write the undo record " + FileFailureText(rt, record, e));
     Abandon();
     return kIndexIoError;
   }
@@ -413,8 +413,8 @@ int FamilyChange::Commit() {
   for (const std::string& name : files_) text += name + "\r\n";
   text += std::string(kCommitEnd) + "\r\n";
   const std::string record = CommitRecordName(cb.DataFileName);
-  if (rt.files.ReplaceWhole(StoredFileName(cb, record), text)) {
-    Note(access_, "cannot write the commit record " + record + ": " + rt.files.LastErrorText());
+  if (int e = rt.files.ReplaceWhole(StoredFileName(cb, record), text)) {
+    Note(access_, "cannot write the commit record " + FileFailureText(rt, record, e));
     Abandon();
     return kIndexIoError;
   }

@@ -56,6 +56,11 @@ void SetToolDefaults(CommonBlock& cb) {
   cb.ProgramDrive = "A:";
 }
 
+HostIo*& ToolHostIo() {
+  static HostIo* io = nullptr;
+  return io;
+}
+
 Settings& ToolSettings() {
   static Settings settings;
   return settings;

@@ -7,6 +7,7 @@
 
 #include "common/runtime.h"
 #include "platform/headless_console.h"
+#include "platform/host_io.h"
 
 namespace orbit {
 
@@ -30,6 +31,10 @@ void SetToolDefaults(CommonBlock& cb);
 // wait, record cache); empty, so the defaults, unless a tool loads them.
 Settings& ToolSettings();
 
+// The host I/O every ToolSession's files go through: the system's, unless
+// a test puts another in (a FaultyIo that fills the disk).
+HostIo*& ToolHostIo();
+
 struct ToolSession {
   explicit ToolSession(const std::filesystem::path& folder);
 
@@ -39,7 +44,7 @@ struct ToolSession {
 
   HeadlessConsole con;
   Drives drives;
-  Files files{drives};
+  Files files{drives, ToolHostIo()};
   Clock clock;
   Printers printers;
   Settings settings;

@@ -143,6 +143,49 @@ TEST_F(DataFileToolTest, ARefusedImportWritesNothing) {
     EXPECT_EQ(e.path().filename().string().rfind(".orbit-import", 0), std::string::npos);
 }
 
+TEST_F(DataFileToolTest, ADiskFullDuringAnImportNamesTheFileAndLeavesTheFamily) {
+  Write("c.csv", kCities);
+  std::string more = "CITY NAME,STATE,PEOPLE\r\n";
+  for (int n = 1; n <= 200; ++n) more += "TOWN" + std::to_string(n) + ",TX," + std::to_string(n) + "\r\n";
+  Write("more.csv", more);
+  FaultyIo faulty(SystemIo());
+  struct Restore {
+    ~Restore() { ToolHostIo() = nullptr; }
+  } restore;
+  // The import of more.csv into the family of c.csv, the nth write of it
+  // and every later one finding the disk full (0: none).
+  std::string error;
+  auto import = [&](long nth) {
+    ToolHostIo() = nullptr;
+    EXPECT_EQ(BuildFamilyFromCsv(Scr(), Path("c.csv"), &error), 0) << error;
+    ToolHostIo() = &faulty;
+    faulty.SetPlan({nth, FaultyIo::Fault::kDiskFull, true, OpBit(IoOp::kWrite)});
+    error.clear();
+    const int r = ImportCsv(Scr(), Path("more.csv"), &error);
+    ToolHostIo() = nullptr;
+    return r;
+  };
+  ASSERT_EQ(import(0), 0) << error;
+  const long writes = faulty.count();
+  ASSERT_GT(writes, 2);
+  for (long nth = 1; nth <= writes; ++nth) {
+    SCOPED_TRACE(nth);
+    ToolHostIo() = nullptr;
+    ASSERT_EQ(BuildFamilyFromCsv(Scr(), Path("c.csv"), &error), 0) << error;
+    const std::string dat = Read("CITY.DAT"), ind = Read("CITY.IND"), ctl = Read("CITY.CTL");
+    EXPECT_EQ(import(nth), 1);
+    EXPECT_TRUE(faulty.struck());
+    // The text names the file the write was for and says why.
+    EXPECT_NE(error.find("CITY."), std::string::npos) << error;
+    EXPECT_EQ(error.find("CITY."), error.rfind("CITY.")) << error;  // once
+    EXPECT_NE(error.find("disk full"), std::string::npos) << error;
+    EXPECT_EQ(Read("CITY.DAT"), dat);
+    EXPECT_EQ(Read("CITY.IND"), ind);
+    EXPECT_EQ(Read("CITY.CTL"), ctl);
+    EXPECT_TRUE(Agrees());
+  }
+}
+
 TEST_F(DataFileToolTest, ImportIntoADamagedFamilyIsRefused) {
   Write("c.csv", kCities);
   std::string error;
