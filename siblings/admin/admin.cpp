@@ -10,6 +10,7 @@
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/names.h"
+#include "common/program.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
@@ -260,14 +261,6 @@ void ChangeEntry(Runtime& rt, AdminState& st) {
   Stored(rt, error, file);
 }
 
-[[noreturn]] void BackToMainProgram(Runtime& rt) {
-  rt.files.CloseAll();
-  rt.cb.ChainCode = kChainRestart;
-  const int error = rt.Chain(rt.cb.ProgramDrive + "ORBIT1");
-  rt.exit_message = "cannot return to ORBIT1 (error " + std::to_string(error) + ")";
-  rt.EndSession(1);
-}
-
 }  // namespace
 
 void AdminMain(Runtime& rt, const PrologueResult&) {
@@ -285,7 +278,7 @@ void AdminMain(Runtime& rt, const PrologueResult&) {
     switch (a.exit_code) {
       case kExitEnd:
       case kExitF3:
-        BackToMainProgram(rt);
+        ChainBackToMain(rt);
       case kExitPgDn:
         if (st.first + page <= static_cast<int>(st.lines.size())) st.first += page;
         continue;

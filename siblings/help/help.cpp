@@ -1,8 +1,8 @@
 #include "siblings/help/help.h"
 
-#include "common/chain_codes.h"
 #include "common/dialogues.h"
 #include "common/help.h"
+#include "common/program.h"
 #include "common/screen_prims.h"
 
 namespace orbit {
@@ -20,14 +20,6 @@ std::string TutorialName(const CommonBlock& cb) {
   return name.empty() ? "HELPUSER" : name;
 }
 
-[[noreturn]] void BackToMainProgram(Runtime& rt) {
-  rt.files.CloseAll();
-  rt.cb.ChainCode = kChainRestart;
-  const int error = rt.Chain(rt.cb.ProgramDrive + "ORBIT1");
-  rt.exit_message = "cannot return to ORBIT1 (error " + std::to_string(error) + ")";
-  rt.EndSession(1);
-}
-
 }  // namespace
 
 void HelpMain(Runtime& rt, const PrologueResult&) {
@@ -40,7 +32,7 @@ void HelpMain(Runtime& rt, const PrologueResult&) {
     at.col = cb.LeftMargin;
     ShowMessage(rt, kMsgTutorialNotFound, TutorialName(cb) + " (TUTORIAL) IS NOT FOUND", at);
   }
-  BackToMainProgram(rt);
+  ChainBackToMain(rt);
 }
 
 void RegisterHelpProgram() { RegisterProgram({.name = "HELP", .entry = HelpMain}); }

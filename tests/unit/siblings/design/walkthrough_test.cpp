@@ -283,5 +283,20 @@ TEST(NewUser, CopiesFieldsOfAnotherScreenWithTheLookUp) {
   EXPECT_EQ(cb.FieldTitle(3), "VISITED:");
 }
 
+TEST(NewUser, OpensTheTutorialFromTheMainMenuAndComesBack) {
+  NewUser s;
+  // Option 5: the table of contents with the help prompt's keys; NEXT
+  // turns to its second part, E goes back to the main program.
+  Outcome o = s.Follow("STARTUP", "~DEMO<Enter>5" "N" "E", "ORBIT1");
+  ASSERT_TRUE(o.Chained("ORBIT1"));
+  EXPECT_EQ(s.chained, (std::vector<std::string>{"ORBIT1", "HELP", "ORBIT1"}));
+  const Screen& contents = s.FirstShowing("TABLE OF CONTENTS (PART 1 OF 3)");
+  EXPECT_EQ(ProgramRig::At(contents, 1, 73, 6), "0.00.1");
+  EXPECT_NE(ProgramRig::Text(contents).find("N-NEXT"), std::string::npos);
+  EXPECT_NE(ProgramRig::Text(contents).find("E-END"), std::string::npos);
+  EXPECT_EQ(s.WaitsShowing(1, 73, "0.00.2"), 1);
+  EXPECT_EQ(s.cb().ChainCode, kChainRestart);
+}
+
 }  // namespace
 }  // namespace orbit::testing
