@@ -22,8 +22,8 @@ struct AttributeRange {
   int low, high;
 };
 constexpr AttributeRange kItemRanges[] = {
-    {kRow, 1, INT16_MAX},
-    {kColumn, 1, INT16_MAX},
+    {kRow, 1, kFormPageRows},
+    {kColumn, 1, kFormPageColumns},
     {kDataLength, 0, kMaxDefinitionText},
     {kLinkedField, 0, kMaxFieldsCapacity},
     {kSizeCode, kSizeNotSet, kSizeLarge},

@@ -54,6 +54,13 @@ enum FormFileResult : int {
 
 constexpr int kFormFileVersion = 1;
 
+// The page a form is laid out on: three windows of 20 rows, two screen
+// widths. An item whose row or column lies outside it is no item of a form
+// (a reader refuses the file), so that nothing prints a page of thousands
+// of rows.
+constexpr int kFormPageRows = 60;
+constexpr int kFormPageColumns = 160;
+
 // Size and section codes of a form item.
 enum FormSize : int { kSizeNotSet = 0, kSizeNormal = 1, kSizeDouble = 2, kSizeHalf = 3, kSizeLarge = 4 };
 enum FormSection : int { kSectionNone = 0, kSectionHeader = 1, kSectionColumn = 2, kSectionTotal = 3 };

@@ -115,6 +115,8 @@ TEST_F(FormFileTest, DamagedFilesAreRefusedWhole) {
       {"size code", "\"FORM\",1,\"C:CUSTOMER\",1\r\n5,3,30,2,5,2,0,0,0,0,0,0,0,0,0,0,\"\"\r\n\"\",\"\",\"\"\r\n"},
       {"section code", "\"FORM\",1,\"C:CUSTOMER\",1\r\n5,3,30,2,1,-1,0,0,0,0,0,0,0,0,0,0,\"\"\r\n\"\",\"\",\"\"\r\n"},
       {"row 0", "\"FORM\",1,\"C:CUSTOMER\",1\r\n0,3,30,2,1,2,0,0,0,0,0,0,0,0,0,0,\"\"\r\n\"\",\"\",\"\"\r\n"},
+      {"row below the page", "\"FORM\",1,\"C:CUSTOMER\",1\r\n61,3,30,2,1,2,0,0,0,0,0,0,0,0,0,0,\"\"\r\n\"\",\"\",\"\"\r\n"},
+      {"column right of the page", "\"FORM\",1,\"C:CUSTOMER\",1\r\n5,161,30,2,1,2,0,0,0,0,0,0,0,0,0,0,\"\"\r\n\"\",\"\",\"\"\r\n"},
       {"linked field", "\"FORM\",1,\"C:CUSTOMER\",1\r\n5,3,30,61,1,2,0,0,0,0,0,0,0,0,0,0,\"\"\r\n\"\",\"\",\"\"\r\n"},
   };
   for (const Case& c : cases) {
