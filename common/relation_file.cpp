@@ -105,16 +105,18 @@ RelationRead ReadRelationFile(Files& files, int channel, std::string_view name, 
 int WriteRelationFile(Files& files, int channel, std::string_view name,
                       const std::vector<RelationRecord>& lines) {
   files.Close(channel);
-  int error = files.OpenRandom(channel, name, kRelationRecordBytes);
-  if (error != 0) return error;
+  // The records are put together with those beyond n of the old file and
+  // replace it as a whole: a write that fails part-way leaves the old
+  // relations, never a new count over old lines.
+  std::string old;
+  if (files.Exists(name) && files.ReadWhole(name, old) != 0) old.clear();
   RelationHeader header;
   header.count = static_cast<int16_t>(lines.size());
-  for (size_t j = 1; j <= lines.size() && error == 0; ++j)
-    error = files.PutRecord(channel, static_cast<long>(j),
-                            EncodeRelationRecord(lines[j - 1], static_cast<int>(j),
-                                                 j == 1 ? &header : nullptr));
-  const int closed = files.Close(channel);
-  return error != 0 ? error : closed;
+  std::string bytes;
+  for (size_t j = 1; j <= lines.size(); ++j)
+    bytes += EncodeRelationRecord(lines[j - 1], static_cast<int>(j), j == 1 ? &header : nullptr);
+  if (old.size() > bytes.size()) bytes += old.substr(bytes.size());
+  return files.ReplaceWhole(name, bytes);
 }
 
 }  // namespace orbit

@@ -109,7 +109,8 @@ enum class RelationRead {
 RelationRead ReadRelationFile(Files& files, int channel, std::string_view name,
                               RelationFile& out);
 // Writes the lines as records 1..n (the header with the five integers 0
-// and n); records beyond n stay. Returns 0 or the file error.
+// and n); records beyond n stay. The file is replaced as a whole, so that
+// a failed write leaves it as it was. Returns 0 or the file error.
 int WriteRelationFile(Files& files, int channel, std::string_view name,
                       const std::vector<RelationRecord>& lines);
 

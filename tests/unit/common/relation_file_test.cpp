@@ -82,6 +82,19 @@ TEST(RelationFile, WrittenFileReadsBackAndKeepsLaterRecords) {
   EXPECT_FALSE(env.files.IsOpen(5));
 }
 
+TEST(RelationFile, AFailedWriteLeavesTheOldFile) {
+  testing::TestEnv env;
+  const std::string before = std::string(510, 'x');
+  env.WriteHost("A/REL.CTR", before);
+  std::vector<RelationRecord> lines(1);
+  lines[0].slots[8] = Cell("A:ORDERS", "A:ORDERS");
+  lines[0].slots[9] = Cell("A:CUSTOMER", "A:CUSTOMER");
+  env.drives.SetReadOnly('A', true);
+  EXPECT_NE(WriteRelationFile(env.files, 5, "A:REL.CTR", lines), 0);
+  env.drives.SetReadOnly('A', false);
+  EXPECT_EQ(env.ReadHost("A/REL.CTR"), before);
+}
+
 TEST(RelationFile, MissingAndInvalidFiles) {
   testing::TestEnv env;
   RelationFile f;
