@@ -269,18 +269,22 @@ int PartOf(const std::vector<std::string>& masters, const std::string& master) {
   return -1;
 }
 
-int MultiFileLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line,
-                  const std::vector<int>* numbers) {
+// The relation file of a multi-file view ("DB" in SCREEN.ADM); "" when
+// the view is none.
+std::string RelationOfView(Runtime& rt, const PrologueResult& pro, const std::string& view) {
   CommonBlock& cb = rt.cb;
-  std::string relation;
   for (AdminRecord rec : ReadAdminList(rt, pro.screen_adm)) {
     if (rec.type_code != "DB" || rec.access_name != Access(cb)) continue;
     SetAdminRecordDrive(cb, rec);
-    if (From3(rec.second_name) == From3(line.view)) {
-      relation = UpToBlank(rec.first_name) + ".CTR";
-      break;
-    }
+    if (From3(rec.second_name) == From3(view)) return UpToBlank(rec.first_name) + ".CTR";
   }
+  return "";
+}
+
+int MultiFileLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line,
+                  const std::vector<int>* numbers) {
+  CommonBlock& cb = rt.cb;
+  const std::string relation = RelationOfView(rt, pro, line.view);
   if (relation.empty()) {
     Note(rt, "03- " + Padded(line.view, 10) + " HAS NO REFERENCE IN THE ADMINSTRATION FILE");
     return 3;
@@ -459,7 +463,12 @@ int RunProcedureLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine
   std::vector<int> numbers;
   const bool table = line.table.find_first_not_of(' ') != std::string::npos;
   if (table && !SelectionNumbers(rt, line.table, numbers)) return 58;
-  if (line.instruction == "B") return MultiFileLine(rt, pro, line, table ? &numbers : nullptr);
+  // "B" builds the multi-file view; so does a line without an instruction
+  // whose view is a multi-file view (LAYPROC leaves it blank when "B" was
+  // not typed).
+  if (line.instruction == "B" ||
+      (line.instruction != "M" && line.instruction != "A" && !RelationOfView(rt, pro, line.view).empty()))
+    return MultiFileLine(rt, pro, line, table ? &numbers : nullptr);
   // A master reads its own data; an alternate view its master's.
   std::string master = UpToBlank(line.view);
   if (line.instruction == "A") {

@@ -168,6 +168,14 @@ TEST_F(RptMainTest, PrinterLinesWrapAtEightyColumnsAndWidePrintIsCondensed) {
   EXPECT_EQ(rig.WaitsShowing(5, 5, "53- 1 RECORDS SENT TO LPT2:"), 1);
 }
 
+TEST_F(RptMainTest, AMultiFileViewWithoutInstructionIsBuiltAsWithB) {
+  rig.env.WriteHost("A/MONTHLY.PRC", EncodeProcedure({{"A:ORDMULTI", "", "P", " "}}));
+  rig.Run("RPTMAIN", "1<Enter>x");
+  const std::string text = rig.env.ReadHost("PRINTER/LPT1.PRN");
+  EXPECT_EQ(text.substr(0, 22), "REPORT OF A:ORDMULTI\r\n");
+  EXPECT_NE(text.find("O2    C3   7     C3   CLARK      CORK\r\n"), std::string::npos);
+}
+
 TEST(RptMainOutput, OptionsOfALine) {
   struct Case {
     const char* option;
