@@ -8,9 +8,11 @@
 
 #include "common/admin_files.h"
 #include "common/dialogues.h"
+#include "common/help.h"
 #include "common/names.h"
 #include "common/prologue.h"
 #include "common/relation_file.h"
+#include "common/screen_prims.h"
 #include "siblings/design/design.h"
 
 namespace orbit {
@@ -76,6 +78,12 @@ void DesignRelationsReturn(Runtime& rt, DesignState&) {
     p.width = 8;
     const FieldAnswer a = PromptField(rt, p);
     if (a.exit_code == kExitF1 || a.exit_code == kExitF2 || a.exit_code == kExitF3) return;
+    if (a.exit_code == kExitF4 || a.exit_code == kExitAltF4) {
+      if (a.exit_code == kExitAltF4) EditUserNotes(rt);
+      else if (HelpAvailable(cb)) ShowHelp(rt, "1.08.7");
+      ClearScreenWithFrame(rt);
+      continue;
+    }
     std::string typed = UppercaseText(cb, a.text);
     std::replace(typed.begin(), typed.end(), '_', ' ');
     typed = typed.substr(0, typed.find(' '));

@@ -137,10 +137,16 @@ TEST(ProcedureWalkthrough, ANewUserWritesAProcedureRelatesFilesAndRunsIt) {
   EXPECT_EQ(r2.substr(192, 6), "DUP  4");
   EXPECT_EQ(r2.substr(198), std::string(312, ' '));
 
-  // The multi-file view ORDMULTI named on the relation; option 4 again:
-  // line 3 changed to ORDMULTI, built from the relation file ("B").
-  ASSERT_TRUE(s.Follow("DESIGN", "ORDMULTI<Enter>x4MONTHLY<Enter>C3ORDMULTI<Enter><Enter>BE", "DESIGN")
+  // The multi-file view ORDMULTI named on the relation (after a look at
+  // the prompt's help page); option 4 again: line 3 changed to ORDMULTI,
+  // built from the relation file ("B").
+  ASSERT_TRUE(s.Follow("DESIGN", "<F4>EORDMULTI<Enter>x4MONTHLY<Enter>C3ORDMULTI<Enter><Enter>BE", "DESIGN")
                   .Chained("DESIGN"));
+  EXPECT_EQ(s.WaitsShowing(1, 3, "THE MULTI-FILE VIEW OF A RELATION"), 1);
+  // Asked again on a cleared screen.
+  const Screen& named = s.FirstShowing("ENTER MULTI-FILE VIEW NAME FOR C:ORDREL =>ORDMULT_");
+  EXPECT_EQ(ProgramRig::At(named, 22, 2, 50), "ENTER MULTI-FILE VIEW NAME FOR C:ORDREL =>ORDMULT_");
+  EXPECT_EQ(ProgramRig::At(named, 12, 2, 78), std::string(78, ' '));
   std::vector<AdminRecord> db = Registered(s, "DB");
   ASSERT_EQ(db.size(), 1u);
   EXPECT_EQ(db[0].first_name, "C:ORDREL  ");
