@@ -56,6 +56,23 @@ struct EditState {
   }
 };
 
+// Holds ChainCode at a line-editor context (kChainLineEditorExtra, ...)
+// while a dialogue edits, and gives it its value back however the dialogue
+// is left.
+class ChainCodeScope {
+ public:
+  ChainCodeScope(CommonBlock& cb, int16_t code) : cb_(cb), saved_(cb.ChainCode) {
+    cb_.ChainCode = code;
+  }
+  ~ChainCodeScope() { cb_.ChainCode = saved_; }
+  ChainCodeScope(const ChainCodeScope&) = delete;
+  ChainCodeScope& operator=(const ChainCodeScope&) = delete;
+
+ private:
+  CommonBlock& cb_;
+  int16_t saved_;
+};
+
 // Edits the field and returns the exit code. `text` is padded with "_" to
 // the field's width first.
 int EditLine(Runtime& rt, EditState& st);

@@ -23,21 +23,6 @@ constexpr int kMaxHelpFields = 21;
 
 int PageBackground(const CommonBlock& cb) { return IsMonochrome(cb) ? 0 : 1; }
 
-// ChainCode holds kChainLineEditorExtra while help or the notes edit, and gets its value back
-// however the dialogue is left.
-class ChainCodeScope {
- public:
-  ChainCodeScope(CommonBlock& cb, int16_t code) : cb_(cb), saved_(cb.ChainCode) {
-    cb_.ChainCode = code;
-  }
-  ~ChainCodeScope() { cb_.ChainCode = saved_; }
-  ChainCodeScope(const ChainCodeScope&) = delete;
-  ChainCodeScope& operator=(const ChainCodeScope&) = delete;
-
- private:
-  CommonBlock& cb_;
-  int16_t saved_;
-};
 
 // The tutorial data file, closed however help is left.
 class HelpFile {

@@ -394,10 +394,11 @@ int Panmain::LookupMenu() {
   for (;;) {
     DrawMenu();
     // Context 6 makes F7-F10 and Alt with a digit answers of the field.
-    const int16_t code = cb_.ChainCode;
-    cb_.ChainCode = kChainReport;
-    CommandAnswer a = CommandInput(rt_, 0, kMenuRows);
-    cb_.ChainCode = code;
+    CommandAnswer a;
+    {
+      ChainCodeScope context(cb_, kChainReport);
+      a = CommandInput(rt_, 0, kMenuRows);
+    }
     switch (a.exit_code) {
       case kExitF1: continue;
       case kExitAltF4: EditUserNotes(rt_); continue;
