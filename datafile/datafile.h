@@ -510,6 +510,12 @@ int LockOpenFamilyForChange(Runtime& rt, const FileAccess& access = {});
 //      removed.
 // The family's files are named by the common block (DataFileName,
 // IndexFileName, ControlFileName); the family is known by its data file.
+// A commit or undo record is a title line ("ORBIT FAMILY COMMIT" or
+// "ORBIT FAMILY UNDO"), one file name a line without its drive ("CUST.DAT";
+// "-CUST.IND" in an undo record for a file that did not exist before) and
+// "END", lines ended by CR LF. The names are taken in the folder of the
+// data file, so that a session that names the folder by another drive
+// letter (the file tool, another installation) finishes the change alike.
 // A change that was cut short is finished or undone when the family is
 // next changed or opened (RecoverFamily): with a complete commit record the
 // renames are finished, without one the staged files are removed.

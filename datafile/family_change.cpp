@@ -16,11 +16,29 @@ constexpr const char* kCommitTitle = "ORBIT FAMILY COMMIT";
 constexpr const char* kUndoTitle = "ORBIT FAMILY UNDO";
 constexpr const char* kCommitEnd = "END";
 
-// Extensions of the files a family can have; their staged names are
+// Extensions of the files a family can have (the screen file too: a
+// changed screen is staged with its records); their staged names are
 // removed when a change was cut short before its commit record.
-constexpr const char* kFamilyExtensions[] = {".DAT", ".IND", ".CTL"};
+constexpr const char* kFamilyExtensions[] = {".DAT", ".IND", ".CTL", ".SCR"};
 
 std::string Base(std::string_view name) { return NameWithoutExtension(name); }
+
+// "B:CUST.DAT" -> "CUST.DAT": commit and undo records list the family's
+// files without their drive.
+std::string WithoutDrive(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  return std::string(name);
+}
+
+// A file listed in a commit or undo record, in the folder of the family's
+// data file: every file of a family lies beside its data file, and the
+// session that finishes a change may name that folder by another drive
+// letter than the session that made it.
+std::string InFamilyFolder(const CommonBlock& cb, std::string_view listed) {
+  const std::string& data = cb.DataFileName;
+  const std::string drive = data.size() >= 2 && data[1] == ':' ? data.substr(0, 2) : "";
+  return drive + WithoutDrive(listed);
+}
 
 int RenameOver(Runtime& rt, const std::string& from, const std::string& to) {
   return rt.files.RenameOver(StoredFileName(rt.cb, from), StoredFileName(rt.cb, to));
@@ -82,7 +100,7 @@ int UndoInPlace(Runtime& rt, const FileAccess& access) {
     return kIndexOk;  // never complete, so nothing was changed: RecoverFamily removes it
   for (const std::string& line : names) {
     const bool made = !line.empty() && line[0] == '-';  // did not exist before
-    const std::string name = made ? line.substr(1) : line;
+    const std::string name = InFamilyFolder(cb, made ? line.substr(1) : line);
     const std::string file = StoredFileName(cb, name);
     int e = 0;
     if (made) {
@@ -211,7 +229,8 @@ int FinishCommitRecord(Runtime& rt, const FileAccess& access) {
   if (rt.files.ReadWhole(stored, text) != kOk || !ParseCommitRecord(text, names))
     return kIndexOk;  // not a commit: RecoverFamily removes it
   // The change was committed: finish its renames.
-  for (const std::string& name : names) {
+  for (std::string& name : names) {
+    name = InFamilyFolder(cb, name);
     const std::string staged = StagedFileName(name);
     if (!rt.files.Exists(StoredFileName(cb, staged))) continue;  // renamed before
     if (int e = RenameOver(rt, staged, name)) {
@@ -300,7 +319,7 @@ int FamilyChange::BeginInPlace(Runtime& rt, const FileAccess& access) {
   for (const std::string& name : names) {
     const std::string stored = StoredFileName(cb, name);
     if (!files.Exists(stored)) {
-      text += "-" + name + "\r\n";
+      text += "-" + WithoutDrive(name) + "\r\n";
       continue;
     }
     files.Close(kSourceChannel);
@@ -319,7 +338,7 @@ int FamilyChange::BeginInPlace(Runtime& rt, const FileAccess& access) {
         return kIndexIoError;
       }
     }
-    text += name + "\r\n";
+    text += WithoutDrive(name) + "\r\n";
   }
   text += std::string(kCommitEnd) + "\r\n";
   const std::string record = UndoRecordName(cb.DataFileName);
@@ -409,8 +428,14 @@ int FamilyChange::Commit() {
       }
     }
   }
+  // The screen file is renamed first: a program reads it before it opens
+  // the family (which finishes the renames), so that once the new screen
+  // file is there the rest of the change is found and finished.
+  std::stable_partition(files_.begin(), files_.end(), [](const std::string& name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".SCR") == 0;
+  });
   std::string text = std::string(kCommitTitle) + "\r\n";
-  for (const std::string& name : files_) text += name + "\r\n";
+  for (const std::string& name : files_) text += WithoutDrive(name) + "\r\n";
   text += std::string(kCommitEnd) + "\r\n";
   const std::string record = CommitRecordName(cb.DataFileName);
   if (int e = rt.files.ReplaceWhole(StoredFileName(cb, record), text)) {

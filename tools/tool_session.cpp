@@ -81,6 +81,15 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error) {
   };
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, "A:" + name);
+  {
+    // A committed change of the family whose renames were cut short may
+    // hold the new screen file: finished before the screen is read, so
+    // that the definition is the one of the data file.
+    FileAccess quiet;
+    quiet.quiet = true;
+    FamilyLock lock;
+    if (lock.Take(rt, LockMode::kShared, quiet) == kIndexOk) FinishFamilyCommit(rt, quiet);
+  }
   // A definition that cannot be read shows its message and waits for a
   // key; these keys answer such waits.
   con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");

@@ -270,5 +270,43 @@ TEST_F(DataFileBuildTest, AChangeInPlaceIsMadeAtItsCommitOrUndoneAtTheNextOpen) 
   EXPECT_EQ(ChainValues(), (std::vector<std::string>{KeyOf(2), KeyOf(3), KeyOf(7)}));
 }
 
+TEST_F(DataFileBuildTest, ACommitCutShortIsFinishedWhateverDriveNamedTheFolder) {
+  // The commit record of a change made by a session that named the
+  // family's folder C: (or gave no drive), cut short before or after the
+  // first rename: a session that names the folder B: finishes it.
+  DefineSimple(8);
+  ASSERT_EQ(Build({1, 2, 3}), kIndexOk) << message;
+  const std::string old_dat = env.ReadHost("B/CUST.DAT"), old_ind = env.ReadHost("B/CUST.IND"),
+                    old_ctl = env.ReadHost("B/CUST.CTL");
+  ASSERT_EQ(Build({4, 5, 6, 7}), kIndexOk) << message;
+  const std::string new_dat = env.ReadHost("B/CUST.DAT"), new_ind = env.ReadHost("B/CUST.IND"),
+                    new_ctl = env.ReadHost("B/CUST.CTL");
+  for (const char* drive : {"C:", ""}) {
+    for (bool data_renamed : {false, true}) {
+      SCOPED_TRACE(std::string(drive) + (data_renamed ? " data file renamed" : ""));
+      env.WriteHost("B/CUST.DAT", data_renamed ? new_dat : old_dat);
+      if (!data_renamed) env.WriteHost("B/CUST.$AT", new_dat);
+      env.WriteHost("B/CUST.IND", old_ind);
+      env.WriteHost("B/CUST.$ND", new_ind);
+      env.WriteHost("B/CUST.CTL", old_ctl);
+      env.WriteHost("B/CUST.$TL", new_ctl);
+      const std::string d = drive;
+      env.WriteHost("B/CUST.$CM", "ORBIT FAMILY COMMIT\r\n" + d + "CUST.DAT\r\n" + d +
+                                      "CUST.IND\r\n" + d + "CUST.CTL\r\nEND\r\n");
+      std::vector<std::string> faults = CheckFamily(rt());
+      EXPECT_TRUE(faults.empty()) << faults.front();
+      EXPECT_EQ(env.ReadHost("B/CUST.DAT"), new_dat);
+      EXPECT_EQ(env.ReadHost("B/CUST.IND"), new_ind);
+      EXPECT_EQ(env.ReadHost("B/CUST.CTL"), new_ctl);
+      EXPECT_TRUE(NoStagedFiles());
+    }
+  }
+  // A staged screen file of a change cut short before its commit record
+  // goes with the next change.
+  env.WriteHost("B/CUST.$CR", "cut short");
+  ASSERT_EQ(Build({8}), kIndexOk) << message;
+  EXPECT_TRUE(NoStagedFiles());
+}
+
 }  // namespace
 }  // namespace orbit::testing::datafile_tests
