@@ -66,6 +66,10 @@ void DesignProcedureReturn(Runtime& rt, DesignState& st);   // DesignKind 5
 void DesignRelationsOption(Runtime& rt, DesignState& st);   // "5"
 void DesignRelationsReturn(Runtime& rt, DesignState& st);   // DesignKind 6
 
+// Draws the design menu with its key line; returns the row of the option
+// prompt.
+int DrawDesignMenu(Runtime& rt);
+
 // "DESIGN ABANDONED" and a key: nothing is written.
 void DesignAbandoned(Runtime& rt, DesignState& st);
 

@@ -37,7 +37,8 @@ constexpr int kMenuColumn = 26;
 constexpr int kMenuWidth = 27;
 constexpr int kPromptColumn = 15;
 
-// Draws the menu; returns the row of the option prompt.
+}  // namespace
+
 int DrawDesignMenu(Runtime& rt) {
   CommonBlock& cb = rt.cb;
   Console& con = rt.con;
@@ -65,6 +66,8 @@ int DrawDesignMenu(Runtime& rt) {
   con.Color(7, 0);
   return row + 2;
 }
+
+namespace {
 
 [[noreturn]] void BackToMainProgram(Runtime& rt) {
   rt.cb.ChainCode = kChainRestart;

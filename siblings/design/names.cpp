@@ -76,8 +76,11 @@ bool AskDrive(Runtime& rt, DesignState& st) {
     rt.con.Color(7, 0);
     if (IsF1ToF3(a.code)) return false;
     if (a.code == kKeyF4) {
-      if (HelpAvailable(cb)) ShowHelp(rt, "0.04.3");
-      return false;
+      if (HelpAvailable(cb)) {
+        ShowHelp(rt, "0.04.3");
+        DrawDesignMenu(rt);
+      }
+      continue;
     }
     const char d = a.Char();
     if (a.code == kKeyOrdinary && d >= 'A' && d <= last) {
@@ -109,8 +112,12 @@ NameAnswer AskDesignName(Runtime& rt, DesignState& st, const std::string& kind,
     if (a.exit_code == kExitF1 || a.exit_code == kExitF2 || a.exit_code == kExitF3)
       return NameAnswer::kMenu;
     if (a.exit_code == kExitF4) {
-      if (HelpAvailable(cb)) ShowHelp(rt, help_id);
-      return NameAnswer::kMenu;
+      // The help page, then the same question again over the menu.
+      if (HelpAvailable(cb)) {
+        ShowHelp(rt, help_id);
+        DrawDesignMenu(rt);
+      }
+      continue;
     }
     if (a.exit_code == kExitAltF4) {
       EditUserNotes(rt);

@@ -298,5 +298,20 @@ TEST(NewUser, OpensTheTutorialFromTheMainMenuAndComesBack) {
   EXPECT_EQ(s.cb().ChainCode, kChainRestart);
 }
 
+TEST(NewUser, HelpAtTheNamePromptAsksForTheNameAgain) {
+  NewUser s;
+  Outcome o = s.Follow("STARTUP", "~DEMO<Enter>1" "1<F4>" "E" "CUST<Enter>", "LAYSUB");
+  ASSERT_TRUE(o.Chained("LAYSUB")) << o.kind << ProgramRig::Text(o.waits.back());
+  EXPECT_GE(s.WaitsShowing(1, 73, "1.01.1"), 1);
+  // The help page of the name, then the question again over the menu.
+  EXPECT_EQ(s.WaitsShowing(1, 73, "1.01.1"), 1);
+  size_t k = 0;
+  while (k < s.waits.size() && ProgramRig::At(s.waits[k], 1, 73, 6) != "1.01.1") ++k;
+  ASSERT_LT(k + 1, s.waits.size());
+  const Screen& again = s.waits[k + 1];
+  EXPECT_EQ(ProgramRig::At(again, 3, 34, 11), "DESIGN MENU");
+  EXPECT_EQ(ProgramRig::At(again, 22, 10, 28), "ENTER SCREEN NAME =>________");
+}
+
 }  // namespace
 }  // namespace orbit::testing
