@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "common/names.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
 #include "multi/query_eval.h"
@@ -84,11 +85,25 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionPro
   if (texts) texts->assign(static_cast<size_t>(std::max<int>(0, cb.RecordCount)) + 1, {});
   std::vector<IndexEntry> entries;
   if (int r = ReadAllEntries(rt, entries, access)) return r;
+  // The data file in one read (what the channel holds written out first):
+  // the index visits the records in no order of their own, and a read a
+  // record would cost a call each. Records past what was read, or all of
+  // them when the file cannot be read whole, are read one by one.
+  const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
+  std::string data;
+  if (len == 0 || rt.files.Flush(access.data_channel) ||
+      rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data))
+    data.clear();
   std::string record;
   int looked_at = 0;
   for (const IndexEntry& e : entries) {
     if (e.record < 1 || e.record > cb.RecordCount) continue;
-    if (ReadDataRecord(rt, e.record, record, access) != kIndexOk) return kIndexIoError;
+    const size_t at = static_cast<size_t>(e.record - 1) * len;
+    if (len > 0 && at + len <= data.size()) {
+      record.assign(data, at, len);
+    } else if (ReadDataRecord(rt, e.record, record, access) != kIndexOk) {
+      return kIndexIoError;
+    }
     ++looked_at;
     if (!cb.QueryText.empty()) {
       FieldValuesOfRecord(cb, record);
