@@ -313,5 +313,32 @@ TEST(NewUser, HelpAtTheNamePromptAsksForTheNameAgain) {
   EXPECT_EQ(ProgramRig::At(again, 22, 10, 28), "ENTER SCREEN NAME =>________");
 }
 
+TEST(NewUser, ChangesTheShippedDerivedScreenAndItsIndexIsBuiltAgain) {
+  NewUser s;
+  // DEMO's CUSTORD, the orders by customer over ORDERS, loaded as it was
+  // shipped, accepted again and stored with its alternate index.
+  Outcome o = s.Follow("STARTUP", "~DEMO<Enter>1" "2ORDERS<Enter>CUSTORD<Enter>", "LAYSUB");
+  ASSERT_TRUE(o.Chained("LAYSUB"));
+  EXPECT_EQ(s.cb().DesignKind, kDesignDerived);
+  EXPECT_EQ(s.cb().BaseScreenFileName, "C:ORDERS.SCR");
+  EXPECT_EQ(s.cb().FieldTotal, 9);
+  o = s.Run("LAYSUB", "<End>" "R" "Y" "Y");
+  ASSERT_TRUE(o.Chained("DESIGN"));
+  EXPECT_EQ(s.cb().ControlFileName, "C:CUSTORD.CTS");
+  o = s.Run("DESIGN", "<F2>" "x" "E");
+  EXPECT_TRUE(s.Seen(o, "SCREEN C:CUSTORD SAVED"));
+  s.rt().files.CloseAll();
+  SetFamilyNames(s.cb(), "C:ORDERS");
+  s.cb().ChainCode = kChainDesign;
+  ASSERT_GT(LoadScreen(s.rt(), kLoadWhole), 0);
+  NumberKeysAndOffsets(s.cb());
+  ComputeLengths(s.rt());
+  ASSERT_EQ(ReadControlFile(s.rt()), kIndexOk);
+  EXPECT_EQ(s.cb().RecordCount, 900);
+  for (const std::string& f : CheckOtherIndex(s.rt(), {"C:CUSTORD.CTS", "C:CUSTORD.INS", 4}))
+    ADD_FAILURE() << f;
+  s.ExpectWhole("ORDERS");
+}
+
 }  // namespace
 }  // namespace orbit::testing
