@@ -60,6 +60,16 @@ class MultiFixture : public DataFileFixture {
   }
   std::vector<Screen> waits;
 
+  // The five customers in a family with two key fields (CODE and CITY),
+  // or one (CODE); the family closed.
+  void BuildCustomers(bool two_keys = true) {
+    if (two_keys) DefineCustomers();
+    else Define({{6, true}, {12, false}, {8, false}, {6, false}});
+    Create();
+    AddFiveCustomers();
+    CloseFamily(rt());
+  }
+
   // Five records C001-C005 (cities BOSTON, DENVER, BOSTON, AUSTIN, BOSTON;
   // amounts 100-500), saved.
   void AddFiveCustomers() {

@@ -18,13 +18,7 @@ class PanMultiTest : public MultiFixture {
     cb().AccessName = "ACME";
   }
 
-  void Build(bool two_keys = true) {
-    if (two_keys) DefineCustomers();
-    else Define({{6, true}, {12, false}, {8, false}, {6, false}});
-    Create();
-    AddFiveCustomers();
-    CloseFamily(rt());
-  }
+  void Build(bool two_keys = true) { BuildCustomers(two_keys); }
 
   // The hand-over of the data-entry program: files open on channels 1 and
   // 3, the log on 2, the operation and patterns set.

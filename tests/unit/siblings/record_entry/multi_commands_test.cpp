@@ -20,11 +20,7 @@ class MultiCommandsTest : public MultiFixture {
 
   // Two key fields (CODE and CITY), or one (CODE).
   void Build(bool two_keys = true) {
-    if (two_keys) DefineCustomers();
-    else Define({{6, true}, {12, false}, {8, false}, {6, false}});
-    Create();
-    AddFiveCustomers();
-    CloseFamily(rt());
+    BuildCustomers(two_keys);
     ASSERT_EQ(OpenFamily(rt(), quiet), kIndexOk) << message;
   }
 
