@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/unit/layout/laysub_rig.h"
@@ -333,6 +334,38 @@ TEST(Laysub, TheFileListTurnsItsPages) {
   nine.Run("#1");  // one column: "1" is the whole answer
   EXPECT_TRUE(nine.Shown(22, 2, "87-C:F1 IS NOT FOUND OR INCORRECT"));
   EXPECT_TRUE(nine.Shown(16, 5, "ENTER YOUR CHOICE =>"));
+}
+
+TEST(Laysub, TheLookUpBoxTurnsItsEntriesAndF5HidesIt) {
+  LaysubRig rig;
+  // A screen of twelve fields F1: .. F12: to look up.
+  for (int i = 1; i <= 12; ++i) rig.Put(i, i, 2, 3, "F" + std::to_string(i) + ":");
+  ASSERT_EQ(WriteScreenFile(rig.env.rt, "C:TWELVE.SCR"), 0);
+  rig.cb().FieldTotal = 0;
+  rig.cb().AppFileCount = 1;
+  rig.cb().AppFileNames(1) = "C:TWELVE   ";
+  rig.Run("#1" "<PgDn>" "<PgDn>" "<PgDn>" "<PgUp>" "<F5>" + To(3, 5) + "[#12]" + "<End>Y");
+  // The box's first row at each wait: 1-5, then 6-10, 11-12, back to 1,
+  // and from 1 back to the last five (8-12).
+  const std::vector<std::string> first = rig.AtWaits(11, 66, 6);
+  std::vector<std::string> shown;
+  for (const std::string& t : first)
+    if (t != "      " && (shown.empty() || shown.back() != t)) shown.push_back(t);
+  const std::vector<std::string> expected = {" 1. F1", " 6. F6", "11. F1", " 1. F1", " 8. F8"};
+  EXPECT_NE(std::search(shown.begin(), shown.end(), expected.begin(), expected.end()), shown.end())
+      << ::testing::PrintToString(shown);
+  EXPECT_TRUE(rig.Shown(12, 65, "\xBA" "12. F12:      "));
+  EXPECT_TRUE(rig.Shown(13, 65, "\xBA" + std::string(14, ' ')));  // after 12: blank rows
+  // F5 hid the box and kept the list: [#12] still inserts entry 12 and
+  // the insertion's mode line still offers it.
+  const Screen& inserting = rig.FirstShowing("FIELD INSERTION MODE");
+  EXPECT_EQ(testing::ProgramRig::At(inserting, 22, 2, 70),
+            "FIELD INSERTION MODE ([..:__])      Example: NAME:_________]  or  [#2]");
+  EXPECT_EQ(testing::ProgramRig::At(inserting, 10, 65, 15), std::string(15, ' '));
+  EXPECT_EQ(rig.chained, "DESIGN");
+  ASSERT_EQ(rig.cb().FieldTotal, 1);
+  EXPECT_EQ(rig.cb().FieldTitle(1), "F12:");
+  EXPECT_EQ(rig.cb().FieldTable(1, kRow), 3);
 }
 
 TEST(Laysub, AFormMovesItsWindow) {
