@@ -117,8 +117,8 @@ class Layout {
       it.length = std::max(0, static_cast<int>(form.Attribute(i, kDataLength)));
       it.title_length = static_cast<int>(form.Title(i).size());
       it.title = DropColon(form.Title(i));
-      it.linked = form.Attribute(i, kLinkedField);
       it.link_text = form.LinkText(i);
+      it.linked = source_.Relinked(form.Attribute(i, kLinkedField), it.link_text);
       it.size = form.Attribute(i, kSizeCode);
       if (it.size < kSizeNormal || it.size > kSizeLarge) it.size = kSizeNormal;
       it.section = form.Attribute(i, kSectionCode);
@@ -498,6 +498,7 @@ ReportSource ReportSource::OfDefinition(const CommonBlock& cb) {
     f.length = std::max<int>(0, cb.FieldTable(i, kDataLength));
     f.offset = cb.FieldTable(i, kRecordOffset);
     f.numeric = f.length > 0 && IsNumericSpec(cb, cb.FieldEditSpec(i));
+    f.title = cb.FieldTitle(i);
     s.fields.push_back(f);
   }
   return s;
@@ -513,6 +514,19 @@ std::string ReportSource::Value(int n, std::string_view record) const {
   if (start < record.size())
     value.replace(0, std::min(value.size(), record.size() - start), record.substr(start, value.size()));
   return value;
+}
+
+int ReportSource::Relinked(int n, std::string_view link_text) const {
+  if (n < 1 || link_text.empty()) return n;
+  if (n <= static_cast<int>(fields.size()) && fields[static_cast<size_t>(n - 1)].title == link_text)
+    return n;
+  int found = 0;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    if (fields[k].length <= 0 || fields[k].title != link_text) continue;
+    if (found != 0) return n;  // two fields of that title: keep the number
+    found = static_cast<int>(k) + 1;
+  }
+  return found != 0 ? found : n;
 }
 
 bool ReportSource::IsNumeric(int n) const {

@@ -30,6 +30,10 @@
 //   numeric field shows the sum of that field over all records and any
 //   other data item the last record's value.
 // - Totals only: the band lines are left out.
+// - An item prints the field it is linked to by number. When the base
+//   screen has changed since the form was made (the field of that number
+//   no longer has the title kept as the item's link text) and exactly one
+//   data field has that title, the item prints that field instead.
 // - Titles print without their closing colon. A page holds at most
 //   LinesPerPage lines (a line with a LARGE item counts SymbolHeight lines);
 //   a record's band and a block of totals are not split across pages unless
@@ -87,6 +91,7 @@ struct ReportField {
   int offset = 0;  // 1-based position in the record; below 1: no place
   int length = 0;  // 0: a text item, not a data field
   bool numeric = false;
+  std::string title;  // as in the screen file ("" when not known)
 };
 
 // Fields 1..n of the base screen, numbered as in its screen file.
@@ -99,6 +104,9 @@ struct ReportSource {
   // not a data field.
   std::string Value(int n, std::string_view record) const;
   bool IsNumeric(int n) const;
+  // The field an item linked to field n with `link_text` prints: n, unless
+  // field n's title is not the link text and exactly one data field has it.
+  int Relinked(int n, std::string_view link_text) const;
 };
 
 // A grouping entry: the part of the field that makes the group.

@@ -158,6 +158,30 @@ TEST_F(ReportTest, UnderLineAndFreeText) {
   EXPECT_TRUE(Has(pages[0], " BY THE OFFICE"));
 }
 
+TEST_F(ReportTest, AnItemFollowsItsFieldWhenTheBaseScreenChanged) {
+  // The form was made when field 2 was NAME: and field 3 CITY:; since
+  // then the two changed places in the base screen.
+  o::ReportSource now = rt::Source();
+  now.fields[1] = {17, 8, false, "CITY:"};
+  now.fields[2] = {7, 10, false, "NAME:"};
+  now.fields[0].title = "NO:";
+  now.fields[3].title = "LIMIT:";
+  records.resize(1);
+  auto pages = PlainPages(cb, o::LayOutReport(rt::Form(), now, records, {}, {}, 5));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(Has(pages[0], " 100001  ADAMS       AVON       1000"));
+  EXPECT_TRUE(Has(pages[0], " FROM ADAMS"));
+  // The number stays when its field still has the title, when no field or
+  // two fields have it, and for a free text.
+  EXPECT_EQ(now.Relinked(3, "NAME:"), 3);
+  EXPECT_EQ(now.Relinked(3, "CITY:"), 2);
+  EXPECT_EQ(now.Relinked(3, "TOWN:"), 3);
+  EXPECT_EQ(now.Relinked(0, "CITY:"), 0);
+  EXPECT_EQ(now.Relinked(3, ""), 3);
+  now.fields[0].title = "CITY:";
+  EXPECT_EQ(now.Relinked(3, "CITY:"), 3);
+}
+
 TEST_F(ReportTest, EmptyReportHasHeaderAndZeroTotals) {
   records.clear();
   auto pages = PlainPages(cb, Lay({}));
