@@ -66,7 +66,10 @@ RelationHeader DecodeRelationHeader(std::string_view record1) {
 
 bool IsValidRelationRecord1(std::string_view record1) {
   if (record1.size() <= kRelationValidOffset) return false;
-  return DecodeRelationHeader(record1).count > 0 &&
+  // More lines than the staircase table holds is no relation of this
+  // system: the readers index the slots of line j from 9 - j.
+  const int16_t count = DecodeRelationHeader(record1).count;
+  return count > 0 && count <= kRelationLinesMax &&
          static_cast<unsigned char>(record1[kRelationValidOffset]) > ' ';
 }
 

@@ -24,8 +24,8 @@
 //   198     the match type as one digit, "0" to "7"
 //   199-510 blanks
 //
-// The file is valid when record 1 has n > 0 and a character above the
-// blank at byte 153 (the first character of line 1's A cell).
+// The file is valid when record 1 has 0 < n <= 8 and a character above
+// the blank at byte 153 (the first character of line 1's A cell).
 #pragma once
 
 #include <cstdint>

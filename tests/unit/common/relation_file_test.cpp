@@ -46,6 +46,12 @@ TEST(RelationFile, HeaderOfRecordOneAndValidity) {
   std::string no_lines = b;
   PutInt16(no_lines, 10, 0);
   EXPECT_FALSE(IsValidRelationRecord1(no_lines));
+  // At most the eight lines of the staircase table.
+  std::string eight = b, nine = b;
+  PutInt16(eight, 10, 8);
+  PutInt16(nine, 10, 9);
+  EXPECT_TRUE(IsValidRelationRecord1(eight));
+  EXPECT_FALSE(IsValidRelationRecord1(nine));
   std::string no_start = b;
   no_start[152] = ' ';
   EXPECT_FALSE(IsValidRelationRecord1(no_start));
