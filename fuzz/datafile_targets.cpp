@@ -1,8 +1,10 @@
 // Fuzz targets of the data-file readers: control files, whole families
-// (open, find, change, check, rebuild) and the index log.
+// (open, find, change, check, rebuild), the index log and selection
+// tables.
 #include "datafile/datafile.h"
 #include "datafile/family_check.h"
 #include "datafile/index_log.h"
+#include "datafile/selection_table.h"
 #include "definition/definition.h"
 #include "fuzz/fuzz.h"
 
@@ -20,29 +22,12 @@ std::string ValuesText(const ControlValues& v) {
   return s;
 }
 
-// A stored high key of these bytes does not yet read back (the control
-// file's line ends); the data-file module's owners are mending it.
-bool UnstorableHighKeyByte(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\x1a", 3)) != std::string_view::npos;
-}
-
 // The definitions a family target runs on: lengths of the data fields,
 // the first being the key (and sort) field.
 const std::vector<std::vector<int>>& FamilyScreens() {
   static const std::vector<std::vector<int>> screens = {
       {6, 10, 8}, {1, 3}, {12, 4}, {9, 20, 5, 6}, {30, 2}};
   return screens;
-}
-
-// True when any record's high-key part holds a byte the control file
-// cannot keep yet.
-bool KeysWithUnstorableBytes(const CommonBlock& cb, std::string_view data) {
-  const size_t len = static_cast<size_t>(cb.ScreenRecordLength);
-  if (len == 0) return false;
-  for (size_t at = 0; at + len <= data.size(); at += len)
-    if (UnstorableHighKeyByte(HighKeyOf(cb, SortValueOfKey(cb, RecordKey(cb, data.substr(at, len))))))
-      return true;
-  return false;
 }
 
 // A record of the screen's length made of letters from `seed`.
@@ -71,8 +56,6 @@ void FuzzControlFile(std::string_view input) {
   StoreControlValues(w.rt.cb, values);
   ControlValues taken = TakeControlValues(w.rt.cb);
   Expect(ValuesText(taken) == ValuesText(values), "control values are kept in the common block");
-  for (const ControlValues::Block& b : values.blocks)
-    if (UnstorableHighKeyByte(b.high_key.substr(0, kHighKeyStored))) return;
   ControlValues again;
   Expect(ParseControlText(ControlFileText(w.rt.cb), again, &why) == kIndexOk,
          "a written control file reads: " + why);
@@ -96,15 +79,13 @@ void FuzzFamily(std::string_view input) {
 
   // Checked, then rebuilt: a rebuilt family checks clean.
   bool clean = false;
-  bool storable = true;
   {
     World w;
     setup(w);
-    storable = !KeysWithUnstorableBytes(w.rt.cb, parts[2]);
     clean = CheckFamily(w.rt).empty();
     std::string error;
     int records = 0;
-    if (RebuildFamily(w.rt, &error, &records) == 0 && storable) {
+    if (RebuildFamily(w.rt, &error, &records) == 0) {
       std::vector<std::string> faults = CheckFamily(w.rt);
       Expect(faults.empty(), "a rebuilt family checks clean: " + FirstFault(faults));
     }
@@ -132,7 +113,7 @@ void FuzzFamily(std::string_view input) {
     deleted = DeleteRecordEntry(w.rt, 1, {}, quiet);
   const int saved = SaveFamily(w.rt, quiet);
   CloseFamily(w.rt, quiet);
-  if (clean && storable && added == kIndexOk && deleted == kIndexOk && saved == kIndexOk) {
+  if (clean && added == kIndexOk && deleted == kIndexOk && saved == kIndexOk) {
     std::vector<std::string> faults = CheckFamily(w.rt);
     Expect(faults.empty(), "a clean family stays clean after an add and a delete: " +
                                FirstFault(faults));
@@ -162,6 +143,22 @@ void FuzzIndexLog(std::string_view input) {
                again[k].old_key == changes[k].old_key && again[k].new_record == changes[k].new_record &&
                again[k].new_key == changes[k].new_key,
            "a change reads back as written");
+}
+
+void FuzzSelectionTable(std::string_view input) {
+  World w;
+  SelectionTable t1;
+  if (!ParseSelectionTable(input, t1)) return;
+  // Written, the table reads back alike (after one round that cuts what a
+  // header does not hold).
+  Expect(WriteSelectionTable(w.rt, "C:FUZZ.SEL", t1) == 0, "the table is written");
+  SelectionTable t2, t3;
+  Expect(ReadSelectionTable(w.rt, "C:FUZZ.SEL", t2) == 0, "a written table reads");
+  Expect(t2.records == t1.records, "every record number reads back");
+  Expect(WriteSelectionTable(w.rt, "C:FUZZ.SEL", t2) == 0, "the table is written again");
+  Expect(ReadSelectionTable(w.rt, "C:FUZZ.SEL", t3) == 0, "a table written again reads");
+  Expect(t3.screen == t2.screen && t3.query == t2.query && t3.records == t2.records,
+         "a table reads back as written");
 }
 
 }  // namespace orbit::fuzz

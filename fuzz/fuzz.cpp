@@ -31,6 +31,9 @@ const std::vector<Target>& Targets() {
       {"index_log", FuzzIndexLog},
       {"query", FuzzQuery},
       {"screen_source", FuzzScreenSource},
+      {"procedure_file", FuzzProcedureFile},
+      {"relation_file", FuzzRelationFile},
+      {"selection_table", FuzzSelectionTable},
   };
   return targets;
 }

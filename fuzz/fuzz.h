@@ -101,5 +101,8 @@ void FuzzFormFile(std::string_view input);
 void FuzzIndexLog(std::string_view input);
 void FuzzQuery(std::string_view input);
 void FuzzScreenSource(std::string_view input);
+void FuzzProcedureFile(std::string_view input);
+void FuzzRelationFile(std::string_view input);
+void FuzzSelectionTable(std::string_view input);
 
 }  // namespace orbit::fuzz

@@ -72,6 +72,9 @@ done
 if [[ ! -f build-fuzz/CMakeCache.txt ]]; then
   CC=$cc CXX=$cxx cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORBIT_FUZZ=ON -DORBIT_BUILD_TESTS=OFF -DORBIT_BUILD_BENCHMARKS=OFF >/dev/null
+else
+  # Configured again, so that a seed folder added since has its fuzzer.
+  cmake -S . -B build-fuzz >/dev/null
 fi
 build_targets=()
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
@@ -89,10 +92,10 @@ run_one() {
   if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
      "build-fuzz/fuzz_$t" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$found/" "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
-    echo "fuzz: $t: clean, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?') inputs"
+    echo "fuzz: $t: clean, $(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?') inputs"
   else
     echo "fuzz: $t: FOUND SOMETHING: $(ls -t "$found" | head -1) (log: $log)"
-    grep -m3 -E 'ERROR:|runtime error|broken promise|timeout' "$log" | sed 's/^/    /' || true
+    grep -a -m3 -E 'ERROR:|runtime error|broken promise|timeout' "$log" | sed 's/^/    /' || true
     return 1
   fi
 }

@@ -47,14 +47,16 @@ TEST_P(FuzzSeeds, EverySeedRunsAndKeepsItsPromises) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzSeeds, ::testing::ValuesIn(Targets()),
-                         [](const ::testing::TestParamInfo<Target>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Target>& target) {
+                           return std::string(target.param.name);
                          });
 
 TEST(FuzzSeeds, EverySeedFolderHasItsTarget) {
-  for (const auto& e : fs::directory_iterator(kCorpora))
-    if (e.is_directory())
+  for (const auto& e : fs::directory_iterator(kCorpora)) {
+    if (e.is_directory()) {
       EXPECT_NE(FindTarget(e.path().filename().string()), nullptr) << e.path();
+    }
+  }
 }
 
 TEST(FuzzParts, FilesOfOneInputAreCutAtTheSeparator) {
