@@ -183,9 +183,14 @@ class FieldDetails {
         return true;
       }
       case Detail::kRule: {
+        // CheckRule reads the rule from the tables; a refused rule gives way
+        // to the one the field had, so that Enter after the refusal keeps
+        // that one and not the refused text.
+        const std::string before = cb_.FieldRule(i);
         cb_.FieldRule(i) = typed;
         const int outcome = CheckRule(rt_, i);
         if (outcome == kRuleBadEditSpec) PressAnyKey(rt_);  // 96 waits for no key of its own here
+        if (outcome != kRuleOk) cb_.FieldRule(i) = before;
         return outcome == kRuleOk;
       }
     }

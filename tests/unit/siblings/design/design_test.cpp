@@ -255,6 +255,30 @@ TEST(Design, ASaveThatCannotBeWrittenShowsItsMessageAndLeavesTheOldFilesWhole) {
   }
 }
 
+TEST(Design, FieldDetailsRefuseBadAnswersAndF1AndF3) {
+  DesignRig rig;
+  ASSERT_TRUE(rig.Run("DESIGN", "1CUST<Enter>B").Chained("LAYSUB"));
+  ASSERT_TRUE(rig.Run("LAYSUB", "[NO:____]<Up>[NAME:______]<End>Y").Chained("DESIGN"));
+  // NO: an edit type of no known letter (96, asked again), N; video B;
+  // F1 starts the field again as it was. Then a rule whose item is not
+  // four characters long (refused, asked again); Enter keeps the rule the
+  // field had, none. NAME: F3 abandons the design.
+  Outcome back = rig.Run("DESIGN",
+                         "X<Enter>x" "N<Enter>" "B" "<F1>"
+                         "<Enter>" "<Enter>" "<Enter>" "<Enter>" "AB/CD<Enter>x" "<Enter>"
+                         "<F3>" "x");
+  EXPECT_TRUE(rig.SeenText(back, "96-EDIT SPECS. OF FIELD 1  ARE INCORRECT/INCOMPATIBLE WITH FORMAT"));
+  EXPECT_EQ(rig.cb().FieldEditSpec(1), "");  // F1 put the field back as it was
+  EXPECT_EQ(rig.cb().FieldTable(1, kVideoAttribute), 0);
+  EXPECT_EQ(rig.cb().FieldRule(1), "");      // the refused rule did not stay
+  EXPECT_EQ(rig.WaitsShowing(23, 2, "RULE=>AB/CD"), 1);  // as typed; not offered again
+  EXPECT_TRUE(rig.SeenText(back, "FIELD 2 NAME:"));
+  EXPECT_TRUE(rig.SeenText(back, "DESIGN ABANDONED"));
+  EXPECT_FALSE(rig.rt().files.Exists("B:CUST.SCR"));
+  EXPECT_FALSE(rig.rt().files.Exists("B:CUST.DAT"));
+  EXPECT_TRUE(ReadAdminList(rig.rt(), ScreenAdmName(rig.cb())).empty());
+}
+
 TEST(Help, OpensTheTableOfContentsOrSaysThatThereIsNoTutorial) {
   ProgramRig rig;
   rig.cb().ChainCode = kChainHelp;
