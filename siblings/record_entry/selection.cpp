@@ -13,6 +13,8 @@ namespace orbit {
 namespace {
 
 constexpr int kProgressEvery = 1000;
+// A data file larger than this is read a record at a time.
+constexpr long kWholeReadLimit = 64L << 20;
 
 // A sort entry as the comparison needs it.
 struct SortPart {
@@ -90,8 +92,9 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionPro
   // record would cost a call each. Records past what was read, or all of
   // them when the file cannot be read whole, are read one by one.
   const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
+  const long bytes = rt.files.RecordCount(access.data_channel) * static_cast<long>(len);
   std::string data;
-  if (len == 0 || rt.files.Flush(access.data_channel) ||
+  if (len == 0 || bytes > kWholeReadLimit || rt.files.Flush(access.data_channel) ||
       rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data))
     data.clear();
   std::string record;
