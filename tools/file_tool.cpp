@@ -298,6 +298,29 @@ int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error
       return Fail(error, "the index or data file cannot be read");
     const size_t len = static_cast<size_t>(cb.ScreenRecordLength);
     const ControlValues cv = TakeControlValues(cb);
+    // Where each field lies in a record (the record is whole: n * len is
+    // checked against the data file).
+    struct Span {
+      size_t start = 0, length = 0;
+    };
+    std::vector<Span> spans;
+    for (int f : fields) {
+      const int offset = cb.FieldTable(f, kRecordOffset);
+      const int length = cb.FieldTable(f, kDataLength);
+      Span span;
+      if (offset >= 1 && length > 0 && static_cast<size_t>(offset - 1) < len) {
+        span.start = static_cast<size_t>(offset - 1);
+        span.length = std::min(static_cast<size_t>(length), len - span.start);
+      }
+      spans.push_back(span);
+    }
+    // Printable ASCII that needs no quotes is written as it is stored; any
+    // other value goes through the code page and the CSV quoting.
+    auto plain = [](std::string_view v) {
+      for (unsigned char c : v)
+        if (c < 0x20 || c > 0x7E || c == ',' || c == '"') return false;
+      return true;
+    };
     int bad_record = 0;
     bool whole = VisitIndexEntries(cb, cv, index, [&](int n, std::string_view) {
       if (bad_record) return;
@@ -306,12 +329,14 @@ int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error
         return;
       }
       const std::string_view record = std::string_view(data).substr((n - 1) * len, len);
-      for (size_t k = 0; k < fields.size(); ++k) {
-        std::string v = FieldOfRecord(cb, fields[k], record);
-        while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.pop_back();
-        values[k] = Cp437ToUtf8(v);
+      for (size_t k = 0; k < spans.size(); ++k) {
+        if (k) text += ',';
+        std::string_view v = record.substr(spans[k].start, spans[k].length);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+        if (plain(v)) text.append(v);
+        else text += CsvField(Cp437ToUtf8(v));
       }
-      AppendCsvLine(text, values);
+      text += "\r\n";
       ++count;
       if (text.size() >= 64 * 1024) {
         out << text;

@@ -102,6 +102,17 @@ TEST_F(DataFileToolTest, ImportCreatesTheFamilyAndExportListsItInKeyOrder) {
   EXPECT_NE(Export().find("ALBANY, WEST\",NY,97000\r\nBOSTON,MA,1\r\nCEDAR"), std::string::npos);
 }
 
+TEST_F(DataFileToolTest, ExportQuotesWhatNeedsItAndWritesThePcCharactersInUtf8) {
+  Write("e.csv", "CITY NAME,STATE,PEOPLE\n\"SAY \"\"HI\"\"\",NY,1\nZ\xc3\x9cRICH,ZH,2\n");
+  std::string error;
+  ASSERT_EQ(ImportCsv(Scr(), Path("e.csv"), &error), 0) << error;
+  EXPECT_EQ(Read("CITY.DAT").substr(0, 7), "SAY \"HI");
+  EXPECT_EQ(Export(),
+            "CITY NAME,STATE,PEOPLE\r\n"
+            "\"SAY \"\"HI\"\"\",NY,1\r\n"
+            "Z\xc3\x9cRICH,ZH,2\r\n");
+}
+
 TEST_F(DataFileToolTest, ARefusedImportWritesNothing) {
   struct Case {
     const char* what;
