@@ -93,6 +93,10 @@ int NextUtf8(std::string_view s, char32_t* cp) {
     if ((cc >> 6) != 2) return -1;
     *cp = (*cp << 6) | (cc & 0x3F);
   }
+  // A character in more bytes than it needs (C0 8A for a line feed), a
+  // surrogate or one past U+10FFFF is no UTF-8.
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (*cp < kLeast[len] || *cp > 0x10FFFF || (*cp >= 0xD800 && *cp <= 0xDFFF)) return -1;
   return len;
 }
 

@@ -63,6 +63,12 @@ TEST(Screen, BlinkingForegroundAndCodePage) {
   EXPECT_EQ(MakeAttribute(0, 7), 0x70);
   EXPECT_EQ(Cp437ToUtf8(std::string("\x00\x10\xC4\xDB", 4)), " ►─█");
   EXPECT_EQ(Utf8ToCp437("╔é?"), "\xC9\x82?");
+  // Only shortest forms are characters: an overlong line feed, a surrogate
+  // and a code past U+10FFFF are not.
+  EXPECT_EQ(Utf8ToCp437("\xC0\x8A"), "??");
+  EXPECT_EQ(Utf8ToCp437("\xE0\x80\xA0"), "???");
+  EXPECT_EQ(Utf8ToCp437("\xED\xA0\x80"), "???");
+  EXPECT_EQ(Utf8ToCp437("\xF4\x90\x80\x80"), "????");
   EXPECT_EQ(UnicodeToCp437(U'€'), -1);
 }
 
