@@ -191,9 +191,7 @@ class ProcedureDesigner {
     // start from the main menu.
     cb_.ChainCode = static_cast<int16_t>(st_.pro.chain_code);
     rt_.files.CloseAll();
-    const int error = rt_.Chain(cb_.ProgramDrive + "DESIGN");
-    rt_.exit_message = "cannot start DESIGN (error " + std::to_string(error) + ")";
-    rt_.EndSession(1);
+    ChainOrEnd(rt_, "DESIGN");
   }
 
   // ---- start -----------------------------------------------------------------
@@ -714,9 +712,7 @@ void LayprocMain(Runtime& rt, const PrologueResult& pro) {
   CommonBlock& cb = rt.cb;
   if (pro.restart) {
     rt.files.CloseAll();
-    const int error = rt.Chain(cb.ProgramDrive + "CMDMENU");
-    rt.exit_message = "cannot start CMDMENU (error " + std::to_string(error) + ")";
-    rt.EndSession(1);
+    ChainOrEnd(rt, "CMDMENU");
   }
   LayprocState st;
   st.pro = pro;

@@ -138,9 +138,7 @@ class RelationDesigner {
   [[noreturn]] void Exit() {
     cb_.DesignExitOption = kExitDesignAbandoned;
     rt_.files.CloseAll();
-    const int error = rt_.Chain(cb_.ProgramDrive + "DESIGN");
-    rt_.exit_message = "cannot start DESIGN (error " + std::to_string(error) + ")";
-    rt_.EndSession(1);
+    ChainOrEnd(rt_, "DESIGN");
   }
 
   // ---- loading ----------------------------------------------------------------
@@ -689,9 +687,7 @@ void LayrelMain(Runtime& rt, const PrologueResult& pro) {
   CommonBlock& cb = rt.cb;
   if (pro.restart) {
     rt.files.CloseAll();
-    const int error = rt.Chain(cb.ProgramDrive + "CMDMENU");
-    rt.exit_message = "cannot start CMDMENU (error " + std::to_string(error) + ")";
-    rt.EndSession(1);
+    ChainOrEnd(rt, "CMDMENU");
   }
   LayrelState st;
   st.N = std::clamp<int>(cb.TableSizeBase, 1, kRelationLinesMax);

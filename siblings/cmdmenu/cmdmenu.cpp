@@ -59,16 +59,14 @@ void CmdMenuMain(Runtime& rt, const PrologueResult&) {
     for (const MenuLine& m : kMenu)
       if (a.Char() == m.key) chosen = &m;
     if (!chosen) continue;
-    cb.ChainCode = chosen->chain_code;
     cb.DesignExitOption.clear();
+    if (chosen->chain_code == kChainRestart) ChainBackToMain(rt);
+    cb.ChainCode = chosen->chain_code;
     rt.files.CloseAll();
-    const int error = rt.Chain(cb.ProgramDrive + chosen->program);
-    // The program drive cannot be reached: the main program on the
-    // current drive, as the start does.
-    rt.Chain("ORBIT1");
-    rt.exit_message = "cannot start " + std::string(chosen->program) + " (error " +
-                      std::to_string(error) + ")";
-    rt.EndSession(1);
+    rt.Chain(cb.ProgramDrive + chosen->program);
+    // The program cannot be reached: the main program, as the start
+    // reaches it.
+    ChainBackToMain(rt);
   }
 }
 

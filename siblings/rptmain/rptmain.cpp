@@ -429,15 +429,6 @@ void RunProcedure(Runtime& rt, const PrologueResult& pro, const Procedure& p) {
   Note(rt, "PROCEDURE " + From3(p.name) + " COMPLETED");
 }
 
-[[noreturn]] void BackToMain(Runtime& rt) {
-  rt.files.CloseAll();
-  rt.cb.ChainCode = kChainRestart;
-  const int error = rt.Chain(rt.cb.ProgramDrive + "ORBIT1");
-  rt.Chain("ORBIT1");
-  rt.exit_message = "cannot return to ORBIT1 (error " + std::to_string(error) + ")";
-  rt.EndSession(1);
-}
-
 }  // namespace
 
 OutputChoice OutputOf(const std::string& option) {
@@ -488,12 +479,12 @@ int RunProcedureLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine
 
 void RptMainMain(Runtime& rt, const PrologueResult& pro) {
   CommonBlock& cb = rt.cb;
-  if (pro.restart) BackToMain(rt);
+  if (pro.restart) ChainBackToMain(rt);
   const std::vector<Procedure> list = ProceduresOf(rt, pro);
   if (list.empty()) {
     ClearScreenWithFrame(rt);
     Note(rt, "NO REPORT PROCEDURES FOR ACCESS NAME " + Access(cb));
-    BackToMain(rt);
+    ChainBackToMain(rt);
   }
   int top = 1;
   DrawList(rt, list, top);
@@ -506,7 +497,7 @@ void RptMainMain(Runtime& rt, const PrologueResult& pro) {
     const FieldAnswer a = PromptField(rt, p);
     cb.ChainCode = saved;
     switch (a.exit_code) {
-      case kExitF1: case kExitF2: case kExitF3: case kExitEnd: BackToMain(rt);
+      case kExitF1: case kExitF2: case kExitF3: case kExitEnd: ChainBackToMain(rt);
       case kExitAltF4: EditUserNotes(rt); continue;
       case kExitF4:
         if (HelpAvailable(cb)) {
