@@ -146,8 +146,16 @@ void DesignScreenReturn(Runtime& rt, DesignState& st) {
     DesignAbandoned(rt, st);
     return;
   }
-  if (derived) StoreDerivedScreen(rt, st);
-  else StoreScreen(rt, st);
+  // A save that could not be written left the old files whole: with the
+  // diskette mended the same design is stored again. Storing a derived
+  // screen loads its base's definition into the tables, so each attempt
+  // starts from the design as it came back.
+  const CommonBlock design = cb;
+  for (;;) {
+    if (derived ? StoreDerivedScreen(rt, st) : StoreScreen(rt, st)) return;
+    if (!AskTryAgain(rt)) return;
+    cb = design;
+  }
 }
 
 }  // namespace orbit

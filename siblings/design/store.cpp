@@ -347,6 +347,17 @@ bool DefinitionConsistent(Runtime& rt, bool derived) {
   return !faults;
 }
 
+bool AskTryAgain(Runtime& rt) {
+  YesNoQuestion q;
+  q.text = "THE SCREEN COULD NOT BE STORED - TRY AGAIN ? (Y/N)";
+  q.help_id = "1.04.3";
+  q.at.col = rt.cb.LeftMargin;
+  for (;;) {
+    const YesNo a = AskYesNo(rt, q);
+    if (a != YesNo::kHelpShown) return a == YesNo::kYes;
+  }
+}
+
 bool AskBackToLayout(Runtime& rt) {
   YesNoQuestion q;
   q.text = "THE SCREEN HAS FAULTS - BACK TO THE LAYOUT ? (Y/N)";
@@ -358,7 +369,7 @@ bool AskBackToLayout(Runtime& rt) {
   }
 }
 
-void StoreScreen(Runtime& rt, DesignState& st) {
+bool StoreScreen(Runtime& rt, DesignState& st) {
   CommonBlock& cb = rt.cb;
   const std::string screen = NameWithoutExtension(cb.ScreenFileName);
   SetFamilyNames(cb, screen);
@@ -376,7 +387,7 @@ void StoreScreen(Runtime& rt, DesignState& st) {
   FamilyChange change;
   if (change.Begin(rt, quiet) != kIndexOk) {
     FileFailure(rt, why, cb.DataFileName);
-    return;
+    return false;
   }
   StoredLayout layout;
   std::string old_data;
@@ -387,17 +398,17 @@ void StoreScreen(Runtime& rt, DesignState& st) {
     if (!ReadStoredLayout(rt, cb.ScreenFileName, layout) ||
         rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), old_data) != kOk) {
       CannotRead(rt, cb.DataFileName);
-      return;
+      return false;
     }
     const bool has_control = rt.files.Exists(StoredFileName(cb, cb.ControlFileName));
     if (has_control && rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), control) != kOk) {
       CannotRead(rt, cb.ControlFileName);
-      return;
+      return false;
     }
     count = StoredRecordCount(has_control, control, old_data, layout);
     if (count < 0) {
       CannotRead(rt, cb.ControlFileName);
-      return;
+      return false;
     }
   }
   FamilyBuilder build(rt, quiet);
@@ -414,17 +425,20 @@ void StoreScreen(Runtime& rt, DesignState& st) {
   if (!ok || change.Commit() != kIndexOk) {
     change.Abandon();
     FileFailure(rt, why, cb.DataFileName);
-    return;
+    return false;
   }
   if (carry) RebuildViewIndexes(rt);
-  if (!Register(rt, screen, screen, kScreenTypeCode, KeyFieldName(cb))) return;
+  // The files are written; only the registration is asked again.
+  while (!Register(rt, screen, screen, kScreenTypeCode, KeyFieldName(cb)))
+    if (!AskTryAgain(rt)) return true;
   std::string note = "SCREEN " + screen + " SAVED";
   if (carry) note += " -" + NumberText(count) + "RECORDS CARRIED OVER";
   DesignNote(rt, note);
   (void)st;
+  return true;
 }
 
-void StoreDerivedScreen(Runtime& rt, DesignState& st) {
+bool StoreDerivedScreen(Runtime& rt, DesignState& st) {
   CommonBlock& cb = rt.cb;
   const std::string derived = NameWithoutExtension(cb.ScreenFileName);
   const std::string base = NameWithoutExtension(cb.BaseScreenFileName);
@@ -438,10 +452,10 @@ void StoreDerivedScreen(Runtime& rt, DesignState& st) {
   for (const std::string& name : {cb.ScreenFileName, control, index}) {
     if (!files.Keep(name)) {
       CannotRead(rt, name);
-      return;
+      return false;
     }
   }
-  if (!files.Write(cb.ScreenFileName, ScreenFileText(cb))) return;
+  if (!files.Write(cb.ScreenFileName, ScreenFileText(cb))) return false;
   if (own_index) {
     // The base's definition and control values, to build the index over
     // its data file ordered by the view's first field.
@@ -464,15 +478,16 @@ void StoreDerivedScreen(Runtime& rt, DesignState& st) {
         RebuildOtherIndex(rt, alternate, &error) != 0) {
       files.Undo();
       CannotStore(rt, index);
-      return;
+      return false;
     }
   }
   if (!Register(rt, base, derived, kViewTypeCode, key)) {
     files.Undo();
-    return;
+    return false;
   }
   DesignNote(rt, "SCREEN " + derived + " SAVED");
   (void)st;
+  return true;
 }
 
 }  // namespace orbit

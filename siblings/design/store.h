@@ -47,11 +47,17 @@ bool DefinitionConsistent(Runtime& rt, bool derived);
 // "THE SCREEN HAS FAULTS - BACK TO THE LAYOUT ? (Y/N)".
 bool AskBackToLayout(Runtime& rt);
 
+// "THE SCREEN COULD NOT BE STORED - TRY AGAIN ? (Y/N)"; true for Y.
+bool AskTryAgain(Runtime& rt);
+
 // Stores a screen (DesignKind 1 or 2) and shows "SCREEN d:NAME SAVED";
 // a failure shows its numbered message and leaves the old files whole.
-void StoreScreen(Runtime& rt, DesignState& st);
+// False when nothing was written; when only the registration could not
+// be written, it is offered again (AskTryAgain) and true is returned.
+bool StoreScreen(Runtime& rt, DesignState& st);
 // Stores a derived screen with its registration and, when its control and
-// index names are ".CTS" and ".INS", its alternate index.
-void StoreDerivedScreen(Runtime& rt, DesignState& st);
+// index names are ".CTS" and ".INS", its alternate index. False when it
+// could not be stored: whatever it had written is put back.
+bool StoreDerivedScreen(Runtime& rt, DesignState& st);
 
 }  // namespace orbit

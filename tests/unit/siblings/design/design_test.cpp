@@ -279,6 +279,56 @@ TEST(Design, FieldDetailsRefuseBadAnswersAndF1AndF3) {
   EXPECT_TRUE(ReadAdminList(rig.rt(), ScreenAdmName(rig.cb())).empty());
 }
 
+TEST(Design, AScreenNotSavedIsStoredAgainOnY) {
+  // The first write fails (a drive not ready); after the question the same
+  // screen is stored, once with N it is not.
+  for (bool again : {true, false}) {
+    SCOPED_TRACE(again);
+    DesignRig rig;
+    ASSERT_TRUE(rig.Run("DESIGN", "1CUST<Enter>B").Chained("LAYSUB"));
+    ASSERT_TRUE(rig.Run("LAYSUB", "[CUSTOMER NO:______]<End>Y").Chained("DESIGN"));
+    FaultyIo faulty(SystemIo());
+    faulty.SetPlan({1, FaultyIo::Fault::kNotReady, false, OpBit(IoOp::kWrite)});
+    rig.env.files.SetIo(&faulty);
+    Outcome back = rig.Run("DESIGN", std::string("<F2>x") + (again ? "Y" : "N") + "x");
+    rig.env.files.SetIo(nullptr);
+    EXPECT_TRUE(faulty.struck());
+    EXPECT_TRUE(rig.SeenText(back, "05-CANNOT STORE B:CUST"));
+    EXPECT_TRUE(rig.SeenText(back, "THE SCREEN COULD NOT BE STORED - TRY AGAIN ? (Y/N)"));
+    EXPECT_EQ(rig.SeenText(back, "SCREEN B:CUST SAVED"), again);
+    EXPECT_EQ(rig.rt().files.Exists("B:CUST.SCR"), again);
+    EXPECT_EQ(rig.rt().files.Exists("B:CUST.DAT"), again);
+    EXPECT_EQ(ReadAdminList(rig.rt(), ScreenAdmName(rig.cb())).size(), again ? 1u : 0u);
+    if (again) EXPECT_NE(rig.Read("B:CUST.SCR").find("\"CUSTOMER NO:\""), std::string::npos);
+  }
+}
+
+TEST(Design, ADerivedScreenNotStoredIsStoredAgainAsItWas) {
+  HeldScreen rig;
+  AdminRecord rec;
+  rec.first_name = rec.second_name = "B:CUST    ";
+  rec.access_name = "ACME";
+  rec.type_code = "SC";
+  ASSERT_EQ(WriteAdminList(rig.rt(), ScreenAdmName(rig.cb()), {rec}), 0);
+  ASSERT_TRUE(rig.Run("DESIGN", "2CUST<Enter>BBYCITY<Enter>").Chained("LAYSUB"));
+  ASSERT_TRUE(rig.Run("LAYSUB", "[CITY:________]<Up>[NO:______]<End>YY").Chained("DESIGN"));
+  FaultyIo faulty(SystemIo());
+  faulty.SetPlan({1, FaultyIo::Fault::kNotReady, false, OpBit(IoOp::kWrite)});
+  rig.env.files.SetIo(&faulty);
+  Outcome back = rig.Run("DESIGN", "<F2>xYx");
+  rig.env.files.SetIo(nullptr);
+  EXPECT_TRUE(faulty.struck());
+  EXPECT_TRUE(rig.SeenText(back, "SCREEN B:BYCITY SAVED"));
+  // The derived screen's own entries, not its base's, and its index.
+  const std::string scr = rig.env.ReadHost("B/BYCITY.SCR");
+  EXPECT_EQ(scr.find("\"CITY:\""), scr.find('"'));
+  EXPECT_EQ(scr.find("\"NAME:\""), std::string::npos);
+  EXPECT_TRUE(rig.rt().files.Exists("B:BYCITY.CTS"));
+  std::vector<std::string> faults;
+  std::string error;
+  EXPECT_EQ(CheckFamilyFiles(rig.env.Host("B/CUST.SCR"), &faults, &error), 0) << error;
+}
+
 TEST(Help, OpensTheTableOfContentsOrSaysThatThereIsNoTutorial) {
   ProgramRig rig;
   rig.cb().ChainCode = kChainHelp;
