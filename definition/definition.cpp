@@ -398,12 +398,23 @@ int WriteScreenFile(Runtime& rt, std::string_view name) {
 // ---- records -------------------------------------------------------------
 
 std::string UpperKey(const CommonBlock& cb, std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const size_t at = cb.LowerAlphabet.find(c);
-    if (at != std::string::npos && at < cb.UpperAlphabet.size())
-      c = cb.UpperAlphabet[at];
+  // A table of the 256 character codes, made again only when the alphabets
+  // change: queries and sorts upper-case fields of every record.
+  thread_local std::string lower, upper;
+  thread_local std::array<char, 256> map{};
+  thread_local bool made = false;
+  if (!made || lower != cb.LowerAlphabet || upper != cb.UpperAlphabet) {
+    lower = cb.LowerAlphabet;
+    upper = cb.UpperAlphabet;
+    for (int i = 0; i < 256; ++i) {
+      const char c = static_cast<char>(i);
+      const size_t at = lower.find(c);
+      map[static_cast<size_t>(i)] = at != std::string::npos && at < upper.size() ? upper[at] : c;
+    }
+    made = true;
   }
+  std::string out(text);
+  for (char& c : out) c = map[static_cast<uint8_t>(c)];
   return out;
 }
 
