@@ -102,20 +102,23 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionPro
   for (const IndexEntry& e : entries) {
     if (e.record < 1 || e.record > cb.RecordCount) continue;
     const size_t at = static_cast<size_t>(e.record - 1) * len;
+    std::string_view rec;
     if (len > 0 && at + len <= data.size()) {
-      record.assign(data, at, len);
+      rec = std::string_view(data).substr(at, len);
     } else if (ReadDataRecord(rt, e.record, record, access) != kIndexOk) {
       return kIndexIoError;
+    } else {
+      rec = record;
     }
     ++looked_at;
     if (!cb.QueryText.empty()) {
-      FieldValuesOfRecord(cb, record);
+      FieldValuesOfRecord(cb, rec);
       const int v = EvaluateQuery(rt, access);
       if (v == kQueryBug) return kQueryBug;
       if (v != kQueryTrue) continue;
     }
     records->push_back(static_cast<int16_t>(e.record));
-    if (texts) (*texts)[static_cast<size_t>(e.record)] = record;
+    if (texts) (*texts)[static_cast<size_t>(e.record)] = std::string(rec);
     if (progress && looked_at % kProgressEvery == 0)
       progress(looked_at, static_cast<int>(records->size()));
   }
