@@ -418,4 +418,15 @@ TEST_F(DefinitionTest, RecordKeyJoinsKeyFieldsUpperCased) {
   EXPECT_EQ(o::UpperKey(cb(), "az 09-z"), "AZ 09-Z");
 }
 
+TEST(UpperKey, FollowsTheAlphabetsInForce) {
+  CommonBlock cb;
+  cb.LowerAlphabet = "abc\x84";
+  cb.UpperAlphabet = "ABC\x8E";  // a-umlaut to A-umlaut in the PC's codes
+  EXPECT_EQ(o::UpperKey(cb, "abcd\x84"), "ABCd\x8E");
+  cb.UpperAlphabet = "XY";  // a letter past the upper alphabet stays
+  EXPECT_EQ(o::UpperKey(cb, "abc"), "XYc");
+  cb.LowerAlphabet.clear();
+  EXPECT_EQ(o::UpperKey(cb, "abc"), "abc");
+}
+
 }  // namespace
