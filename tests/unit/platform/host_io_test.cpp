@@ -130,6 +130,7 @@ TEST(Files, HostErrorsMapToTheFamilysNumbers) {
 }
 
 TEST(Files, DurableSettingAndSyncs) {
+  FaultyIo faulty(SystemIo());  // outlives the files, which close through it
   TestEnv env;
   Settings s;
   EXPECT_TRUE(env.files.durable());
@@ -138,7 +139,6 @@ TEST(Files, DurableSettingAndSyncs) {
   env.files.ApplySettings(s);
   EXPECT_FALSE(env.files.durable());
   EXPECT_EQ(env.files.lock_wait(), 150);
-  FaultyIo faulty(SystemIo());
   env.files.SetIo(&faulty);
   faulty.SetPlan({0, Fault::kDiskFull, false, OpBit(IoOp::kSync) | OpBit(IoOp::kSyncFolder)});
   ASSERT_EQ(env.files.ReplaceWhole("A:W.TXT", "x"), kOk);
