@@ -366,10 +366,10 @@ class ProcedureDesigner {
         OptionHelpRows();
       }
       draw_menu = true;
-      const int16_t saved = cb_.ChainCode;
-      cb_.ChainCode = kChainLineEditorExtra;
-      const CommandAnswer a = CommandInput(rt_, 0, kCommandRows);
-      cb_.ChainCode = saved;
+      const CommandAnswer a = [&] {
+        const ChainCodeScope scope(cb_, kChainLineEditorExtra);
+        return CommandInput(rt_, 0, kCommandRows);
+      }();
       switch (a.exit_code) {
         case kExitAltF4: EditUserNotes(rt_); continue;
         case kExitPgUp: case kExitPgDn: Scroll(a.exit_code == kExitPgDn); continue;
@@ -636,10 +636,10 @@ class ProcedureDesigner {
       const size_t end = shown.find_last_not_of(' ');
       for (size_t i = end == std::string::npos ? 0 : end + 1; i < shown.size(); ++i) shown[i] = '_';
       p.initial = shown;
-      const int16_t saved = cb_.ChainCode;
-      cb_.ChainCode = kChainLineEditorExtra;
-      const FieldAnswer a = PromptField(rt_, p);
-      cb_.ChainCode = saved;
+      const FieldAnswer a = [&] {
+        const ChainCodeScope scope(cb_, kChainLineEditorExtra);
+        return PromptField(rt_, p);
+      }();
       Bar(cb_.MessageRow - 1);
       con_.Color(7, 0);
       switch (a.exit_code) {

@@ -494,10 +494,10 @@ class RelationDesigner {
       con_.Color(15, 0);
       EditState es = EditState::Field(11 + c.line, Column(c.slot), static_cast<int>(text.size()), text);
       con_.Locate(es.row, es.col);
-      const int16_t saved = cb_.ChainCode;
-      cb_.ChainCode = kChainLineEditorExtra;
-      const int exit = EditLine(rt_, es);
-      cb_.ChainCode = saved;
+      const int exit = [&] {
+        const ChainCodeScope scope(cb_, kChainLineEditorExtra);
+        return EditLine(rt_, es);
+      }();
       con_.Color(7, 0);
       switch (exit) {
         case kExitAltF4:

@@ -6,6 +6,7 @@
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
+#include "common/editline.h"
 #include "common/help.h"
 #include "common/names.h"
 #include "common/relation_file.h"
@@ -492,10 +493,10 @@ void RptMainMain(Runtime& rt, const PrologueResult& pro) {
     FieldPrompt p;
     p.text = "ENTER NUMBER => ";
     p.width = 2;
-    const int16_t saved = cb.ChainCode;
-    cb.ChainCode = kChainLineEditorExtra;
-    const FieldAnswer a = PromptField(rt, p);
-    cb.ChainCode = saved;
+    const FieldAnswer a = [&] {
+      const ChainCodeScope scope(cb, kChainLineEditorExtra);
+      return PromptField(rt, p);
+    }();
     switch (a.exit_code) {
       case kExitF1: case kExitF2: case kExitF3: case kExitEnd: ChainBackToMain(rt);
       case kExitAltF4: EditUserNotes(rt); continue;
