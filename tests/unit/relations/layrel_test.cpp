@@ -112,6 +112,18 @@ TEST_F(LayrelTest, RelatesOrdersToCustomerAndProductAndWritesTheRecords) {
   EXPECT_EQ(r2.substr(192, 6), "DUP  6");
 }
 
+TEST_F(LayrelTest, BackspaceAtTheFirstPositionGoesBackACellOrALine) {
+  // Line 1: A 1, B 2; Backspace on the type cell goes back to B, which
+  // becomes 3; type 1, N. On line 2's first A cell Backspace goes back to
+  // line 1's A cell, which becomes 4; B kept, type 1 again, N.
+  Outcome o = Run("1<Enter>2<Enter><BS>3<Enter>1N<BS>4<Enter><Enter>1N<End>x");
+  ASSERT_TRUE(o.Chained("DESIGN")) << ProgramRig::Text(rig.Last());
+  const std::string b = Ctr();
+  ASSERT_EQ(b.size(), 510u);
+  EXPECT_EQ(b.substr(152, 40), "A:CUSTOMERA:CUSTBYNMA:PRODUCT A:PRODUCT ");
+  EXPECT_EQ(b.substr(192, 6), "     1");
+}
+
 TEST_F(LayrelTest, FinishingMessages) {
   struct Case {
     const char* name;
@@ -147,8 +159,9 @@ TEST_F(LayrelTest, FinishingMessages) {
       last = at;
     }
     EXPECT_FALSE(rig.env.files.Exists("A:ORDREL.CTR")) << c.name;
-    if (c.messages[0].find("103-") != std::string::npos)
+    if (c.messages[0].find("103-") != std::string::npos) {
       EXPECT_GE(r.WaitsShowing(kMsg + 1, 2, " FILE CHAINING WAS BROKEN"), 1) << c.name;
+    }
   }
 }
 
