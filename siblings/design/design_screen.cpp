@@ -72,6 +72,9 @@ void DesignScreenOption(Runtime& rt, DesignState& st) {
   CommonBlock& cb = rt.cb;
   std::string name;
   if (AskDesignName(rt, st, "SCREEN", "1.01.1", &name) != NameAnswer::kName) return;
+  // A derived screen stored as a screen of its own would get record
+  // positions and a data file of its own.
+  if (!ScreenNameFree(rt, name)) return;
   const Found found = LoadForDesign(rt, name);
   if (found == Found::kRefused) return;
   if (found == Found::kNew && !NewScreenNameFree(rt)) return;

@@ -312,6 +312,19 @@ bool DerivedNameFree(Runtime& rt, const std::string& base, const std::string& de
   return false;
 }
 
+bool ScreenNameFree(Runtime& rt, const std::string& name) {
+  CommonBlock& cb = rt.cb;
+  for (const AdminRecord& rec : ReadAdminList(rt, ScreenAdmName(cb))) {
+    if (rec.type_code == "PC" || rec.type_code == "DB") continue;
+    if (Bare(rec.second_name) != Bare(name) || Bare(rec.first_name) == Bare(name)) continue;
+    ShowMessage(rt, kMsgIsDerivedScreen,
+                Drive(name) + Bare(name) + " IS A DERIVED SCREEN OF " + Drive(name) +
+                    Bare(rec.first_name) + " - USE OPTION 2");
+    return false;
+  }
+  return true;
+}
+
 void ForgetCarriedOrigins(CommonBlock& cb) { cb.CarriedOriginCount = 0; }
 
 int StoredOrigin(const CommonBlock& cb, int j) {

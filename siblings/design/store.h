@@ -16,6 +16,7 @@ namespace orbit {
 constexpr int kMsgDataWithoutScreen = 60;  // a new name whose data file holds records
 constexpr int kMsgTooManyEntries = 61;     // a screen file beyond MaxFields
 constexpr int kMsgNotDerivedOfBase = 62;   // a derived name taken by another screen
+constexpr int kMsgIsDerivedScreen = 65;    // a screen name that names a derived screen
 constexpr int kMsgCannotStore = 5;         // a file could not be written
 constexpr int kMsgCannotRead = 6;          // a file could not be read
 
@@ -31,6 +32,11 @@ bool NewScreenNameFree(Runtime& rt);
 // is not the base, and not a screen registered as a master or as a view of
 // another screen. Shows message 62 otherwise.
 bool DerivedNameFree(Runtime& rt, const std::string& base, const std::string& derived);
+
+// `name` ("d:NAME") may be designed as a screen of its own: it is not
+// registered as a derived screen of another screen. Shows message 65
+// otherwise (a derived screen is changed through option 2).
+bool ScreenNameFree(Runtime& rt, const std::string& name);
 
 // The origins of the entries while a design goes back to LAYSUB: kept
 // (composed with those kept before) or forgotten at a new design.

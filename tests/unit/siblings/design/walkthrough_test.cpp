@@ -340,5 +340,16 @@ TEST(NewUser, ChangesTheShippedDerivedScreenAndItsIndexIsBuiltAgain) {
   s.ExpectWhole("ORDERS");
 }
 
+TEST(NewUser, CannotTurnADerivedScreenIntoAScreenOfItsOwn) {
+  NewUser s;
+  const std::string scr = s.env.ReadHost("C/CUSTORD.SCR");
+  Outcome o = s.Follow("STARTUP", "~DEMO<Enter>1" "1CUSTORD<Enter>" "x" "E", "ORBIT1");
+  ASSERT_TRUE(o.Chained("ORBIT1"));
+  EXPECT_EQ(s.WaitsShowing(22, 2, "65-C:CUSTORD IS A DERIVED SCREEN OF C:ORDERS - USE OPTION 2"), 1);
+  EXPECT_EQ(std::count(s.chained.begin(), s.chained.end(), "LAYSUB"), 0);
+  EXPECT_EQ(s.env.ReadHost("C/CUSTORD.SCR"), scr);
+  EXPECT_FALSE(std::filesystem::exists(s.env.Host("C/CUSTORD.DAT")));
+}
+
 }  // namespace
 }  // namespace orbit::testing
