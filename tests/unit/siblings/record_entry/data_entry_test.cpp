@@ -87,10 +87,10 @@ TEST(DataEntry, AChangeThatCannotBeWrittenLeavesTheFileAsItWasAndSaysSo) {
     // The Nth write fails, for every write that the change makes.
     for (long nth = 1;; ++nth) {
       SCOPED_TRACE(std::string(c.what) + ", write " + std::to_string(nth));
+      FaultyIo faulty(SystemIo());  // outlives the session's files
       EntrySession s;
       const std::string before = Exported(s);
       ASSERT_EQ(s.Follow("STARTUP", "ACUSTOMER<Enter><Enter><Enter>").kind, Outcome::kKeysOut);
-      FaultyIo faulty(SystemIo());
       faulty.SetPlan({nth, FaultyIo::Fault::kDiskFull, false, OpBit(IoOp::kWrite)});
       s.env.files.SetIo(&faulty);
       s.Follow("PANUPDT", std::string(c.keys) + "x");
