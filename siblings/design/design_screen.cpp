@@ -74,7 +74,7 @@ void DesignScreenOption(Runtime& rt, DesignState& st) {
   if (AskDesignName(rt, st, "SCREEN", "1.01.1", &name) != NameAnswer::kName) return;
   // A derived screen stored as a screen of its own would get record
   // positions and a data file of its own.
-  if (!ScreenNameFree(rt, name)) return;
+  if (!ScreenNameFree(rt, name, " - USE OPTION 2")) return;
   const Found found = LoadForDesign(rt, name);
   if (found == Found::kRefused) return;
   if (found == Found::kNew && !NewScreenNameFree(rt)) return;
@@ -93,6 +93,8 @@ void DesignDerivedOption(Runtime& rt, DesignState& st) {
   CommonBlock& cb = rt.cb;
   std::string base;
   if (AskDesignName(rt, st, "BASE SCREEN", "1.01.3", &base) != NameAnswer::kName) return;
+  // The base holds the data file: a derived screen is no base.
+  if (!ScreenNameFree(rt, base, " - NAME ITS BASE")) return;
   // The base must be a screen of its own that exists.
   const Found base_found = LoadForDesign(rt, base);
   if (base_found == Found::kRefused) return;

@@ -312,14 +312,14 @@ bool DerivedNameFree(Runtime& rt, const std::string& base, const std::string& de
   return false;
 }
 
-bool ScreenNameFree(Runtime& rt, const std::string& name) {
+bool ScreenNameFree(Runtime& rt, const std::string& name, const std::string& hint) {
   CommonBlock& cb = rt.cb;
   for (const AdminRecord& rec : ReadAdminList(rt, ScreenAdmName(cb))) {
     if (rec.type_code == "PC" || rec.type_code == "DB") continue;
     if (Bare(rec.second_name) != Bare(name) || Bare(rec.first_name) == Bare(name)) continue;
     ShowMessage(rt, kMsgIsDerivedScreen,
                 Drive(name) + Bare(name) + " IS A DERIVED SCREEN OF " + Drive(name) +
-                    Bare(rec.first_name) + " - USE OPTION 2");
+                    Bare(rec.first_name) + hint);
     return false;
   }
   return true;

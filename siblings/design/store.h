@@ -33,10 +33,10 @@ bool NewScreenNameFree(Runtime& rt);
 // another screen. Shows message 62 otherwise.
 bool DerivedNameFree(Runtime& rt, const std::string& base, const std::string& derived);
 
-// `name` ("d:NAME") may be designed as a screen of its own: it is not
-// registered as a derived screen of another screen. Shows message 65
-// otherwise (a derived screen is changed through option 2).
-bool ScreenNameFree(Runtime& rt, const std::string& name);
+// `name` ("d:NAME") may be designed as a screen of its own, or be the base
+// of a derived screen: it is not registered as a derived screen of another
+// screen. Shows message 65 with `hint` appended otherwise.
+bool ScreenNameFree(Runtime& rt, const std::string& name, const std::string& hint);
 
 // The origins of the entries while a design goes back to LAYSUB: kept
 // (composed with those kept before) or forgotten at a new design.

@@ -343,9 +343,13 @@ TEST(NewUser, ChangesTheShippedDerivedScreenAndItsIndexIsBuiltAgain) {
 TEST(NewUser, CannotTurnADerivedScreenIntoAScreenOfItsOwn) {
   NewUser s;
   const std::string scr = s.env.ReadHost("C/CUSTORD.SCR");
-  Outcome o = s.Follow("STARTUP", "~DEMO<Enter>1" "1CUSTORD<Enter>" "x" "E", "ORBIT1");
+  // Neither as a screen (option 1) nor as the base of another derived
+  // screen (option 2).
+  Outcome o = s.Follow("STARTUP", "~DEMO<Enter>1" "1CUSTORD<Enter>" "x" "2CUSTORD<Enter>" "x" "E",
+                       "ORBIT1");
   ASSERT_TRUE(o.Chained("ORBIT1"));
   EXPECT_EQ(s.WaitsShowing(22, 2, "65-C:CUSTORD IS A DERIVED SCREEN OF C:ORDERS - USE OPTION 2"), 1);
+  EXPECT_EQ(s.WaitsShowing(22, 2, "65-C:CUSTORD IS A DERIVED SCREEN OF C:ORDERS - NAME ITS BASE"), 1);
   EXPECT_EQ(std::count(s.chained.begin(), s.chained.end(), "LAYSUB"), 0);
   EXPECT_EQ(s.env.ReadHost("C/CUSTORD.SCR"), scr);
   EXPECT_FALSE(std::filesystem::exists(s.env.Host("C/CUSTORD.DAT")));
