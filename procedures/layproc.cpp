@@ -1,6 +1,7 @@
 #include "procedures/layproc.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "common/admin_files.h"
@@ -11,6 +12,7 @@
 #include "common/names.h"
 #include "common/procedure_file.h"
 #include "common/screen_prims.h"
+#include "platform/errors.h"
 
 namespace orbit {
 
@@ -51,6 +53,11 @@ std::string Blanked(std::string s) {
   return s;
 }
 
+std::string UpperWords(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 std::string Underscored(std::string s) {
   std::replace(s.begin(), s.end(), ' ', '_');
   return s;
@@ -81,6 +88,14 @@ std::string UpToBlank(const std::string& t) { return t.substr(0, t.find(' ')); }
 std::string WithoutExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+constexpr int kMsgCannotStore = 5;
+
+// Message 05 of a file that could not be written, with the reason.
+std::string CannotStoreText(const std::string& file, int error) {
+  return "CANNOT STORE " + WithoutExtension(file) + " IN DRIVE " + file.substr(0, 2) + " (" +
+         UpperWords(ErrorWords(error)) + ")";
 }
 
 // The number after one separator character: from `from` (0-based) to the
@@ -678,10 +693,10 @@ class ProcedureDesigner {
       cb_.DesignExitOption = kExitDesignAbandoned;
       ChainDesign();
     }
-    if (WriteProcedureFile(rt_.files, host, st_.lines) != 0) {
+    if (const int error = WriteProcedureFile(rt_.files, host, st_.lines); error != 0) {
       // Nothing is registered for a procedure that was not written: the
       // user is told and stays with the lines.
-      Message("PROCEDURE NOT SAVED: " + rt_.files.LastErrorText().substr(0, 50));
+      ShowMessage(rt_, kMsgCannotStore, CannotStoreText(st_.file, error));
       DrawScreen();
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 #include "common/chain_codes.h"
@@ -11,12 +12,14 @@
 #include "common/names.h"
 #include "common/relation_file.h"
 #include "common/screen_prims.h"
+#include "platform/errors.h"
 
 namespace orbit {
 
 namespace {
 
 constexpr int kRelationChannel = 6;
+constexpr int kMsgCannotStore = 5;
 constexpr int kListRows = 5;
 
 // Screen columns of the table: slots 1..8, the B slot, the type, the
@@ -667,9 +670,14 @@ class RelationDesigner {
     }
     const int error = WriteRelationFile(rt_.files, kRelationChannel, StoredFileName(cb_, st_.file), lines);
     if (error != 0) {
-      Message("RELATIONSHIPS NOT SAVED IN " + WithoutExtension(st_.file) + ": " +
-              rt_.files.LastErrorText().substr(0, 40));
-      return true;
+      // The relations stay on the screen: the user can finish again or
+      // abandon them.
+      std::string reason = ErrorWords(error);
+      for (char& ch : reason) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      ShowMessage(rt_, kMsgCannotStore,
+                  "CANNOT STORE " + WithoutExtension(st_.file) + " IN DRIVE " + st_.file.substr(0, 2) +
+                      " (" + reason + ")");
+      return false;
     }
     Message("RELATIONSHIPS SAVED IN " + WithoutExtension(st_.file));
     return true;

@@ -181,7 +181,9 @@ TEST(LayprocOutputOption, Rules) {
   for (const Case& c : cases) {
     std::string t = c.typed;
     EXPECT_EQ(CheckOutputOption(&t), c.ok) << c.typed;
-    if (c.ok || std::string(c.result) != c.typed) EXPECT_EQ(t, c.result) << c.typed;
+    if (c.ok || std::string(c.result) != c.typed) {
+      EXPECT_EQ(t, c.result) << c.typed;
+    }
   }
 }
 
@@ -245,6 +247,17 @@ TEST_F(LayprocTest, AbortLeavesTheFileAsItWas) {
   ASSERT_TRUE(o.Chained("DESIGN"));
   EXPECT_EQ(rig.cb().DesignExitOption, "E");
   EXPECT_EQ(Prc(), before);
+}
+
+TEST_F(LayprocTest, AProcedureThatCannotBeWrittenIsToldAndKept) {
+  rig.env.drives.SetReadOnly('A', true);
+  Outcome o = Run("CUSTOMER<Enter>" NO_TABLE "D<Enter>Ex");
+  EXPECT_EQ(o.kind, Outcome::kKeysOut);  // still in LAYPROC, with the line
+  const Screen& told = rig.FirstShowing("05-CANNOT STORE");
+  EXPECT_EQ(At(told, kMsg, 2, 55), "05-CANNOT STORE A:MONTHLY IN DRIVE A: (WRITE-PROTECTED)");
+  EXPECT_EQ(At(rig.Last(), 14, 11, 10), "A:CUSTOMER");
+  rig.env.drives.SetReadOnly('A', false);
+  EXPECT_FALSE(rig.env.files.Exists("A:MONTHLY.PRC"));
 }
 
 TEST_F(LayprocTest, ListScrollsByFive) {

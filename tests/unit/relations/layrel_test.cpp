@@ -124,6 +124,17 @@ TEST_F(LayrelTest, BackspaceAtTheFirstPositionGoesBackACellOrALine) {
   EXPECT_EQ(b.substr(192, 6), "     1");
 }
 
+TEST_F(LayrelTest, RelationsThatCannotBeWrittenAreToldAndKept) {
+  rig.env.drives.SetReadOnly('A', true);
+  Outcome o = Run("1<Enter>2<Enter>1N<End>x");
+  EXPECT_EQ(o.kind, Outcome::kKeysOut);  // still editing, the line kept
+  const Screen& told = rig.FirstShowing("05-CANNOT STORE");
+  EXPECT_EQ(At(told, kMsg, 2, 54), "05-CANNOT STORE A:ORDREL IN DRIVE A: (WRITE-PROTECTED)");
+  EXPECT_EQ(At(rig.Last(), 12, 45, 11), "1_,  TO  2_");
+  rig.env.drives.SetReadOnly('A', false);
+  EXPECT_FALSE(rig.env.files.Exists("A:ORDREL.CTR"));
+}
+
 TEST_F(LayrelTest, FinishingMessages) {
   struct Case {
     const char* name;
