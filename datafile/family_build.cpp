@@ -77,6 +77,10 @@ int FamilyBuilder::Begin(FamilyChange& change, bool keep) {
     if (int c = change.StageCopy(cb.DataFileName, cb.ScreenRecordLength, cb.RecordCount))
       return c;
   }
+  // Room for every record the file can still take: the key array never
+  // moves as it grows (no copy beside the old one at each doubling), and
+  // a reservation this large is only address space until it is written.
+  new_.Reserve(static_cast<size_t>(std::max(0, MaxRecordNumberOf(cb) - cb.NextRecord + 1)));
   data_out_ = StoredFileName(cb, change.Stage(cb.DataFileName));
   int e = kept_ > 0 ? files.OpenAppend(kStageChannel, data_out_)
                     : files.OpenOutput(kStageChannel, data_out_);
