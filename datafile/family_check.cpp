@@ -214,41 +214,40 @@ std::vector<std::string> CheckFamilyContents(const CommonBlock& def,
       continue;
     }
     const auto& b = block(j);
-    std::string last_sort;
     for (int i = 1; i <= b.keys; ++i) {
       size_t rec = static_cast<size_t>(b.first_record - 1 + (i - 1) / epr);
       size_t at = rec * static_cast<size_t>(bytes) +
                   static_cast<size_t>(((i - 1) % epr) * el);
       int r = GetInt16(*index, at);
-      std::string key = index->substr(at + 2, static_cast<size_t>(kl));
-      std::string where = "block " + std::to_string(j) + " entry " + std::to_string(i);
+      const std::string_view key = std::string_view(*index).substr(at + 2, static_cast<size_t>(kl));
+      // The entry's place, named only in a fault.
+      auto where = [&] { return "block " + std::to_string(j) + " entry " + std::to_string(i); };
       std::string sort = SortValueOfKey(def, key);
       if (have_previous && sort < previous)
-        faults.Add(where + ": " + Quoted(sort) + " is out of order after " +
+        faults.Add(where() + ": " + Quoted(sort) + " is out of order after " +
                    Quoted(previous));
-      previous = sort;
+      previous.swap(sort);
       have_previous = true;
-      last_sort = sort;
       if (r < 1 || r > cv.record_count) {
-        faults.Add(where + ": record number " + std::to_string(r) +
+        faults.Add(where() + ": record number " + std::to_string(r) +
                    " is out of range");
         continue;
       }
       if (seen[static_cast<size_t>(r)]++ == 1)
-        faults.Add(where + ": record " + std::to_string(r) +
+        faults.Add(where() + ": record " + std::to_string(r) +
                    " has a second index entry");
       if (data && r <= data_records) {
-        std::string record = data->substr(static_cast<size_t>((r - 1) * len),
-                                          static_cast<size_t>(len));
+        const std::string_view record = std::string_view(*data).substr(
+            static_cast<size_t>((r - 1) * len), static_cast<size_t>(len));
         std::string expected = RecordKey(def, record);
         expected.resize(static_cast<size_t>(kl), ' ');
         if (expected != key)
-          faults.Add(where + ": key " + Quoted(key) + " differs from record " +
+          faults.Add(where() + ": key " + Quoted(key) + " differs from record " +
                      std::to_string(r) + "'s key fields " + Quoted(expected));
       }
     }
     if (b.keys >= 1) {
-      std::string expect = HighKeyOf(def, last_sort).substr(0, kHighKeyStored);
+      std::string expect = HighKeyOf(def, previous).substr(0, kHighKeyStored);
       if (b.high_key.substr(0, kHighKeyStored) != expect)
         faults.Add("block " + std::to_string(j) + ": high key " + Quoted(b.high_key) +
                    " differs from its last entry's " + Quoted(expect));
