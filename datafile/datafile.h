@@ -551,6 +551,11 @@ std::string UndoRecordName(std::string_view data_file);
 // kIndexOk, or kIndexIoError when a file could not be renamed (the reason
 // in access.message).
 int FinishFamilyCommit(Runtime& rt, const FileAccess& access = {});
+// FinishFamilyCommit under the family's shared lock (nothing when another
+// session holds it exclusively: that session finishes the change): for a
+// program about to read the screen file, which a changed screen's commit
+// replaces with the family's other files.
+int FinishFamilyCommitBeforeReading(Runtime& rt, const FileAccess& access = {});
 // As FinishFamilyCommit, then removes the staged files of a change that
 // was cut short before its commit record: called when a change begins.
 int RecoverFamily(Runtime& rt, const FileAccess& access = {});

@@ -261,6 +261,12 @@ int FinishOrUndo(Runtime& rt, const FileAccess& access) {
 
 int FinishFamilyCommit(Runtime& rt, const FileAccess& access) { return FinishOrUndo(rt, access); }
 
+int FinishFamilyCommitBeforeReading(Runtime& rt, const FileAccess& access) {
+  FamilyLock lock;
+  if (lock.Take(rt, LockMode::kShared, access) != kIndexOk) return kIndexOk;
+  return FinishFamilyCommit(rt, access);
+}
+
 int RecoverFamily(Runtime& rt, const FileAccess& access) {
   if (int r = FinishFamilyCommit(rt, access)) return r;
   if (InPlaceHere(rt)) return kIndexOk;  // the copies of this session's run stay

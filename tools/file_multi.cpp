@@ -78,6 +78,13 @@ int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
   cb.DataDriveLetter = screen.substr(0, 1);
   if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
     return Fail(error, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
+  {
+    // A changed screen's commit cut short is finished first: the screen
+    // read is then the one of the data file.
+    FileAccess quiet;
+    quiet.quiet = true;
+    FinishFamilyCommitBeforeReading(rt, quiet);
+  }
   con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
   if (LoadScreen(rt, kLoadForEntry) < 1)
     return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");

@@ -87,8 +87,7 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error) {
     // that the definition is the one of the data file.
     FileAccess quiet;
     quiet.quiet = true;
-    FamilyLock lock;
-    if (lock.Take(rt, LockMode::kShared, quiet) == kIndexOk) FinishFamilyCommit(rt, quiet);
+    FinishFamilyCommitBeforeReading(rt, quiet);
   }
   // A definition that cannot be read shows its message and waits for a
   // key; these keys answer such waits.

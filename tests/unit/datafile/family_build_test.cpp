@@ -290,11 +290,20 @@ TEST_F(DataFileBuildTest, ACommitCutShortIsFinishedWhateverDriveNamedTheFolder) 
       env.WriteHost("B/CUST.$ND", new_ind);
       env.WriteHost("B/CUST.CTL", old_ctl);
       env.WriteHost("B/CUST.$TL", new_ctl);
+      env.WriteHost("B/CUST.SCR", "old screen");
+      env.WriteHost("B/CUST.$CR", "new screen");
       const std::string d = drive;
-      env.WriteHost("B/CUST.$CM", "ORBIT FAMILY COMMIT\r\n" + d + "CUST.DAT\r\n" + d +
-                                      "CUST.IND\r\n" + d + "CUST.CTL\r\nEND\r\n");
+      env.WriteHost("B/CUST.$CM", "ORBIT FAMILY COMMIT\r\n" + d + "CUST.SCR\r\n" + d +
+                                      "CUST.DAT\r\n" + d + "CUST.IND\r\n" + d +
+                                      "CUST.CTL\r\nEND\r\n");
+      // A reader finishes it before it reads the screen file, or at the
+      // open.
+      if (data_renamed) {
+        EXPECT_EQ(FinishFamilyCommitBeforeReading(rt(), quiet), kIndexOk);
+      }
       std::vector<std::string> faults = CheckFamily(rt());
       EXPECT_TRUE(faults.empty()) << faults.front();
+      EXPECT_EQ(env.ReadHost("B/CUST.SCR"), "new screen");
       EXPECT_EQ(env.ReadHost("B/CUST.DAT"), new_dat);
       EXPECT_EQ(env.ReadHost("B/CUST.IND"), new_ind);
       EXPECT_EQ(env.ReadHost("B/CUST.CTL"), new_ctl);
