@@ -397,24 +397,44 @@ int WriteScreenFile(Runtime& rt, std::string_view name) {
 
 // ---- records -------------------------------------------------------------
 
-std::string UpperKey(const CommonBlock& cb, std::string_view text) {
-  // A table of the 256 character codes, made again only when the alphabets
-  // change: queries and sorts upper-case fields of every record.
-  thread_local std::string lower, upper;
-  thread_local std::array<char, 256> map{};
-  thread_local bool made = false;
-  if (!made || lower != cb.LowerAlphabet || upper != cb.UpperAlphabet) {
-    lower = cb.LowerAlphabet;
-    upper = cb.UpperAlphabet;
-    for (int i = 0; i < 256; ++i) {
-      const char c = static_cast<char>(i);
-      const size_t at = lower.find(c);
-      map[static_cast<size_t>(i)] = at != std::string::npos && at < upper.size() ? upper[at] : c;
+namespace {
+
+// The upper-case code of every character code for a pair of alphabets: the
+// character at the place of its first occurrence in the lower alphabet, or
+// the code itself. Made again only when the alphabets change, so that a
+// text is upper-cased by a look-up a character.
+struct UpperTable {
+  std::string lower, upper;
+  std::array<char, 256> code{};
+  bool made = false;
+};
+
+const std::array<char, 256>& UpperCodes(const CommonBlock& cb) {
+  thread_local UpperTable t;
+  if (!t.made || t.lower != cb.LowerAlphabet || t.upper != cb.UpperAlphabet) {
+    t.lower = cb.LowerAlphabet;
+    t.upper = cb.UpperAlphabet;
+    for (int c = 0; c < 256; ++c) {
+      const char ch = static_cast<char>(c);
+      const size_t at = t.lower.find(ch);
+      t.code[static_cast<size_t>(c)] =
+          at != std::string::npos && at < t.upper.size() ? t.upper[at] : ch;
     }
-    made = true;
+    t.made = true;
   }
+  return t.code;
+}
+
+}  // namespace
+
+void UpperKeyInPlace(const CommonBlock& cb, std::string& text) {
+  const std::array<char, 256>& code = UpperCodes(cb);
+  for (char& c : text) c = code[static_cast<unsigned char>(c)];
+}
+
+std::string UpperKey(const CommonBlock& cb, std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = map[static_cast<uint8_t>(c)];
+  UpperKeyInPlace(cb, out);
   return out;
 }
 

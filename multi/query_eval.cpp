@@ -24,18 +24,32 @@ Operand RightOf(const CommonBlock& cb, int k) {
           cb.QueryConditions(k, kRightLength)};
 }
 
-// A field operand's text: its value cut to the operand's length, upper case.
-std::string FieldText(const CommonBlock& cb, const Operand& o) {
-  if (o.ref < 1 || o.ref > kMaxFieldsCapacity) return {};
+// A field operand's text into `out`: its value cut to the operand's
+// length, upper case.
+void FieldText(const CommonBlock& cb, const Operand& o, std::string& out) {
+  out.clear();
+  if (o.ref < 1 || o.ref > kMaxFieldsCapacity) return;
   const std::string& v = cb.FieldValue(o.ref);
   size_t n = std::min(v.size(), static_cast<size_t>(std::max(0, o.length)));
-  return UpperKey(cb, std::string_view(v).substr(0, n));
+  out.assign(v, 0, n);
+  UpperKeyInPlace(cb, out);
 }
 
-std::string LiteralText(const CommonBlock& cb, const Operand& o) {
+std::string_view LiteralText(const CommonBlock& cb, const Operand& o) {
   if (o.ref < 1 || o.length < 1 || static_cast<size_t>(o.ref) > cb.LiteralPool.size())
     return {};
-  return cb.LiteralPool.substr(static_cast<size_t>(o.ref - 1), static_cast<size_t>(o.length));
+  return std::string_view(cb.LiteralPool)
+      .substr(static_cast<size_t>(o.ref - 1), static_cast<size_t>(o.length));
+}
+
+// The texts a condition compares, kept from one condition to the next so
+// that evaluating a record makes no allocation.
+struct ConditionTexts {
+  std::string a, b, number;
+};
+ConditionTexts& Scratch() {
+  thread_local ConditionTexts t;
+  return t;
 }
 
 double ConstantOf(const CommonBlock& cb, const Operand& o) {
@@ -49,7 +63,11 @@ bool IsField(int type) { return type == kOperandAlphaField || type == kOperandNu
 double ValueOf(const CommonBlock& cb, const Operand& o) {
   switch (o.type) {
     case kOperandAlphaField:
-    case kOperandNumericField: return LeadingNumber(FieldText(cb, o));
+    case kOperandNumericField: {
+      std::string& t = Scratch().number;
+      FieldText(cb, o, t);
+      return LeadingNumber(t);
+    }
     case kOperandConstant: return ConstantOf(cb, o);
     case kOperandLiteral: return LeadingNumber(LiteralText(cb, o));
     default: return 0;
@@ -119,8 +137,13 @@ bool NumberCompare(int op, double x, double y, double tolerance) {
   }
 }
 
-bool TextCompare(int op, std::string a, std::string b, int literal_side, bool scan,
-                 std::string_view today) {
+namespace {
+
+// TextCompare on texts it may change; `today` gives YYMMDD and is asked
+// only for a compare of two dates.
+template <typename Today>
+bool CompareTexts(int op, std::string& a, std::string& b, int literal_side, bool scan,
+                  const Today& today) {
   size_t n = std::min(a.size(), b.size());
   if (literal_side == 1 || literal_side == 2) {
     std::string& lit = literal_side == 1 ? a : b;
@@ -129,8 +152,9 @@ bool TextCompare(int op, std::string a, std::string b, int literal_side, bool sc
       if (lit[i] == '*') lit[i] = other[i];
   }
   if (!scan && n == 8 && LooksLikeDate(a) && LooksLikeDate(b)) {
-    a = YearMonthDay(a, today);
-    b = YearMonthDay(b, today);
+    const std::string t = today();
+    a = YearMonthDay(a, t);
+    b = YearMonthDay(b, t);
     n = 6;
   }
   if (scan && (op == 1 || op == 6)) {
@@ -149,6 +173,13 @@ bool TextCompare(int op, std::string a, std::string b, int literal_side, bool sc
   }
 }
 
+}  // namespace
+
+bool TextCompare(int op, std::string a, std::string b, int literal_side, bool scan,
+                 std::string_view today) {
+  return CompareTexts(op, a, b, literal_side, scan, [&] { return std::string(today); });
+}
+
 std::string TodayYYMMDD(Runtime& rt) {
   std::string d = rt.clock.DateText();  // MM-DD-YYYY
   if (d.size() < 10) return "000000";
@@ -163,26 +194,40 @@ int EvaluateCondition(Runtime& rt, int k) {
   const int op = cb.QueryConditions(k, kOperator);
   const bool scan = cb.ScanFlag(k) == 1;
   const double tol = cb.NumericTolerance;
-  auto text = [&](const std::string& a, const std::string& b, int literal_side) {
-    // Only a compare of eight characters can be one of dates: the clock is
-    // read for it alone.
-    const bool dates = !scan && std::min(a.size(), b.size()) == 8;
-    return TextCompare(op, a, b, literal_side, scan, dates ? TodayYYMMDD(rt) : std::string())
-               ? 1
-               : 0;
+  ConditionTexts& t = Scratch();
+  // The clock is read only for a compare of two dates.
+  auto today = [&] { return TodayYYMMDD(rt); };
+  auto text = [&](int literal_side) {
+    return CompareTexts(op, t.a, t.b, literal_side, scan, today) ? 1 : 0;
   };
   auto number = [&] { return NumberCompare(op, ValueOf(cb, l), ValueOf(cb, r), tol) ? 1 : 0; };
 
   if (l.type == kOperandAlphaField) {
-    if (IsField(r.type)) return text(FieldText(cb, l), FieldText(cb, r), 0);
-    if (r.type == kOperandLiteral) return text(FieldText(cb, l), LiteralText(cb, r), 2);
+    if (IsField(r.type)) {
+      FieldText(cb, l, t.a);
+      FieldText(cb, r, t.b);
+      return text(0);
+    }
+    if (r.type == kOperandLiteral) {
+      FieldText(cb, l, t.a);
+      t.b.assign(LiteralText(cb, r));
+      return text(2);
+    }
     return number();
   }
   if (l.type == kOperandLiteral) {
-    if (r.type == kOperandAlphaField)
-      return text(UpperKey(cb, LiteralText(cb, l)), FieldText(cb, r), 1);
-    if (r.type == kOperandLiteral)  // never encoded: compared as texts
-      return text(UpperKey(cb, LiteralText(cb, l)), LiteralText(cb, r), 0);
+    if (r.type == kOperandAlphaField) {
+      t.a.assign(LiteralText(cb, l));
+      UpperKeyInPlace(cb, t.a);
+      FieldText(cb, r, t.b);
+      return text(1);
+    }
+    if (r.type == kOperandLiteral) {  // never encoded: compared as texts
+      t.a.assign(LiteralText(cb, l));
+      UpperKeyInPlace(cb, t.a);
+      t.b.assign(LiteralText(cb, r));
+      return text(0);
+    }
     return number();
   }
   return number();

@@ -56,6 +56,34 @@ int SetUpSort(CommonBlock& cb, const std::vector<QuerySortField>& sort, std::str
   return 0;
 }
 
+// A field's characters in a record without its trailing blanks and NUL
+// bytes (the record holds the field: its length and place are set).
+std::string_view FieldText(const CommonBlock& cb, int f, std::string_view record) {
+  const size_t start = static_cast<size_t>(cb.FieldTable(f, kRecordOffset) - 1);
+  std::string_view v = start < record.size()
+                           ? record.substr(start, static_cast<size_t>(cb.FieldTable(f, kDataLength)))
+                           : std::string_view();
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+  return v;
+}
+
+// Appends a field of PC codes as CSV: in UTF-8, quoted when it must be.
+// `utf8` is room for the converted text, kept from field to field.
+void AppendCsvField(std::string& out, std::string_view codes, std::string& utf8) {
+  utf8.clear();
+  for (const char c : codes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 32 && u < 127)
+      utf8 += c;  // the PC codes of printable ASCII are its own
+    else
+      AppendUtf8(utf8, Cp437ToUnicode(u));
+  }
+  if (utf8.find_first_of(",\"\r\n") == std::string::npos)
+    out += utf8;
+  else
+    out += CsvField(utf8);
+}
+
 std::vector<std::string> Items(const std::string& s) {
   std::vector<std::string> out;
   size_t from = 0;
@@ -111,14 +139,14 @@ int RunFileQuery(const FileQueryCommand& c, std::ostream& out, std::string* erro
   std::vector<std::string> values;
   for (int f : fields) values.push_back(Cp437ToUtf8(Title(cb, f)));
   std::string text = CsvLine(values);
+  std::string utf8;
   for (int16_t n : records) {
     const std::string& record = texts[static_cast<size_t>(n)];
     for (size_t k = 0; k < fields.size(); ++k) {
-      std::string v = FieldOfRecord(cb, fields[k], record);
-      while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.pop_back();
-      values[k] = Cp437ToUtf8(v);
+      if (k) text += ',';
+      AppendCsvField(text, FieldText(cb, fields[k], record), utf8);
     }
-    text += CsvLine(values);
+    text += "\r\n";
     if (text.size() >= (1u << 16)) {
       out << text;
       text.clear();

@@ -44,30 +44,48 @@ void SortRecords(const CommonBlock& cb, std::vector<int16_t>& records,
                  const std::function<std::string(int)>& read) {
   const std::vector<SortPart> parts = SortParts(cb);
   if (parts.empty()) return;
-  struct SortKey {
-    std::vector<std::string> texts;
-    std::vector<double> numbers;
-  };
-  std::vector<SortKey> keys(records.size());
+  // Every record's sort texts side by side in one buffer: a part's text has
+  // the same length in every record (its field's characters from the
+  // part's start), so that record k's text of part i lies at k x width +
+  // offset[i]; the numeric values likewise, parts.size() to a record.
+  const size_t np = parts.size();
+  std::vector<size_t> offset(np), length(np);
+  size_t width = 0;
+  for (size_t i = 0; i < np; ++i) {
+    const int f = parts[i].field;
+    const size_t field_length = static_cast<size_t>(std::max<int>(0, cb.FieldTable(f, kDataLength)));
+    offset[i] = width;
+    length[i] = parts[i].start < field_length
+                    ? std::min(parts[i].length, field_length - parts[i].start)
+                    : 0;
+    width += length[i];
+  }
+  std::string texts(records.size() * width, ' ');
+  std::vector<double> numbers(records.size() * np, 0);
+  std::string v;
   for (size_t k = 0; k < records.size(); ++k) {
     const std::string record = read(records[k]);
-    for (const SortPart& p : parts) {
-      std::string v = FieldOfRecord(cb, p.field, record);
-      v = p.start < v.size() ? UpperKey(cb, v.substr(p.start, p.length)) : std::string();
-      keys[k].numbers.push_back(p.numeric ? NumericValue(v) : 0);
-      keys[k].texts.push_back(std::move(v));
+    for (size_t i = 0; i < np; ++i) {
+      const SortPart& p = parts[i];
+      v = FieldOfRecord(cb, p.field, record);
+      v = p.start < v.size() ? v.substr(p.start, p.length) : std::string();
+      UpperKeyInPlace(cb, v);
+      v.resize(length[i], ' ');
+      if (p.numeric) numbers[k * np + i] = NumericValue(v);
+      texts.replace(k * width + offset[i], length[i], v);
     }
   }
   std::vector<size_t> order(records.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    for (size_t i = 0; i < parts.size(); ++i) {
+    for (size_t i = 0; i < np; ++i) {
       int c;
       if (parts[i].numeric) {
-        const double x = keys[a].numbers[i], y = keys[b].numbers[i];
+        const double x = numbers[a * np + i], y = numbers[b * np + i];
         c = x < y ? -1 : (x > y ? 1 : 0);
       } else {
-        c = keys[a].texts[i].compare(keys[b].texts[i]);
+        c = std::string_view(texts).substr(a * width + offset[i], length[i])
+                .compare(std::string_view(texts).substr(b * width + offset[i], length[i]));
         c = c < 0 ? -1 : (c > 0 ? 1 : 0);
       }
       if (c != 0) return parts[i].descending ? c > 0 : c < 0;

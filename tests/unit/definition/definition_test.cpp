@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,37 @@ TEST(UpperKey, FollowsTheAlphabetsInForce) {
   EXPECT_EQ(o::UpperKey(cb, "abc"), "XYc");
   cb.LowerAlphabet.clear();
   EXPECT_EQ(o::UpperKey(cb, "abc"), "abc");
+}
+
+// Upper case by the alphabets: each character as the first place it has
+// in the lower alphabet gives it, whatever the alphabets hold, and again
+// after they change.
+TEST_F(DefinitionTest, UpperKeyFollowsTheAlphabetsAsTheyChange) {
+  std::mt19937 rng(7);
+  auto naive = [](const std::string& lower, const std::string& upper, const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+      const size_t at = lower.find(c);
+      if (at != std::string::npos && at < upper.size()) c = upper[at];
+    }
+    return out;
+  };
+  auto random_text = [&](size_t n) {
+    std::string t;
+    for (size_t i = 0; i < n; ++i) t += static_cast<char>(rng() % 256);
+    return t;
+  };
+  for (int round = 0; round < 50; ++round) {
+    cb().LowerAlphabet = random_text(rng() % 40);
+    cb().UpperAlphabet = random_text(rng() % 40);
+    for (int k = 0; k < 5; ++k) {
+      const std::string text = random_text(rng() % 30);
+      ASSERT_EQ(o::UpperKey(cb(), text), naive(cb().LowerAlphabet, cb().UpperAlphabet, text));
+      std::string in_place = text;
+      o::UpperKeyInPlace(cb(), in_place);
+      ASSERT_EQ(in_place, naive(cb().LowerAlphabet, cb().UpperAlphabet, text));
+    }
+  }
 }
 
 }  // namespace
