@@ -15,8 +15,9 @@ opens the files, selects, prints CSV with a title row, and ends:
   sorted  the same with --sort 3-                 ... ORDER BY name DESC, no
 
 Both sides print to a pipe that the script reads. It prints the medians of
-the wall time and the ratios ORBIT / sqlite3, and checks that both sides
-print the same rows in the same order.
+the wall time and of the CPU time (user + system of the child, the figure
+to compare on a shared machine), the ratios ORBIT / sqlite3, and checks
+that both sides print the same rows in the same order.
 
 usage: scripts/query_side_by_side.py [--build build] [--reps 7]
            [--sizes 4000,32000] [--work DIR]
@@ -26,6 +27,7 @@ import csv
 import io
 import os
 import random
+import resource
 import shutil
 import statistics
 import subprocess
@@ -53,13 +55,17 @@ QUERIES = {
 
 
 def run(cmd, cwd, stdin=None):
-    """Runs a command; returns (wall seconds, its output)."""
+    """Runs a command; returns ((wall seconds, CPU seconds of the child), its
+    output)."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     proc = subprocess.run(cmd, cwd=cwd, input=stdin, capture_output=True, text=True)
     wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if proc.returncode != 0:
         sys.exit(f"{' '.join(cmd)} failed ({proc.returncode}): {proc.stderr.strip()}")
-    return wall, proc.stdout
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return (wall, cpu), proc.stdout
 
 
 def write_csv(path, n):
@@ -116,17 +122,21 @@ def main():
                         times[side].append(wall)
                     if rows(out["orbit"]) != rows(out["sqlite3"]):
                         sys.exit(f"{name} over {n}: the two sides print different rows")
-                results[(n, name)] = (statistics.median(times["orbit"]),
-                                      statistics.median(times["sqlite3"]),
+                results[(n, name)] = (statistics.median(t[0] for t in times["orbit"]),
+                                      statistics.median(t[0] for t in times["sqlite3"]),
+                                      statistics.median(t[1] for t in times["orbit"]),
+                                      statistics.median(t[1] for t in times["sqlite3"]),
                                       len(rows(out["orbit"])))
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)
 
+    print("medians of whole commands; wall time, and CPU time (user + system) of the process")
     print(f"{'records':>8} {'query':<7} {'selected':>9} {'orbit ms':>9} {'sqlite3 ms':>11} "
-          f"{'ratio':>6}")
-    for (n, name), (o, s, count) in results.items():
-        print(f"{n:>8} {name:<7} {count:>9} {o * 1000:>9.1f} {s * 1000:>11.1f} {o / s:>6.2f}")
+          f"{'ratio':>6} {'orbit cpu':>10} {'sqlite3 cpu':>12} {'ratio':>6}")
+    for (n, name), (o, s, oc, sc, count) in results.items():
+        print(f"{n:>8} {name:<7} {count:>9} {o * 1000:>9.1f} {s * 1000:>11.1f} {o / s:>6.2f} "
+              f"{oc * 1000:>10.1f} {sc * 1000:>12.1f} {oc / max(sc, 1e-6):>6.2f}")
 
 
 if __name__ == "__main__":
