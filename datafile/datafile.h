@@ -327,14 +327,41 @@ using IndexLogHook =
 int MoveLastRecord(Runtime& rt, const RemovedEntry& removed,
                    const IndexLogHook& log = {}, const FileAccess& access = {});
 
+// The block chain as MoveLastRecordKeepingBlock walks it to the first
+// block whose high key is not below a sort value, kept from call to call by
+// a caller that deletes many records: the blocks in chain order with the
+// highest high key met up to each, so that the block is found by halving
+// instead of a walk along the chain, with the same result. It is made again
+// when BlockCount changes; the caller forgets it whenever NextBlock or a
+// HighKey may have changed otherwise (RemoveEntry of a block's last entry).
+class BlockChainGuide {
+ public:
+  void Forget() { made_ = false; }
+  // The block the walk from block 1 stops at for `value` (the first
+  // `width` characters of a sort value, blank-padded), and the steps it
+  // takes to get there.
+  void Locate(const CommonBlock& cb, std::string_view value, size_t width, int* block,
+              int* steps);
+
+ private:
+  void Make(const CommonBlock& cb, size_t width);
+  bool made_ = false;
+  size_t width_ = 0;
+  int blocks_ = 0;
+  std::vector<int> chain_;  // blocks in chain order
+  std::string most_;        // width_ bytes a place: the highest high key so far
+  int end_ = 0;             // where the walk ends past the chain
+};
+
 // As MoveLastRecord, but the loaded block stays loaded: when the moved
 // record's entry lies in another block it is re-pointed in that block's
 // index records on the file (datafile/index_repoint.cpp). With `data`, the
 // data file's records are those bytes (ScreenRecordLength each) and the
-// record is moved there instead of on the data channel.
+// record is moved there instead of on the data channel. With `guide`, the
+// block of the moved record's sort value is found through it.
 int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
                                const IndexLogHook& log = {}, const FileAccess& access = {},
-                               std::string* data = nullptr);
+                               std::string* data = nullptr, BlockChainGuide* guide = nullptr);
 
 // Adds a new record: writes it at NextRecord and inserts its entry.
 // Returns kIndexOk and the record number in *number.

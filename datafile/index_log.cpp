@@ -30,8 +30,18 @@ int OpenIndexLog(Runtime& rt, int channel) {
 
 int WriteIndexLog(Runtime& rt, std::string_view tag, int record,
                   std::string_view key, int channel) {
-  return rt.files.Write(channel,
-                        IndexLogLine(tag, record, key, EntryLength(rt.cb) - 2));
+  // The line of IndexLogLine, made in a buffer kept from line to line: a
+  // run writes a line or three for every record it changes.
+  thread_local std::string line;
+  const size_t kl = static_cast<size_t>(std::max(0, EntryLength(rt.cb) - 2));
+  const size_t take = std::min(key.size(), kl);
+  line.assign(tag.substr(0, 2));
+  line.resize(2, ' ');
+  line += NumberText(record);
+  line.append(key.substr(0, take));
+  line.append(kl - take, ' ');
+  line += "\r\n";
+  return rt.files.Write(channel, line);
 }
 
 namespace {

@@ -6,15 +6,64 @@
 // again, for every record it deletes.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 
 namespace orbit {
 
+namespace {
+
+// The first `width` characters of a high key, blank-padded.
+void PaddedHighKey(const std::string& high, size_t width, char* out) {
+  for (size_t k = 0; k < width; ++k) out[k] = k < high.size() ? high[k] : ' ';
+}
+
+}  // namespace
+
+void BlockChainGuide::Make(const CommonBlock& cb, size_t width) {
+  chain_.clear();
+  most_.clear();
+  width_ = width;
+  blocks_ = cb.BlockCount;
+  std::string high(width, ' ');
+  int b = 1;
+  int steps = 0;
+  for (; b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount; ++steps) {
+    PaddedHighKey(cb.HighKey(b), width, high.data());
+    const size_t at = most_.size();
+    if (chain_.empty() || std::memcmp(high.data(), most_.data() + at - width, width) > 0)
+      most_ += high;
+    else
+      most_.append(most_, at - width, width);
+    chain_.push_back(b);
+    b = cb.NextBlock(b);
+  }
+  end_ = b;
+  made_ = true;
+}
+
+void BlockChainGuide::Locate(const CommonBlock& cb, std::string_view value, size_t width,
+                             int* block, int* steps) {
+  if (!made_ || width != width_ || cb.BlockCount != blocks_) Make(cb, width);
+  // The walk stops at the first block whose high key is not below the
+  // value: the first place whose highest key so far is not below it.
+  size_t lo = 0, hi = chain_.size();
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (std::memcmp(most_.data() + mid * width, value.data(), width) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  *block = lo < chain_.size() ? chain_[lo] : end_;
+  *steps = static_cast<int>(lo);
+}
+
 int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
                                const IndexLogHook& log, const FileAccess& access,
-                               std::string* data) {
+                               std::string* data, BlockChainGuide* guide) {
   CommonBlock& cb = rt.cb;
   if (removed.was_last || cb.NextRecord <= 1) return kIndexOk;
   auto bug = [&] {
@@ -67,9 +116,13 @@ int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
   };
   int b = 1;
   int steps = 0;
-  while (b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount && below(cb.HighKey(b))) {
-    b = cb.NextBlock(b);
-    ++steps;
+  if (guide) {
+    guide->Locate(cb, vc, c, &b, &steps);
+  } else {
+    while (b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount && below(cb.HighKey(b))) {
+      b = cb.NextBlock(b);
+      ++steps;
+    }
   }
   std::string buffer;
   for (; b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount; ++steps) {

@@ -165,6 +165,9 @@ class Scanner {
     for (size_t k = 0; k < len; k += 64) __builtin_prefetch(run_.data.data() + at + k);
   }
   int resume_block_ = 0, resume_passed_ = 0, resume_blocks_ = 0;
+  // The way to the block of a moved record's entry, kept from one delete
+  // to the next.
+  BlockChainGuide guide_;
 };
 
 bool Scanner::Log(std::string_view tag, int record, std::string_view key) {
@@ -319,13 +322,19 @@ Scanner::Step Scanner::Delete(int i) {
   const int block = cb_.LoadedBlock;
   const int blocks = cb_.BlockCount;
   if (!Log("DE", cb_.EntryRecord(i), cb_.EntryKey(i))) return Fail(kIndexIoError);
+  const std::string high_key = cb_.HighKey(block);
   RemovedEntry removed;
   if (int r = RemoveEntry(rt_, i, &removed, o_.access)) return Fail(r);
+  // The guide to the chain holds while the removal kept the block table's
+  // chain and high keys.
+  if (cb_.BlockCount != blocks || cb_.LoadedBlock != block || cb_.HighKey(block) != high_key)
+    guide_.Forget();
   bool log_ok = true;
   IndexLogHook hook = [&](std::string_view tag, int record, std::string_view key) {
     if (!Log(tag, record, key)) log_ok = false;
   };
-  if (int r = MoveLastRecordKeepingBlock(rt_, removed, hook, o_.access, &run_.data)) return Fail(r);
+  if (int r = MoveLastRecordKeepingBlock(rt_, removed, hook, o_.access, &run_.data, &guide_))
+    return Fail(r);
   if (!log_ok) return Fail(kIndexIoError);
   Report(true);
   if (cb_.NextRecord <= 1) return kStop;
