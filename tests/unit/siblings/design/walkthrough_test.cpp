@@ -209,6 +209,33 @@ TEST(NewUser, ChangesTheScreenHoldingRecordsWithoutLosingOne) {
   s.ExpectWhole("CUST");
 }
 
+TEST(NewUser, KeepsTheDataFieldsAndMakesAnotherKeyOverTheRecords) {
+  NewUser s;
+  ASSERT_NO_FATAL_FAILURE(s.DesignFirstScreen());
+  std::string csv = "CUSTOMER NO,NAME,CITY,ZIP,PHONE\n";
+  for (int n = 1; n <= 10; ++n)
+    csv += std::to_string(300 - n) + ",NAME " + std::to_string(n) + ",CITY,1000" +
+           std::to_string(n % 10) + ",\n";
+  ASSERT_NO_FATAL_FAILURE(s.AddRecords(csv));
+  const std::string before = s.Export("CUST");
+  // N: the data fields stay as they are (a data field typed is refused
+  // with 76); in the details NAME becomes a key field.
+  Outcome o = s.DesignScreen("CUST", "N");
+  ASSERT_TRUE(o.Chained("LAYSUB"));
+  EXPECT_EQ(s.cb().KeepRecordLength, 0);
+  o = s.Run("LAYSUB", To(14, 2) + "[AGE:__]" + "x" + "<End>" "Y");
+  ASSERT_TRUE(o.Chained("DESIGN"));
+  EXPECT_TRUE(s.Seen(o, "76-DATA FIELDS CANNOT BE ADDED, DELETED, OR MOVED WITHOUT RISK"));
+  o = s.Run("DESIGN", std::string("<Enter><Enter><Enter><Enter><Enter>") +  // CUSTOMER NO as it is
+                          "<Enter>" "Y" "<F2>" "x" "E");                     // NAME a key
+  EXPECT_TRUE(s.Seen(o, "SCREEN C:CUST SAVED - 10 RECORDS CARRIED OVER"));
+  const CommonBlock cb = s.Loaded("C:CUST");
+  EXPECT_EQ(cb.FieldTable(3, kKeyPosition), 7);  // NAME after CUSTOMER NO in the key
+  // The same records, each once; the index and control file agree.
+  EXPECT_EQ(s.Export("CUST"), before);
+  s.ExpectWhole("CUST");
+}
+
 TEST(NewUser, BuildsADerivedScreenInAnotherKeyOrderWithItsAlternateIndex) {
   NewUser s;
   ASSERT_NO_FATAL_FAILURE(s.DesignFirstScreen());
