@@ -441,10 +441,12 @@ OutputChoice OutputOf(const std::string& option) {
     const size_t at = device.find(d);
     if (at == std::string::npos) continue;
     c.device = d;
-    if (d != 'D' && at + 2 < device.size()) {
-      const char n = device[at + 2];
-      if (n >= '1' && n <= '3') c.printer = n - '0';
-    }
+    // The number after one separator ("P-2"); one that names no printer
+    // of the installation leaves the installation's printer.
+    int n = 0;
+    for (size_t i = at + 2; d != 'D' && i < device.size() && device[i] >= '0' && device[i] <= '9' && n < 10; ++i)
+      n = n * 10 + (device[i] - '0');
+    if (n >= 1 && n <= 3) c.printer = n;
     break;
   }
   return c;

@@ -183,7 +183,8 @@ TEST(RptMainOutput, OptionsOfALine) {
     int printer;
     bool form;
   } cases[] = {{"D     ", 'D', 0, false}, {"P-2;F ", 'P', 2, true}, {"P;F   ", 'P', 0, true},
-               {"W-3   ", 'W', 3, false}, {"D ;F  ", 'D', 0, true}, {"P     ", 'P', 0, false}};
+               {"W-3   ", 'W', 3, false}, {"D ;F  ", 'D', 0, true}, {"P     ", 'P', 0, false},
+               {"P-12  ", 'P', 0, false}, {"W-4;F ", 'W', 0, true}};
   for (const Case& c : cases) {
     const OutputChoice o = OutputOf(c.option);
     EXPECT_EQ(o.device, c.device) << c.option;
