@@ -168,6 +168,10 @@ class Scanner {
   // The way to the block of a moved record's entry, kept from one delete
   // to the next.
   BlockChainGuide guide_;
+  // The fields the query compares, and the record whose values only they
+  // hold (0 none).
+  std::vector<int> query_fields_ = QueryFields(cb_);
+  int partial_ = 0;
 };
 
 bool Scanner::Log(std::string_view tag, int record, std::string_view key) {
@@ -240,6 +244,11 @@ void Scanner::Run() {
     }
     if (step != kRestart) break;
   }
+  // The last record looked at holds all its values, as after a scan that
+  // fills every field.
+  std::string_view last;
+  if (partial_ > 0 && GetData(run_, cb_, partial_, last)) FieldValuesOfRecord(cb_, last);
+  partial_ = 0;
   Report(true);
 }
 
@@ -292,9 +301,19 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
       if (k >= 5 && k <= 7) return kStop;
     }
   }
-  // e. The position, and the values.
+  // e. The position, and the values: with a query only the fields it
+  // compares, all of them once the record is selected (or when it is the
+  // last one looked at, at the end of the scan).
   cb_.IndexPosition = static_cast<int16_t>(ordinal + 1);
-  if (cb_.KeyOnlyTest == 0) FieldValuesOfRecord(cb_, record);
+  partial_ = 0;
+  if (cb_.KeyOnlyTest == 0) {
+    if (cb_.QueryText.empty()) {
+      FieldValuesOfRecord(cb_, record);
+    } else {
+      QueryFieldValues(cb_, query_fields_, record);
+      partial_ = q;
+    }
+  }
   ++run_.looked_at;
   Report(false);
   // f. The query.
@@ -305,6 +324,10 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
       if (!run_.outcome) run_.outcome = kIndexBug;
     }
     if (r != kQueryTrue) return kNext;
+  }
+  if (partial_ > 0) {
+    FieldValuesOfRecord(cb_, record);
+    partial_ = 0;
   }
   // g. The whole record after a key-only test.
   if (cb_.KeyOnlyTest > 0) {

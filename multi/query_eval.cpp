@@ -233,6 +233,38 @@ int EvaluateCondition(Runtime& rt, int k) {
   return number();
 }
 
+std::vector<int> QueryFields(const CommonBlock& cb) {
+  std::vector<uint8_t> used(kMaxFieldsCapacity + 1, 0);
+  for (int k = 1; k <= kMaxQueryConditions; ++k)
+    for (const Operand& o : {LeftOf(cb, k), RightOf(cb, k)})
+      if (IsField(o.type) && o.ref >= 1 && o.ref <= kMaxFieldsCapacity)
+        used[static_cast<size_t>(o.ref)] = 1;
+  std::vector<int> fields;
+  for (int f = 1; f <= kMaxFieldsCapacity; ++f)
+    if (used[static_cast<size_t>(f)]) fields.push_back(f);
+  return fields;
+}
+
+void QueryFieldValues(CommonBlock& cb, const std::vector<int>& fields, std::string_view record) {
+  const int total = std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
+  for (const int f : fields) {
+    if (f > total) continue;  // FieldValuesOfRecord leaves these alone
+    const int len = cb.FieldTable(f, kDataLength);
+    const int off = cb.FieldTable(f, kRecordOffset);
+    std::string& v = cb.FieldValue(f);
+    if (len <= 0 || off < 1) {
+      v.clear();
+      continue;
+    }
+    const size_t at = static_cast<size_t>(off - 1);
+    if (at < record.size())
+      v.assign(record.substr(at, static_cast<size_t>(len)));
+    else
+      v.clear();
+    v.resize(static_cast<size_t>(len), ' ');
+  }
+}
+
 int EvaluateQuery(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   if (cb.QueryText.empty()) return kQueryTrue;

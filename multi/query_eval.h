@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/runtime.h"
 #include "datafile/datafile.h"
@@ -29,6 +30,14 @@ int EvaluateQuery(Runtime& rt, const FileAccess& access = {});
 
 // 1 when condition k holds for FieldValue, else 0.
 int EvaluateCondition(Runtime& rt, int k);
+
+// The fields whose FieldValue the conditions of the encoded query compare,
+// each once, in field order.
+std::vector<int> QueryFields(const CommonBlock& cb);
+// Fills FieldValue of those fields from a record as FieldValuesOfRecord
+// does (the others keep theirs): enough for EvaluateQuery, for a caller
+// that tests many records and fills every field only where it must.
+void QueryFieldValues(CommonBlock& cb, const std::vector<int>& fields, std::string_view record);
 
 // ---- pieces of a condition, for callers and tests ------------------------
 

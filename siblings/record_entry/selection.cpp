@@ -117,6 +117,11 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionPro
     data.clear();
   std::string record;
   int looked_at = 0;
+  // Only the fields the query compares are filled for each record; the
+  // last record tested gets all of them at the end, as a walk that fills
+  // every field leaves them.
+  const std::vector<int> query_fields = QueryFields(cb);
+  int last_tested = 0;
   for (const IndexEntry& e : entries) {
     if (e.record < 1 || e.record > cb.RecordCount) continue;
     const size_t at = static_cast<size_t>(e.record - 1) * len;
@@ -130,15 +135,26 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionPro
     }
     ++looked_at;
     if (!cb.QueryText.empty()) {
-      FieldValuesOfRecord(cb, rec);
+      QueryFieldValues(cb, query_fields, rec);
+      last_tested = e.record;
       const int v = EvaluateQuery(rt, access);
-      if (v == kQueryBug) return kQueryBug;
+      if (v == kQueryBug) {
+        FieldValuesOfRecord(cb, rec);
+        return kQueryBug;
+      }
       if (v != kQueryTrue) continue;
     }
     records->push_back(static_cast<int16_t>(e.record));
     if (texts) (*texts)[static_cast<size_t>(e.record)] = std::string(rec);
     if (progress && looked_at % kProgressEvery == 0)
       progress(looked_at, static_cast<int>(records->size()));
+  }
+  if (last_tested > 0) {
+    const size_t at = static_cast<size_t>(last_tested - 1) * len;
+    if (len > 0 && at + len <= data.size())
+      FieldValuesOfRecord(cb, std::string_view(data).substr(at, len));
+    else if (ReadDataRecord(rt, last_tested, record, access) == kIndexOk)
+      FieldValuesOfRecord(cb, record);
   }
   if (cb.SortKeyLength > 0) {
     SortRecords(cb, *records, [&](int n) {

@@ -87,6 +87,26 @@ TEST_F(MultiRunTest, UpdateAppliesThePatternsToEverySelectedRecord) {
   ExpectSound();
 }
 
+// After the scan the field values are the whole last record looked at,
+// selected or not, as the query leaves them.
+TEST_F(MultiRunTest, FieldValuesAreTheLastRecordLookedAt) {
+  const std::vector<std::string> c005 = {"C005", "ECHO", "BOSTON", "500"};
+  Query(3, 1, "DENVER");
+  ASSERT_EQ(RunMulti(kMultiUpdate, {{2, "Z"}}), kIndexOk);
+  EXPECT_EQ(run.processed, 1);
+  for (int f = 1; f <= 4; ++f)
+    EXPECT_EQ(cb().FieldValue(f), Pad(c005[static_cast<size_t>(f - 1)],
+                                      static_cast<size_t>(cb().FieldTable(f, kDataLength))))
+        << "field " << f;
+  CloseFamily(rt());
+  ASSERT_EQ(OpenFamily(rt(), quiet), kIndexOk) << message;
+  cb().IndexPosition = 1;
+  Query(3, 1, "BOSTON");
+  ASSERT_EQ(RunMulti(kMultiUpdate, {{2, "Y"}}), kIndexOk);  // the last one selected
+  EXPECT_EQ(cb().FieldValue(2), Pad("YCHO", 12));
+  EXPECT_EQ(cb().FieldValue(4), Pad("500", 6));
+}
+
 TEST_F(MultiRunTest, BlankPatternClearsAndStarsOnlyLeaveTheField) {
   Query(1, 1, "C002");
   ASSERT_EQ(RunMulti(kMultiUpdate, {{2, "!"}, {3, "****"}}), kIndexOk);
