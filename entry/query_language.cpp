@@ -235,9 +235,11 @@ class Encoder {
       }
       const int deepest = t;
       int p = InnermostBelow(t, pos);
+      // Up the sets that hold the condition, each named in its parent (a
+      // set numbered between the two is a sibling's, not a parent).
       while (c < p) {
         append(p, -t);
-        t = t - 1;
+        t = p;
         p = InnermostBelow(t, pos);
       }
       if (p < 1) {

@@ -76,6 +76,8 @@ TEST_F(QueryEvalTest, QueriesOverTheFixture) {
       {"(#4=DENVER OR #4=AUSTIN) AND #5<0", "4"},
       {"#4=DENVER OR (#4=AUSTIN AND #5>0)", "2"},
       {"(#3=A*) AND (#4=B*)", "15"},
+      // Parentheses that hold no condition ("(X)") before a set that does.
+      {"(#3(X)(=A* AND #4=B*) AND #5>0)", "1"},
       {"#3>#4", "34"},                        // two text fields
       {"#5>#2", ""},                          // two numbers
       {"ABC=#3", "1"},                        // literal on the left
