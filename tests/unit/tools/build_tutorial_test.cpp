@@ -35,11 +35,11 @@ std::set<std::string> IdentifiersInSources() {
   std::set<std::string> ids;
   const std::regex call(R"re(ShowHelp\s*\([^,()]*,\s*"([0-9]\.[0-9]{2}(\.[0-9])?)")re");
   for (const char* dir : {"common", "main", "layout", "forms", "procedures", "relations",
-                          "entry", "multi", "definition", "datafile"}) {
+                          "entry", "multi", "definition", "datafile", "siblings"}) {
     std::error_code ec;
     fs::path d = fs::path(ORBIT_SOURCE_DIR) / dir;
     if (!fs::is_directory(d, ec)) continue;
-    for (const auto& f : fs::directory_iterator(d, ec)) {
+    for (const auto& f : fs::recursive_directory_iterator(d, ec)) {
       if (f.path().extension() != ".cpp") continue;
       std::string text = ReadText(f.path());
       for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
