@@ -94,6 +94,19 @@ int ReadForm(Files& files, FormFile& form) {
 
 }  // namespace
 
+ScreenFileEntry FormItem(int row, int col, int length, const std::string& title, int linked,
+                         int section) {
+  ScreenFileEntry e;
+  e.SetAttribute(kRow, static_cast<int16_t>(row));
+  e.SetAttribute(kColumn, static_cast<int16_t>(col));
+  e.SetAttribute(kDataLength, static_cast<int16_t>(length));
+  e.SetAttribute(kLinkedField, static_cast<int16_t>(linked));
+  e.SetAttribute(kSizeCode, kSizeNormal);
+  e.SetAttribute(kSectionCode, static_cast<int16_t>(section));
+  e.text[0] = title;
+  return e;
+}
+
 std::string FormBaseName(std::string_view screen_name) {
   std::string name = WithoutExtension(screen_name);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

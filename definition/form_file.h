@@ -81,6 +81,11 @@ struct FormFile {
   const std::string& LinkText(int i) const { return items.at(static_cast<size_t>(i - 1)).text[1]; }
 };
 
+// A form item of normal size at `row`, `col` (1-based) with `length`
+// columns, linked to data field `linked` (0 for a text item) in `section`.
+ScreenFileEntry FormItem(int row, int col, int length, const std::string& title, int linked,
+                         int section);
+
 // "C:CUSTOMER.SCR" or "C:CUSTOMER" -> "C:CUSTOMER" (upper case).
 std::string FormBaseName(std::string_view screen_name);
 

@@ -736,14 +736,17 @@ LargeSymbols InstallationSymbols(Runtime& rt) {
   return s;
 }
 
-int PrintReport(Runtime& rt, const ReportRequest& request, const std::vector<std::string>& records) {
+int PrintReport(Runtime& rt, const ReportRequest& request, const std::vector<std::string>& records,
+                bool condensed) {
   const CommonBlock& cb = rt.cb;
   const LargeSymbols symbols = InstallationSymbols(rt);
   ReportOptions options = request.options;
   options.lines_per_page = cb.LinesPerPage;
   const auto pages = LayOutReport(request.form, request.source, records, request.groups, options,
                                   symbols.height);
-  const std::string text = PrinterText(cb, pages, PrinterCodesOf(cb.PrinterType), symbols);
+  const PrinterCodes& codes = PrinterCodesOf(cb.PrinterType);
+  std::string text = PrinterText(cb, pages, codes, symbols);
+  if (condensed) text = std::string(codes.half_on) + text + std::string(codes.half_off);
   const int id = std::clamp<int>(cb.PrinterId, 1, 3);
   return rt.printers.Print(cb.PrinterDevice(id), text);
 }

@@ -171,10 +171,12 @@ struct ReportRequest {
 
 // Prints the report on printer PrinterId (device PrinterDevice(PrinterId))
 // with the codes of PrinterType, pages of LinesPerPage lines (in place of
-// the request's). Returns 0, or the error of the printer (68 when it is not
+// the request's). `condensed` sends the whole report in the printer type's
+// condensed print (17 characters an inch), so that 160 columns fit the
+// paper. Returns 0, or the error of the printer (68 when it is not
 // available).
 int PrintReport(Runtime& rt, const ReportRequest& request,
-                const std::vector<std::string>& records);
+                const std::vector<std::string>& records, bool condensed = false);
 
 // Shows the report on the screen, a page of MessageRow - 2 lines at a
 // time, with "PAGE n OF m" on the message row: PgDn or Enter the next page

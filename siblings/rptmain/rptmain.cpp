@@ -156,15 +156,7 @@ FormFile ListingForm(const std::string& screen, const std::vector<std::string>& 
   FormFile form;
   form.base_screen = screen;
   auto item = [&](int row, int col, int length, int linked, int section, const std::string& title) {
-    ScreenFileEntry e;
-    e.SetAttribute(kRow, static_cast<int16_t>(row));
-    e.SetAttribute(kColumn, static_cast<int16_t>(col));
-    e.SetAttribute(kDataLength, static_cast<int16_t>(length));
-    e.SetAttribute(kLinkedField, static_cast<int16_t>(linked));
-    e.SetAttribute(kSizeCode, kSizeNormal);
-    e.SetAttribute(kSectionCode, static_cast<int16_t>(section));
-    e.text[0] = title;
-    form.items.push_back(e);
+    form.items.push_back(FormItem(row, col, length, title, linked, section));
   };
   item(1, 1, 0, 0, kSectionHeader, "REPORT OF " + screen);
   struct Place {
@@ -207,21 +199,6 @@ std::string FormOfView(Runtime& rt, const PrologueResult& pro, const std::string
   return "";
 }
 
-// The wide print: the report in the printer type's condensed print (17
-// characters an inch), so that the 160 columns of a line fit the paper.
-int PrintWide(Runtime& rt, const ReportRequest& request, const std::vector<std::string>& records) {
-  const CommonBlock& cb = rt.cb;
-  const LargeSymbols symbols = InstallationSymbols(rt);
-  ReportOptions options = request.options;
-  options.lines_per_page = cb.LinesPerPage;
-  const auto pages = LayOutReport(request.form, request.source, records, request.groups, options,
-                                  symbols.height);
-  const PrinterCodes& codes = PrinterCodesOf(cb.PrinterType);
-  const std::string text =
-      std::string(codes.half_on) + PrinterText(cb, pages, codes, symbols) + std::string(codes.half_off);
-  return rt.printers.Print(cb.PrinterDevice(std::clamp<int>(cb.PrinterId, 1, 3)), text);
-}
-
 // Reports the records through the form or the listing on the device.
 int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, const std::string& screen,
            const std::vector<std::string>& titles, const ReportSource& source,
@@ -249,7 +226,7 @@ int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, co
   const int16_t saved = cb.PrinterId;
   if (out.printer >= 1 && out.printer <= 3) cb.PrinterId = static_cast<int16_t>(out.printer);
   const std::string device = cb.PrinterDevice(std::clamp<int>(cb.PrinterId, 1, 3));
-  const int error = out.device == 'W' ? PrintWide(rt, request, records) : PrintReport(rt, request, records);
+  const int error = PrintReport(rt, request, records, out.device == 'W');
   cb.PrinterId = saved;
   if (error != 0) {
     Note(rt, "68-PRINTER " + device + " IS NOT AVAILABLE");

@@ -21,15 +21,7 @@ namespace {
 using Chain = std::vector<std::string>;
 
 ScreenFileEntry Item(int row, int col, int length, const std::string& title, int linked, int section) {
-  ScreenFileEntry e;
-  e.SetAttribute(kRow, static_cast<int16_t>(row));
-  e.SetAttribute(kColumn, static_cast<int16_t>(col));
-  e.SetAttribute(kDataLength, static_cast<int16_t>(length));
-  e.SetAttribute(kLinkedField, static_cast<int16_t>(linked));
-  e.SetAttribute(kSizeCode, kSizeNormal);
-  e.SetAttribute(kSectionCode, static_cast<int16_t>(section));
-  e.text = {title, "", "", ""};
-  return e;
+  return FormItem(row, col, length, title, linked, section);
 }
 
 std::string Pad(std::string s, size_t n) {

@@ -34,15 +34,7 @@ std::string Adm(const std::string& first, const std::string& second, const std::
 }
 
 ScreenFileEntry Item(int row, int col, int length, const std::string& title, int linked, int section) {
-  ScreenFileEntry e;
-  e.SetAttribute(kRow, static_cast<int16_t>(row));
-  e.SetAttribute(kColumn, static_cast<int16_t>(col));
-  e.SetAttribute(kDataLength, static_cast<int16_t>(length));
-  e.SetAttribute(kLinkedField, static_cast<int16_t>(linked));
-  e.SetAttribute(kSizeCode, kSizeNormal);
-  e.SetAttribute(kSectionCode, static_cast<int16_t>(section));
-  e.text = {title, "", "", ""};
-  return e;
+  return FormItem(row, col, length, title, linked, section);
 }
 
 // Compares with the golden file; ORBIT_UPDATE_GOLDEN=1 writes it instead.
