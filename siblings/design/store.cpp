@@ -360,10 +360,11 @@ bool DefinitionConsistent(Runtime& rt, bool derived) {
   return !faults;
 }
 
-bool AskTryAgain(Runtime& rt) {
+// A yes/no question on the message row, asked again after its help page.
+static bool AskUntilAnswered(Runtime& rt, const char* text, const char* help_id) {
   YesNoQuestion q;
-  q.text = "THE SCREEN COULD NOT BE STORED - TRY AGAIN ? (Y/N)";
-  q.help_id = "1.04.3";
+  q.text = text;
+  q.help_id = help_id;
   q.at.col = rt.cb.LeftMargin;
   for (;;) {
     const YesNo a = AskYesNo(rt, q);
@@ -371,15 +372,12 @@ bool AskTryAgain(Runtime& rt) {
   }
 }
 
+bool AskTryAgain(Runtime& rt) {
+  return AskUntilAnswered(rt, "THE SCREEN COULD NOT BE STORED - TRY AGAIN ? (Y/N)", "1.04.3");
+}
+
 bool AskBackToLayout(Runtime& rt) {
-  YesNoQuestion q;
-  q.text = "THE SCREEN HAS FAULTS - BACK TO THE LAYOUT ? (Y/N)";
-  q.help_id = "1.04.2";
-  q.at.col = rt.cb.LeftMargin;
-  for (;;) {
-    const YesNo a = AskYesNo(rt, q);
-    if (a != YesNo::kHelpShown) return a == YesNo::kYes;
-  }
+  return AskUntilAnswered(rt, "THE SCREEN HAS FAULTS - BACK TO THE LAYOUT ? (Y/N)", "1.04.2");
 }
 
 bool StoreScreen(Runtime& rt, DesignState& st) {
