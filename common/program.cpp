@@ -3,6 +3,7 @@
 #include <map>
 
 #include "common/chain_codes.h"
+#include "common/screen_prims.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 
@@ -45,6 +46,24 @@ void ChainOrEnd(Runtime& rt, const std::string& name) {
   const int error = rt.Chain(rt.cb.ProgramDrive + name);
   rt.exit_message = "cannot start " + name + ": " + ErrorWords(error);
   rt.EndSession(1);
+}
+
+void ChainAskingForDiskette(Runtime& rt, const std::string& name, const std::string& prompt) {
+  for (;;) {
+    rt.files.CloseAll();
+    const int error = rt.Chain(rt.cb.ProgramDrive + name);  // returns only when it failed
+    if (error != kDiskNotReady) {
+      rt.exit_message = "cannot start " + name + ": " + ErrorWords(error);
+      rt.EndSession(1);
+    }
+    rt.con.Color(7, 0);
+    ClearMessageArea(rt);
+    rt.con.Color(15, 0);
+    rt.con.Locate(rt.cb.MessageRow, rt.cb.LeftMargin);
+    rt.con.Print(prompt);
+    PressAnyKey(rt);
+    rt.con.Color(7, 0);
+  }
 }
 
 void ChainBackToMain(Runtime& rt) {

@@ -43,6 +43,14 @@ void RunProgram(Runtime& rt, const ProgramDescriptor& program);
 // ends with status 1 and a message naming the program and the reason.
 [[noreturn]] void ChainOrEnd(Runtime& rt, const std::string& name);
 
+// Chains the program `name` of the program drive with every file closed.
+// While the drive cannot be reached (the program diskette is not in it),
+// `prompt` is shown on the message row with a key wait and the chain is
+// tried again; a program that is not there at all ends the session as
+// ChainOrEnd does.
+[[noreturn]] void ChainAskingForDiskette(Runtime& rt, const std::string& name,
+                                         const std::string& prompt);
+
 // Back to the main program's restart path: every file closed, ChainCode -1,
 // ORBIT1 of the program drive, or of the current drive when the program
 // drive cannot be reached (as STARTUP reaches it); else the session ends.

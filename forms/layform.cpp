@@ -68,7 +68,6 @@ std::string TwoDigits(int n) {
   return s.substr(s.size() - 2);
 }
 
-char FrameChar(const std::string& s) { return s.empty() ? ' ' : s[0]; }
 
 std::string Padded(std::string_view text, size_t width, char fill = ' ') {
   std::string s(text.substr(0, width));
@@ -121,16 +120,8 @@ class FormItemEditor {
   // Chains the next program; while its drive cannot be reached the user is
   // asked to insert the program diskette, and the chain is tried again.
   [[noreturn]] void ChainTo(const char* program) {
-    for (;;) {
-      rt_.files.CloseAll();
-      rt_.Chain(cb_.ProgramDrive + program);  // returns only when it failed
-      con_.Color(15, 0);
-      ClearMessageArea(rt_);
-      PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin,
-              "INSERT PROGRAM DISKETTE IN DRIVE " + cb_.ProgramDrive.substr(0, 2));
-      PressAnyKey(rt_);
-      con_.Color(7, 0);
-    }
+    ChainAskingForDiskette(rt_, program,
+                           "INSERT PROGRAM DISKETTE IN DRIVE " + cb_.ProgramDrive.substr(0, 2));
   }
 
   // ---- the data-field list --------------------------------------------------------
@@ -164,9 +155,9 @@ class FormItemEditor {
     constexpr int kBoxColumn = 65, kTopRow = 10, kLastListRow = 18, kBottomRow = 19;
     Highlight();
     auto line = [&](int row, const std::string& frame, const std::string& rest) {
-      PrintAt(rt_, row, kBoxColumn, std::string(1, FrameChar(frame)) + rest);
+      PrintAt(rt_, row, kBoxColumn, std::string(1, static_cast<char>(FirstCharOf(frame))) + rest);
     };
-    const std::string bar(14, FrameChar(cb_.FrameHorizontal));
+    const std::string bar(14, static_cast<char>(FirstCharOf(cb_.FrameHorizontal)));
     line(kTopRow, cb_.FrameTopLeft, bar);
     line(kTopRow + 1, cb_.FrameVertical, " #.   NAME    ");
     line(kTopRow + 2, cb_.FrameVertical, " --  ------   ");
@@ -623,7 +614,7 @@ class FormItemEditor {
   void NameHintBar() {
     con_.Color(0, 7);
     con_.Locate(cb_.MessageRow - 1, cb_.LeftMargin);
-    con_.PrintRepeat(static_cast<uint8_t>(FrameChar(cb_.FrameHorizontal)), cb_.RightMargin);
+    con_.PrintRepeat(FirstCharOf(cb_.FrameHorizontal), cb_.RightMargin);
     con_.Color(7, 0);
   }
 

@@ -26,7 +26,6 @@ constexpr const char* kLookupHint =
     " USE PgUp/PgDn KEYS TO SCROLL; PRESS F5 TO CLEAR LOOKUP_LIST";
 constexpr int kFormModeWidth = 73;
 
-uint8_t FrameChar(const std::string& s) { return s.empty() ? ' ' : static_cast<uint8_t>(s[0]); }
 
 // A number right-aligned in `width` characters ("##", "#####").
 std::string Picture(long value, int width) {
@@ -189,7 +188,7 @@ void Laysub::DrawMap() {
 void Laysub::DrawFrameLine() {
   con_.Color(0, 7);
   con_.Locate(cb_.MessageRow - 1, cb_.LeftMargin);
-  con_.PrintRepeat(FrameChar(cb_.FrameHorizontal), cb_.RightMargin);
+  con_.PrintRepeat(FirstCharOf(cb_.FrameHorizontal), cb_.RightMargin);
   con_.Color(7, 0);
 }
 
@@ -695,15 +694,7 @@ void Laysub::ChainTo(const char* program) { ChainProgram(rt_, program); }
 // ---- the program ------------------------------------------------------------------------
 
 void ChainProgram(Runtime& rt, const char* program) {
-  for (;;) {
-    rt.files.CloseAll();
-    rt.Chain(rt.cb.ProgramDrive + program);
-    // The program diskette is not in its drive.
-    rt.con.Color(15, 0);
-    ClearMessageArea(rt);
-    rt.con.Print("INSERT DISKETTE #1 IN DRIVE " + rt.cb.ProgramDrive.substr(0, 2));
-    PressAnyKey(rt);
-  }
+  ChainAskingForDiskette(rt, program, "INSERT DISKETTE #1 IN DRIVE " + rt.cb.ProgramDrive.substr(0, 2));
 }
 
 void LaysubMain(Runtime& rt, const PrologueResult& pro) {

@@ -21,7 +21,6 @@ constexpr int kPageSize = 10;
 constexpr int kBoxEntries = 5;
 constexpr int kBoxTop = 10, kBoxLeft = 65, kBoxInside = 14;
 
-uint8_t FrameChar(const std::string& s) { return s.empty() ? ' ' : static_cast<uint8_t>(s[0]); }
 
 std::string TwoDigits(int n) {
   std::string s = std::to_string(n);
@@ -123,12 +122,12 @@ void Laysub::ShowLookupBox() {
   if (IsMonochrome(cb_)) con_.Color(0, 7);
   else con_.Color(15, 2);
   con_.Locate(kBoxTop, kBoxLeft);
-  con_.PrintChar(FrameChar(cb_.FrameTopLeft));
-  con_.PrintRepeat(FrameChar(cb_.FrameHorizontal), kBoxInside);
+  con_.PrintChar(FirstCharOf(cb_.FrameTopLeft));
+  con_.PrintRepeat(FirstCharOf(cb_.FrameHorizontal), kBoxInside);
   for (int k = 0; k < kBoxEntries; ++k) {
     const int n = st_.lookup_first + k;
     con_.Locate(kBoxTop + 1 + k, kBoxLeft);
-    con_.PrintChar(FrameChar(cb_.FrameVertical));
+    con_.PrintChar(FirstCharOf(cb_.FrameVertical));
     if (n <= count) {
       std::string title = st_.lookup_entries[static_cast<size_t>(n - 1)].Title().substr(0, 10);
       title.resize(10, ' ');
@@ -138,8 +137,8 @@ void Laysub::ShowLookupBox() {
     }
   }
   con_.Locate(kBoxTop + 1 + kBoxEntries, kBoxLeft);
-  con_.PrintChar(FrameChar(cb_.FrameBottomLeft));
-  con_.PrintRepeat(FrameChar(cb_.FrameHorizontal), kBoxInside);
+  con_.PrintChar(FirstCharOf(cb_.FrameBottomLeft));
+  con_.PrintRepeat(FirstCharOf(cb_.FrameHorizontal), kBoxInside);
   con_.Color(7, 0);
 }
 

@@ -21,12 +21,6 @@ const std::vector<int> kCancelKeywords = {1, 78};      // start afresh, close th
 // Positions in kOrderKeywords.
 enum OrderChoice { kRowOrder = 1, kColumnOrder = 2, kUserOrder = 3, kKeepOrder = 4 };
 
-uint8_t FrameChar(const std::string& s) { return s.empty() ? ' ' : static_cast<uint8_t>(s[0]); }
-
-bool AnyInUse(const CommonBlock& cb, const std::vector<int>& rows) {
-  return std::any_of(rows.begin(), rows.end(),
-                     [&](int r) { return r >= 1 && r <= 80 && cb.KeywordTable(r, 3) == "Y"; });
-}
 
 // The number typed at a FIELD_NUMBER prompt; 0 when the answer is not one.
 int NumberAnswer(const std::string& text) {
@@ -51,7 +45,7 @@ std::vector<int> Identity(int n) {
 void Laysub::SequenceSeparator(const std::string& title) {
   con_.Color(0, 7);
   con_.Locate(cb_.MessageRow - 1, cb_.LeftMargin);
-  con_.PrintRepeat(FrameChar(cb_.FrameHorizontal), cb_.RightMargin);
+  con_.PrintRepeat(FirstCharOf(cb_.FrameHorizontal), cb_.RightMargin);
   const int col = title == "FIELD SEQUENCE" ? cb_.LeftMargin + 28 : cb_.LeftMargin + 10;
   PrintAt(rt_, cb_.MessageRow - 1, col, title);
   con_.Color(7, 0);
@@ -67,7 +61,7 @@ Laysub::SequenceEnd Laysub::Apply(const std::vector<int>& order, int last_key) {
 
 Laysub::SequenceEnd Laysub::FieldSequenceStep() {
   const int n = Entries();
-  if (n <= 1 || (!Form() && !AnyInUse(cb_, kOrderKeywords))) {
+  if (n <= 1 || (!Form() && !AnyKeywordInUse(cb_, kOrderKeywords))) {
     for (int i = 1; i <= n; ++i) cb_.FieldOrigin(i) = cb_.SequenceOrigin(i);
     return {};
   }
@@ -141,7 +135,7 @@ Laysub::SequenceEnd Laysub::UserDefinedOrder() {
   afresh();
   for (;;) {
     SequenceSeparator("USER_DEFINED FIELD SEQUENCE ( NON_HIGHLIGHTED NUMBERS )");
-    if (!AnyInUse(cb_, kChoiceKeywords)) return complete(0);
+    if (!AnyKeywordInUse(cb_, kChoiceKeywords)) return complete(0);
     CommandPrompt(rt_, 1, kChoiceKeywords);
     const CommandAnswer a = CommandInput(rt_, 1, kChoiceKeywords);
     // A field number is told apart before any keyword is looked at.
@@ -184,7 +178,7 @@ bool Laysub::CancelMode(std::vector<int>& chosen) {
   };
   for (;;) {
     SequenceSeparator("CANCEL USER_DEFINED FIELD SEQUENCE ( HIGHLIGHTED NUMBERS )");
-    if (!AnyInUse(cb_, kCancelKeywords)) {
+    if (!AnyKeywordInUse(cb_, kCancelKeywords)) {
       close_gaps();
       return true;
     }

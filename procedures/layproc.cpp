@@ -367,10 +367,7 @@ class ProcedureDesigner {
 
   // ---- the command prompt -------------------------------------------------------
 
-  bool AnyCommand() const {
-    return std::any_of(kCommandRows.begin(), kCommandRows.end(),
-                       [&](int r) { return cb_.KeywordTable(r, 3) == "Y"; });
-  }
+  bool AnyCommand() const { return AnyKeywordInUse(cb_, kCommandRows); }
 
   Step Prompt(bool draw_menu) {
     if (!AnyCommand()) ChainDesign();

@@ -100,12 +100,7 @@ void DesignNote(Runtime& rt, const std::string& text) {
 }
 
 void ChainFromDesign(Runtime& rt, const char* program) {
-  for (;;) {
-    rt.files.CloseAll();
-    rt.Chain(rt.cb.ProgramDrive + program);
-    // The program diskette is not in its drive.
-    DesignNote(rt, "INSERT DISKETTE #1 IN DRIVE " + rt.cb.ProgramDrive.substr(0, 2));
-  }
+  ChainAskingForDiskette(rt, program, "INSERT DISKETTE #1 IN DRIVE " + rt.cb.ProgramDrive.substr(0, 2));
 }
 
 void DesignMain(Runtime& rt, const PrologueResult& pro) {

@@ -45,5 +45,25 @@ TEST(Program, BackToTheMainProgramClosesTheFilesAndTakesTheCurrentDriveIfNeeded)
   }
 }
 
+TEST(Program, AProgramDriveThatIsNotReadyIsAskedForAfterEveryTry) {
+  ProgramRig rig;
+  rig.cb().ProgramDrive = "Q:";  // no folder: not ready
+  Outcome o = rig.RunPart("xy", [&] {
+    ChainAskingForDiskette(rig.rt(), "PANQRY", "INSERT DISKETTE #1 IN DRIVE Q:");
+  });
+  EXPECT_EQ(o.kind, Outcome::kKeysOut);  // asked a third time
+  EXPECT_EQ(rig.WaitsShowing(rig.cb().MessageRow, rig.cb().LeftMargin,
+                             "INSERT DISKETTE #1 IN DRIVE Q:, PRESS ANY KEY TO PROCEED"),
+            3);
+}
+
+TEST(Program, AProgramThatIsNotThereEndsTheSessionInsteadOfAskingForEver) {
+  ProgramRig rig;
+  Outcome o = rig.RunPart("", [&] { ChainAskingForDiskette(rig.rt(), "NOSUCH", "INSERT"); });
+  EXPECT_EQ(o.kind, Outcome::kEnd);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(rig.rt().exit_message, "cannot start NOSUCH: file not found");
+}
+
 }  // namespace
 }  // namespace orbit
