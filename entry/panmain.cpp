@@ -186,6 +186,10 @@ int Panmain::OpenHome(const FileChoice& choice) {
   if (alternate) SetAlternateIndexNames(cb_, choice.alternate);
   cb_.AlternateIndexName = choice.alternate;
   cb_.DerivedScreenFlag = 0;
+  // A changed screen's commit cut short after its commit record replaces
+  // the screen file with the family's other files: finished first, so that
+  // the definition read is the one of the data file.
+  FinishFamilyCommitBeforeReading(rt_);
   const int total = LoadScreen(rt_, kLoadForEntry);
   if (total < 0) return 1;
   if (total == 0) {

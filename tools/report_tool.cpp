@@ -100,6 +100,11 @@ int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, std::
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, screen);
   cb.DataDriveLetter = screen.substr(0, 1);
+  {
+    FileAccess quiet;
+    quiet.quiet = true;
+    FinishFamilyCommitBeforeReading(rt, quiet);
+  }
   if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
     return Fail(error, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
   con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");

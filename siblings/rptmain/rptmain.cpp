@@ -91,6 +91,10 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
   const bool alternate = From3(master) != From3(entry);
   cb.ScreenFileName = out.screen + ".SCR";
   if (alternate) SetAlternateIndexNames(cb, out.screen);
+  // A changed screen's commit cut short after its commit record replaces
+  // the screen file with the family's other files: finished first, so that
+  // the definition read is the one of the data file.
+  FinishFamilyCommitBeforeReading(rt);
   if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName))) {
     Note(rt, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
     return 1;

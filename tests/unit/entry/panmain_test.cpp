@@ -48,6 +48,23 @@ TEST(Panmain, LookUpRefusalsTheSelectionListAndFindByKey) {
   EXPECT_EQ(s.cb().AlternateIndexName, "");
 }
 
+TEST(Panmain, AChangedScreensCommitCutShortIsFinishedBeforeTheScreenIsRead) {
+  // DESIGN's change of CUSTOMER was killed after its commit record: the new
+  // screen file still stands under its staged name.
+  EntrySession s;
+  std::string screen = s.env.ReadHost("C/CUSTOMER.SCR");
+  const size_t at = screen.find("HARBOR LANE TRADING - CUSTOMERS");
+  ASSERT_NE(at, std::string::npos);
+  screen.replace(at, 31, "HARBOR LANE TRADING - CLIENTELE");
+  s.env.WriteHost("C/CUSTOMER.$CR", screen);
+  s.env.WriteHost("C/CUSTOMER.$CM", "ORBIT FAMILY COMMIT\r\nCUSTOMER.SCR\r\nEND\r\n");
+  Outcome o = FromDataEntry(s, "");
+  ASSERT_EQ(o.kind, Outcome::kKeysOut);
+  EXPECT_EQ(ProgramRig::At(s.Last(), 2, 24, 31), "HARBOR LANE TRADING - CLIENTELE");
+  EXPECT_EQ(s.env.ReadHost("C/CUSTOMER.SCR"), screen);
+  EXPECT_FALSE(std::filesystem::exists(s.env.Host("C/CUSTOMER.$CM")));
+}
+
 TEST(Panmain, SortOnAPartOfAFieldRefusesAWrongStartAndALengthPastTheEnd) {
   EntrySession s;
   // NAME (entry 3) is 30 characters long.
