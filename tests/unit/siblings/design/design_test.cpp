@@ -113,6 +113,14 @@ struct HeldScreen : DesignRig {
         << error;
     EXPECT_EQ(BuildFamilyFromCsv(env.Host("B/CUST.SCR"), env.Host("B/CUST.csv"), &error), 0) << error;
   }
+  // CUST registered in SCREEN.ADM for the access name ACME.
+  void Register() {
+    AdminRecord rec;
+    rec.first_name = rec.second_name = "B:CUST    ";
+    rec.access_name = "ACME";
+    rec.type_code = "SC";
+    ASSERT_EQ(WriteAdminList(rt(), ScreenAdmName(cb()), {rec}), 0);
+  }
   // Entry i as LAYSUB leaves it: where it stands and what it came from.
   void Put(int i, int row, int len, const std::string& title, int origin) {
     ScreenFileEntry e;
@@ -204,11 +212,7 @@ TEST(Design, ASaveThatCannotBeWrittenShowsItsMessageAndLeavesTheOldFilesWhole) {
     for (Design design : {Design::kNew, Design::kChanged, Design::kDerived}) {
       SCOPED_TRACE(static_cast<int>(drive) * 10 + static_cast<int>(design));
       HeldScreen rig;
-      AdminRecord rec;
-      rec.first_name = rec.second_name = "B:CUST    ";
-      rec.access_name = "ACME";
-      rec.type_code = "SC";
-      ASSERT_EQ(WriteAdminList(rig.rt(), ScreenAdmName(rig.cb()), {rec}), 0);
+      rig.Register();
       const std::string adm = rig.env.ReadHost("B/SCREEN.ADM");
       const std::string keys = design == Design::kNew       ? "1NEWONE<Enter>B"
                                : design == Design::kChanged ? "1CUST<Enter>BY"
@@ -305,11 +309,7 @@ TEST(Design, AScreenNotSavedIsStoredAgainOnY) {
 
 TEST(Design, ADerivedScreenNotStoredIsStoredAgainAsItWas) {
   HeldScreen rig;
-  AdminRecord rec;
-  rec.first_name = rec.second_name = "B:CUST    ";
-  rec.access_name = "ACME";
-  rec.type_code = "SC";
-  ASSERT_EQ(WriteAdminList(rig.rt(), ScreenAdmName(rig.cb()), {rec}), 0);
+  rig.Register();
   ASSERT_TRUE(rig.Run("DESIGN", "2CUST<Enter>BBYCITY<Enter>").Chained("LAYSUB"));
   ASSERT_TRUE(rig.Run("LAYSUB", "[CITY:________]<Up>[NO:______]<End>YY").Chained("DESIGN"));
   FaultyIo faulty(SystemIo());
@@ -368,11 +368,7 @@ TEST(Admin, RemovingAScreenAsksAboutItsFilesSeparately) {
   for (bool files_too : {false, true}) {
     SCOPED_TRACE(files_too);
     HeldScreen rig;
-    AdminRecord rec;
-    rec.first_name = rec.second_name = "B:CUST    ";
-    rec.access_name = "ACME";
-    rec.type_code = "SC";
-    ASSERT_EQ(WriteAdminList(rig.rt(), ScreenAdmName(rig.cb()), {rec}), 0);
+    rig.Register();
     rig.cb().ChainCode = kChainAdmin;
     rig.cb().DataDriveLetter = "B";
     Outcome o = rig.Run("ADMIN", std::string("R1<Enter>Y") + (files_too ? "Y" : "N") + "<End>");
@@ -387,11 +383,7 @@ TEST(Admin, RemovingAScreenAsksAboutItsFilesSeparately) {
 
 TEST(Admin, AScreensFilesStayWhileAnotherSessionHoldsItsFamily) {
   HeldScreen rig;
-  AdminRecord rec;
-  rec.first_name = rec.second_name = "B:CUST    ";
-  rec.access_name = "ACME";
-  rec.type_code = "SC";
-  ASSERT_EQ(WriteAdminList(rig.rt(), ScreenAdmName(rig.cb()), {rec}), 0);
+  rig.Register();
   rig.cb().ChainCode = kChainAdmin;
   rig.cb().DataDriveLetter = "B";
   rig.rt().files.SetLockWait(30);
@@ -409,11 +401,7 @@ TEST(Admin, AScreensFilesStayWhileAnotherSessionHoldsItsFamily) {
 
 TEST(Design, ADerivedScreenInAnotherKeyOrderGetsItsAlternateIndex) {
   HeldScreen rig;
-  AdminRecord rec;
-  rec.first_name = rec.second_name = "B:CUST    ";
-  rec.access_name = "ACME";
-  rec.type_code = "SC";
-  ASSERT_EQ(WriteAdminList(rig.rt(), ScreenAdmName(rig.cb()), {rec}), 0);
+  rig.Register();
   Outcome menu = rig.Run("DESIGN", "2CUST<Enter>BBYCITY<Enter>");
   ASSERT_TRUE(menu.Chained("LAYSUB"));
   EXPECT_TRUE(rig.SeenText(menu, "ENTER BASE SCREEN NAME =>"));
