@@ -54,7 +54,7 @@ void PutEntryInTables(CommonBlock& cb, int entry, const ScreenFileEntry& stored,
 // ---- loading -----------------------------------------------------------
 
 // How a screen file is read: the channel, whether the edit
-// specifications, rules and reserve texts are taken (otherwise they keep
+// patterns, rules and reserve texts are taken (otherwise they keep
 // their contents), and whether range wildcards are converted.
 struct ScreenLoad {
   int channel = 2;

@@ -59,7 +59,7 @@ bool IsNumericSpec(const CommonBlock& cb, std::string_view spec);
 // The stored pairs for a format of one type letter per position; a format
 // whose first letter is numeric gives one pair for the whole field of
 // `width` positions. Letters are taken as they are; an empty format gives
-// an empty specification.
+// an empty edit pattern.
 std::string EncodeEditSpec(const CommonBlock& cb, std::string_view format, int width);
 
 // ---- kinds ---------------------------------------------------------------

@@ -14,7 +14,7 @@ namespace orbit {
 // Matches entries 1..FieldTotal against the base screen BaseScreenFileName
 // by title: a matched data field takes the base field's length and record
 // position (RecordOffset), and with ChainCode 0 also its edit
-// specification, rule and attributes 6 to 17; unmatched data fields keep
+// pattern, rule and attributes 6 to 17; unmatched data fields keep
 // RecordOffset -1. When a titled data field stood before the base's first
 // key field, ControlFileName and IndexFileName become the ".CTS" and ".INS"
 // of ScreenFileName. A base key field missing from the derived screen, or

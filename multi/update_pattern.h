@@ -19,7 +19,7 @@ namespace orbit {
 std::string TrimPattern(std::string_view pattern, int data_length);
 
 // True when the field's type letter (the second character of its edit
-// specification) is one of NumericTypeCodes.
+// pattern) is one of NumericTypeCodes.
 bool IsNumericField(const CommonBlock& cb, int field);
 
 struct PatternResult {

@@ -32,7 +32,7 @@ class RulesTest : public ::testing::Test {
 
 // ---- edit specifications -----------------------------------------------------
 
-TEST_F(RulesTest, EditSpecificationsExpandPairByPair) {
+TEST_F(RulesTest, EditPatternsExpandPairByPair) {
   struct Case {
     int width;
     std::string spec;
@@ -55,7 +55,7 @@ TEST_F(RulesTest, EditSpecificationsExpandPairByPair) {
   EXPECT_EQ(o::ExpandEditSpec(cb(), 1).size(), 80u);
 }
 
-TEST_F(RulesTest, EncodedSpecificationsExpandToTheirFormat) {
+TEST_F(RulesTest, EncodedPatternsExpandToTheirFormat) {
   for (const std::string format : {"AAANN", "LBBN", "N", "AAAAAAAAAAAA"}) {
     cb().FieldTable(1, o::kDataLength) = static_cast<int16_t>(format.size());
     cb().FieldEditSpec(1) = o::EncodeEditSpec(cb(), format, static_cast<int>(format.size()));
@@ -189,7 +189,7 @@ TEST_F(RulesTest, AssignmentsAreReadIntoTheirParts) {
   EXPECT_EQ(excess, 2);
 }
 
-TEST_F(RulesTest, AssignedValuesAreCheckedAgainstTheEditSpecification) {
+TEST_F(RulesTest, AssignedValuesAreCheckedAgainstTheEditPattern) {
   Field(3, "NNN", "ASSIGN 12A");
   EXPECT_EQ(o::CheckAssignmentText(cb(), 1, true, nullptr, nullptr), o::kRuleBadEditSpec);
   EXPECT_EQ(o::CheckAssignmentText(cb(), 1, false, nullptr, nullptr), o::kRuleOk);
