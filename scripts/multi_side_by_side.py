@@ -25,13 +25,12 @@ usage: scripts/multi_side_by_side.py [--build build] [--reps 7]
 import argparse
 import os
 import random
-import resource
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
+
+from timed_run import run
 
 COLUMNS = ["CUSTOMER NO", "NAME", "CONTACT", "STREET", "CITY", "STATE", "ZIP",
            "PHONE", "CREDIT LIMIT", "CUSTOMER SINCE", "REMARKS"]
@@ -49,20 +48,6 @@ OPERATIONS = {
     "delete": (["delete", "CUSTOMER.SCR", "--where", "#6=BOSTON"],
                "BEGIN; DELETE FROM customer WHERE city='BOSTON'; COMMIT;"),
 }
-
-
-def run(cmd, cwd, stdin=None):
-    """Runs a command; returns ((wall seconds, CPU seconds of the child), its
-    output)."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.perf_counter()
-    proc = subprocess.run(cmd, cwd=cwd, input=stdin, capture_output=True, text=True)
-    wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    if proc.returncode != 0:
-        sys.exit(f"{' '.join(cmd)} failed ({proc.returncode}): {proc.stderr.strip()}")
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return (wall, cpu), proc.stdout
 
 
 def write_csv(path, n):

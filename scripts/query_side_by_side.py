@@ -27,13 +27,12 @@ import csv
 import io
 import os
 import random
-import resource
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
+
+from timed_run import run
 
 COLUMNS = ["CUSTOMER NO", "NAME", "CONTACT", "STREET", "CITY", "STATE", "ZIP",
            "PHONE", "CREDIT LIMIT", "CUSTOMER SINCE", "REMARKS"]
@@ -52,20 +51,6 @@ QUERIES = {
     "sorted": (["query", "CUSTOMER.SCR", "--where", "#6=BOSTON AND #10>1000", "--sort", "3-"],
                f"SELECT * FROM customer WHERE {WHERE} ORDER BY name DESC, no;"),
 }
-
-
-def run(cmd, cwd, stdin=None):
-    """Runs a command; returns ((wall seconds, CPU seconds of the child), its
-    output)."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.perf_counter()
-    proc = subprocess.run(cmd, cwd=cwd, input=stdin, capture_output=True, text=True)
-    wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    if proc.returncode != 0:
-        sys.exit(f"{' '.join(cmd)} failed ({proc.returncode}): {proc.stderr.strip()}")
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return (wall, cpu), proc.stdout
 
 
 def write_csv(path, n):
