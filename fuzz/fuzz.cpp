@@ -99,6 +99,9 @@ World::World(int keys)
       rt(con, drives, files, clock, printers, settings) {
   // Files may grow to a size a fuzzer's memory allows.
   io.SetMaxFileSize(int64_t{64} << 20);
+  // Every file lives in memory, where there are no symbolic links; looking
+  // for links on the host would only cost system calls at each name.
+  for (char letter : {'A', 'B', 'C'}) drives.SetLinksAllowed(letter, true);
   clock.Fix("2026-12-22 10:30:00");
   SetPasswordCost(1);  // a password protected per input, at the least cost
   SetCommonDefaults(rt.cb);

@@ -54,9 +54,9 @@ std::vector<std::string_view> Parts(std::string_view input, size_t count);
 
 // A whole runtime whose files live in memory: drives A, B and C are empty
 // folders of a temporary home made once per process (names resolve on the
-// host), every file is in `io`. The console holds `keys` Enter keys for
-// messages that wait; a program that asks for more ends by KeysExhausted,
-// which the targets catch.
+// host, without looking for links), every file is in `io`. The console
+// holds `keys` Enter keys for messages that wait; a program that asks for
+// more ends by KeysExhausted, which the targets catch.
 struct World {
   explicit World(int keys = 8);
   World(const World&) = delete;

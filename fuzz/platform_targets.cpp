@@ -74,7 +74,9 @@ void FuzzSettings(std::string_view input) {
   w.files.ApplySettings(s);
   w.printers.ApplySettings(s);
   // Folders of drives come from the settings; names never resolve outside
-  // the folder of their drive.
+  // the folder of their drive. Links are refused unless the settings allow
+  // them, as in an installation.
+  for (char letter = 'A'; letter <= 'Z'; ++letter) w.drives.SetLinksAllowed(letter, false);
   w.drives.ApplySettings(s);
   std::string_view names = parts[1];
   for (int n = 0; n < 64 && !names.empty(); ++n) {

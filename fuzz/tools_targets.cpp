@@ -8,6 +8,7 @@
 #include "fuzz/fuzz.h"
 #include "tools/csv.h"
 #include "tools/file_tool.h"
+#include "tools/tool_session.h"
 
 namespace orbit::fuzz {
 
@@ -37,6 +38,9 @@ const fs::path& ImportFolder() {
     World w;
     LoadFixedScreen(w, "B:FUZZ.SCR", {6, 10, 8});
     WriteHost(f / "FUZZ.SCR", *w.Get("B:FUZZ.SCR"));
+    // Syncing to the disk guards against power loss, not what a fuzzer
+    // looks for, and would cost most of each input's time.
+    ToolSettings().Set("files", "durable", "no");
     return f;
   }();
   return folder;
