@@ -6,6 +6,10 @@
 #   scripts/fuzz.sh -t 300 family query  two targets, 5 minutes each
 #   scripts/fuzz.sh -r 10000000 -j 4     10 million inputs per target,
 #                                        four targets at a time
+#   scripts/fuzz.sh -r 4000000 -w 4 family
+#                                        one target as four processes that
+#                                        share its corpus, 1 million
+#                                        inputs each
 #   scripts/fuzz.sh -s 1 -t 3            every target 3 seconds from random
 #                                        seed 1 (the test command's run)
 #   scripts/fuzz.sh --available          exit 0 when clang and its fuzzer
@@ -26,12 +30,14 @@ seconds=5
 runs=""
 seed=""
 jobs=1
+workers=1
 targets=()
 while (($#)); do
   case $1 in
     -t) seconds=$2; shift 2 ;;
     -r) runs=$2; shift 2 ;;
     -j) jobs=$2; shift 2 ;;
+    -w) workers=$2; shift 2 ;;
     -s) seed=$2; shift 2 ;;
     --available | --list) mode=$1; shift ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
@@ -39,6 +45,8 @@ while (($#)); do
     *) targets+=("$1"); shift ;;
   esac
 done
+
+[[ $workers =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: -w takes a number of processes" >&2; exit 2; }
 
 all_targets() { for d in fuzz/corpus/*/; do basename "$d"; done; }
 if [[ ${mode:-} == --list ]]; then all_targets; exit 0; fi
@@ -82,20 +90,42 @@ echo "fuzz: building ${#targets[@]} target(s) in build-fuzz/"
 cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" --target "${build_targets[@]}" >build-fuzz/build.log 2>&1 ||
   { tail -30 build-fuzz/build.log; echo "fuzz: the build failed (build-fuzz/build.log)" >&2; exit 2; }
 
-run_one() {
-  local t=$1 work=build-fuzz/corpus/$1 found=build-fuzz/findings/$1 log=build-fuzz/logs/$1.log
-  mkdir -p "$work" "$found" build-fuzz/logs
+# One process of target $1: worker $2 of $workers, its log $3.
+run_worker() {
+  local t=$1 k=$2 log=$3 work=build-fuzz/corpus/$1 found=build-fuzz/findings/$1
   local limit=(-max_total_time="$seconds")
-  [[ -n $runs ]] && limit=(-runs="$runs")
-  [[ -n $seed ]] && limit+=(-seed="$seed")
-  # Leaks are not what a short-lived reader's fuzzing looks for.
-  if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     "build-fuzz/fuzz_$t" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-       -artifact_prefix="$found/" "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
-    echo "fuzz: $t: clean, $(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?') inputs"
+  # The inputs are shared out; the first workers take what does not divide.
+  [[ -n $runs ]] && limit=(-runs="$((runs / workers + (k < runs % workers ? 1 : 0)))")
+  [[ -n $seed ]] && limit+=(-seed="$((seed + k))")
+  # Leaks are not what a short-lived reader's fuzzing looks for. Workers
+  # take up each other's finds from the corpus folder as they go.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "build-fuzz/fuzz_$t" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$found/" "$work" "fuzz/corpus/$t" >"$log" 2>&1
+}
+
+run_one() {
+  local t=$1 found=build-fuzz/findings/$1
+  mkdir -p "build-fuzz/corpus/$t" "$found" build-fuzz/logs
+  local logs=() wpids=() k status=0
+  for ((k = 0; k < workers; ++k)); do
+    if ((workers == 1)); then logs+=("build-fuzz/logs/$t.log"); else logs+=("build-fuzz/logs/$t.$k.log"); fi
+    run_worker "$t" "$k" "${logs[k]}" &
+    wpids+=($!)
+  done
+  for k in "${!wpids[@]}"; do wait "${wpids[k]}" || status=1; done
+  local inputs=0 n log
+  for log in "${logs[@]}"; do
+    n=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+    inputs=$((inputs + n))
+  done
+  if ((status == 0)); then
+    echo "fuzz: $t: clean, $inputs inputs"
   else
-    echo "fuzz: $t: FOUND SOMETHING: $(ls -t "$found" | head -1) (log: $log)"
-    grep -a -m3 -E 'ERROR:|runtime error|broken promise|timeout' "$log" | sed 's/^/    /' || true
+    echo "fuzz: $t: FOUND SOMETHING: $(ls -t "$found" | head -1) (log: ${logs[*]})"
+    for log in "${logs[@]}"; do
+      grep -a -m3 -E 'ERROR:|runtime error|broken promise|timeout' "$log" | sed 's/^/    /' || true
+    done
     return 1
   fi
 }
