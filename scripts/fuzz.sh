@@ -90,6 +90,10 @@ echo "fuzz: building ${#targets[@]} target(s) in build-fuzz/"
 cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" --target "${build_targets[@]}" >build-fuzz/build.log 2>&1 ||
   { tail -30 build-fuzz/build.log; echo "fuzz: the build failed (build-fuzz/build.log)" >&2; exit 2; }
 
+# The targets' temporary homes go to memory where the system has it: the
+# import target writes host files, which a disk makes wait.
+if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+
 # One process of target $1: worker $2 of $workers, its log $3.
 run_worker() {
   local t=$1 k=$2 log=$3 work=build-fuzz/corpus/$1 found=build-fuzz/findings/$1
