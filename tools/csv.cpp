@@ -7,6 +7,19 @@
 
 namespace orbit {
 
+namespace {
+// UTF-8's byte-order mark, which may open a CSV file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Commas, quotes and line ends are quoted, and so is a byte-order mark
+// that begins a field: at the start of a file the reader would take it for
+// the file's own mark.
+bool NeedsQuotes(std::string_view value) {
+  return value.find_first_of(",\"\r\n") != std::string_view::npos ||
+         value.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+}
+}  // namespace
+
 CsvReader::CsvReader(std::string_view text) : buffer_(text) {}
 
 CsvReader::CsvReader(std::istream& in) : in_(&in) {}
@@ -36,7 +49,7 @@ bool CsvReader::Next(CsvRow& row) {
   if (failed_) return false;
   if (!started_) {
     started_ = true;
-    if (Peek(0) == 0xEF && Peek(1) == 0xBB && Peek(2) == 0xBF) pos_ += 3;
+    if (Peek(0) == 0xEF && Peek(1) == 0xBB && Peek(2) == 0xBF) pos_ += kByteOrderMark.size();
   }
   // Empty lines hold no row.
   for (;;) {
@@ -113,7 +126,7 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int* error_line,
 }
 
 std::string CsvField(std::string_view value) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
+  if (!NeedsQuotes(value)) return std::string(value);
   std::string out = "\"";
   for (char c : value) {
     if (c == '"') out += '"';
@@ -127,7 +140,7 @@ void AppendCsvLine(std::string& out, const std::vector<std::string>& fields) {
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) out += ',';
     const std::string& v = fields[i];
-    if (v.find_first_of(",\"\r\n") == std::string::npos)
+    if (!NeedsQuotes(v))
       out += v;
     else
       out += CsvField(v);

@@ -55,7 +55,7 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int* error_line,
               std::string* error);
 
 // One field as it is written: quoted when it holds a comma, a quote or a
-// line end.
+// line end, or begins with a byte-order mark.
 std::string CsvField(std::string_view value);
 // A row of fields ended by CR LF.
 std::string CsvLine(const std::vector<std::string>& fields);

@@ -394,6 +394,12 @@ TEST(DataFileCsvTest, FieldsAreQuotedOnlyWhenNeeded) {
   EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"a", "b\"c"}));
   EXPECT_EQ(rows[1].line, 3);
   EXPECT_EQ(rows[1].fields[0], "x\r\ny");
+  // A first field that begins with a byte-order mark keeps it through a
+  // write and a read.
+  const std::vector<std::string> marked = {"\xEF\xBB\xBF" "A", "B"};
+  ASSERT_TRUE(ParseCsv(CsvLine(marked), rows, &line, &why));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].fields, marked);
   std::string pc;
   EXPECT_TRUE(Utf8ToPcText("M\xC3\xBCLLER", pc, &why));
   EXPECT_EQ(pc, "M\x81LLER");
