@@ -11,15 +11,28 @@ std::string IndexLogName(const CommonBlock& cb) {
   return NameWithoutExtension(cb.DataFileName) + ".LOG";
 }
 
+namespace {
+
+// Appends the line IndexLogLine makes.
+void AppendIndexLogLine(std::string& line, std::string_view tag, int record,
+                        std::string_view key, int key_length) {
+  const size_t kl = static_cast<size_t>(std::max(0, key_length));
+  const size_t take = std::min(key.size(), kl);
+  const size_t start = line.size();
+  line.append(tag.substr(0, 2));
+  line.resize(start + 2, ' ');
+  line += NumberText(record);
+  line.append(key.substr(0, take));
+  line.append(kl - take, ' ');
+  line += "\r\n";
+}
+
+}  // namespace
+
 std::string IndexLogLine(std::string_view tag, int record, std::string_view key,
                          int key_length) {
-  std::string line(tag.substr(0, 2));
-  line.resize(2, ' ');
-  line += NumberText(record);
-  std::string k(key.substr(0, std::min(key.size(), static_cast<size_t>(std::max(0, key_length)))));
-  k.resize(static_cast<size_t>(std::max(0, key_length)), ' ');
-  line += k;
-  line += "\r\n";
+  std::string line;
+  AppendIndexLogLine(line, tag, record, key, key_length);
   return line;
 }
 
@@ -30,17 +43,11 @@ int OpenIndexLog(Runtime& rt, int channel) {
 
 int WriteIndexLog(Runtime& rt, std::string_view tag, int record,
                   std::string_view key, int channel) {
-  // The line of IndexLogLine, made in a buffer kept from line to line: a
-  // run writes a line or three for every record it changes.
+  // Made in a buffer kept from line to line: a run writes a line or three
+  // for every record it changes.
   thread_local std::string line;
-  const size_t kl = static_cast<size_t>(std::max(0, EntryLength(rt.cb) - 2));
-  const size_t take = std::min(key.size(), kl);
-  line.assign(tag.substr(0, 2));
-  line.resize(2, ' ');
-  line += NumberText(record);
-  line.append(key.substr(0, take));
-  line.append(kl - take, ' ');
-  line += "\r\n";
+  line.clear();
+  AppendIndexLogLine(line, tag, record, key, EntryLength(rt.cb) - 2);
   return rt.files.Write(channel, line);
 }
 

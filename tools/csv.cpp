@@ -136,14 +136,22 @@ std::string CsvField(std::string_view value) {
   return out;
 }
 
+void AppendPcTextCsvField(std::string& out, std::string_view codes) {
+  for (const unsigned char c : codes)
+    if (c < 0x20 || c > 0x7E || c == ',' || c == '"') {
+      out += CsvField(Cp437ToUtf8(codes));
+      return;
+    }
+  out += codes;
+}
+
 void AppendCsvLine(std::string& out, const std::vector<std::string>& fields) {
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) out += ',';
-    const std::string& v = fields[i];
-    if (!NeedsQuotes(v))
-      out += v;
+    if (NeedsQuotes(fields[i]))
+      out += CsvField(fields[i]);
     else
-      out += CsvField(v);
+      out += fields[i];
   }
   out += "\r\n";
 }

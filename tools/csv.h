@@ -57,6 +57,10 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int* error_line,
 // One field as it is written: quoted when it holds a comma, a quote or a
 // line end, or begins with a byte-order mark.
 std::string CsvField(std::string_view value);
+// Appends a field of PC codes as CSV in UTF-8: printable ASCII that needs
+// no quotes as it is stored, anything else through the code page and the
+// quoting.
+void AppendPcTextCsvField(std::string& out, std::string_view codes);
 // A row of fields ended by CR LF.
 std::string CsvLine(const std::vector<std::string>& fields);
 // Appends a row of fields ended by CR LF to `out`.

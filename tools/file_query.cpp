@@ -67,23 +67,6 @@ std::string_view FieldText(const CommonBlock& cb, int f, std::string_view record
   return v;
 }
 
-// Appends a field of PC codes as CSV: in UTF-8, quoted when it must be.
-// `utf8` is room for the converted text, kept from field to field.
-void AppendCsvField(std::string& out, std::string_view codes, std::string& utf8) {
-  utf8.clear();
-  for (const char c : codes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 32 && u < 127)
-      utf8 += c;  // the PC codes of printable ASCII are its own
-    else
-      AppendUtf8(utf8, Cp437ToUnicode(u));
-  }
-  if (utf8.find_first_of(",\"\r\n") == std::string::npos)
-    out += utf8;
-  else
-    out += CsvField(utf8);
-}
-
 std::vector<std::string> Items(const std::string& s) {
   std::vector<std::string> out;
   size_t from = 0;
@@ -139,12 +122,11 @@ int RunFileQuery(const FileQueryCommand& c, std::ostream& out, std::string* erro
   std::vector<std::string> values;
   for (int f : fields) values.push_back(Cp437ToUtf8(Title(cb, f)));
   std::string text = CsvLine(values);
-  std::string utf8;
   for (int16_t n : records) {
     const std::string& record = texts[static_cast<size_t>(n)];
     for (size_t k = 0; k < fields.size(); ++k) {
       if (k) text += ',';
-      AppendCsvField(text, FieldText(cb, fields[k], record), utf8);
+      AppendPcTextCsvField(text, FieldText(cb, fields[k], record));
     }
     text += "\r\n";
     if (text.size() >= (1u << 16)) {

@@ -314,13 +314,6 @@ int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error
       }
       spans.push_back(span);
     }
-    // Printable ASCII that needs no quotes is written as it is stored; any
-    // other value goes through the code page and the CSV quoting.
-    auto plain = [](std::string_view v) {
-      for (unsigned char c : v)
-        if (c < 0x20 || c > 0x7E || c == ',' || c == '"') return false;
-      return true;
-    };
     int bad_record = 0;
     bool whole = VisitIndexEntries(cb, cv, index, [&](int n, std::string_view) {
       if (bad_record) return;
@@ -333,8 +326,7 @@ int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error
         if (k) text += ',';
         std::string_view v = record.substr(spans[k].start, spans[k].length);
         while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
-        if (plain(v)) text.append(v);
-        else text += CsvField(Cp437ToUtf8(v));
+        AppendPcTextCsvField(text, v);
       }
       text += "\r\n";
       ++count;
