@@ -1,5 +1,6 @@
 #include "common/editline.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/chain_codes.h"
@@ -33,7 +34,14 @@ class Editor {
     // A field whose end lies before its start is taken as one column wide.
     if (st_.field_end < st_.field_start) st_.field_end = st_.field_start;
     width_ = st_.field_end - st_.field_start + 1;
-    st_.text.resize(static_cast<size_t>(width_), '_');
+    const size_t width = static_cast<size_t>(width_);
+    if (st_.filler.size() != width || st_.text.size() != width) {
+      // A text given anew: the places past it are filler.
+      const size_t given = std::min(st_.text.size(), width);
+      st_.filler.assign(width, false);
+      for (size_t i = given; i < width; ++i) st_.filler[i] = true;
+    }
+    st_.text.resize(width, kFieldFiller);
     cursor_ = st.col;
     if (cursor_ < st.field_start) cursor_ = st.field_start;
     if (cursor_ > st.field_end) cursor_ = st.field_end;
@@ -99,7 +107,9 @@ class Editor {
       if (s == scan::kDel) {
         size_t i = static_cast<size_t>(cursor_ - st_.field_start);
         st_.text.erase(i, 1);
-        st_.text.push_back('_');
+        st_.text.push_back(kFieldFiller);
+        st_.filler.erase(st_.filler.begin() + static_cast<long>(i));
+        st_.filler.push_back(true);
         Redraw();
         continue;
       }
@@ -118,7 +128,9 @@ class Editor {
   }
 
   void Put(uint8_t c) {
-    st_.text[static_cast<size_t>(cursor_ - st_.field_start)] = static_cast<char>(c);
+    const size_t i = static_cast<size_t>(cursor_ - st_.field_start);
+    st_.text[i] = static_cast<char>(c);
+    st_.filler[i] = false;
     con_.Color(text_fg_, text_bg_);
     con_.Locate(st_.row, cursor_);
     con_.PrintChar(c);
@@ -166,6 +178,8 @@ class Editor {
       size_t i = static_cast<size_t>(cursor_ - st_.field_start);
       st_.text.insert(i, 1, static_cast<char>(k.code));
       st_.text.pop_back();
+      st_.filler.insert(st_.filler.begin() + static_cast<long>(i), false);
+      st_.filler.pop_back();
       Redraw();
       ++cursor_;
       if (cursor_ >= st_.field_end) return;
@@ -208,6 +222,27 @@ std::string UppercaseText(const CommonBlock& cb, std::string_view text) {
       c = cb.UpperAlphabet[p];
   }
   return out;
+}
+
+std::string EditState::Value() const {
+  auto is_filler = [&](size_t i) { return i < filler.size() && filler[i]; };
+  size_t n = text.size();
+  while (n > 0 && is_filler(n - 1)) --n;
+  std::string v = text.substr(0, n);
+  for (size_t i = 0; i < n; ++i)
+    if (is_filler(i)) v[i] = ' ';
+  return v;
+}
+
+std::string WithoutTrailingBlanks(std::string_view value) {
+  const size_t end = value.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(value.substr(0, end + 1));
+}
+
+std::string ShownWithFiller(std::string_view value, int width) {
+  std::string s = WithoutTrailingBlanks(value.substr(0, static_cast<size_t>(std::max(0, width))));
+  s.resize(static_cast<size_t>(std::max(0, width)), kFieldFiller);
+  return s;
 }
 
 std::string TrimField(std::string_view text) {

@@ -33,19 +33,29 @@ enum EditExit : int {
   kExitAltF4 = 53,
 };
 
+// The character that shows an empty place of a field.
+constexpr char kFieldFiller = '_';
+
 struct EditState {
   int row = 1;          // cursor row when called (the field's row)
   int col = 1;          // column where editing starts
   int field_start = 1;  // first and last screen column of the field
   int field_end = 1;
-  std::string text;     // one character per column; "_" marks empty
+  std::string text;     // one character per column; kFieldFiller where empty
   bool hidden = false;  // typed characters drawn black on black
   bool keyword_mode = false;
   bool name_only = false;
   int cursor = 0;       // column of the cursor on exit
+  // One flag per column: the place holds filler, not a character. EditLine
+  // sets it when it starts on a text that is not yet as wide as the field
+  // (every place past the text given is filler), then keeps it as the
+  // places are typed over, deleted and shifted; a "_" typed or given is a
+  // character.
+  std::vector<bool> filler;
 
   // A field of `width` columns from (row, col), editing from its start.
-  // An empty text shows as underscores.
+  // `text` is the field's value, every character of it a character; the
+  // places after it are filler and show as kFieldFiller.
   static EditState Field(int row, int col, int width, std::string text = {}) {
     EditState st;
     st.row = row;
@@ -54,6 +64,11 @@ struct EditState {
     st.text = std::move(text);
     return st;
   }
+
+  // The field's value: its text up to its last character that is not
+  // filler, a filler place before that character read as a blank. Only the
+  // filler after the last character typed (or given) is filler.
+  std::string Value() const;
 };
 
 // Holds ChainCode at a line-editor context (kChainLineEditorExtra, ...)
@@ -97,7 +112,15 @@ struct CommandAnswer {
 CommandAnswer CommandInput(Runtime& rt, int mode, const std::vector<int>& rows,
                            bool three_digits = false);
 
-// Field text helpers: trailing blanks and underscores removed.
+// Field text helpers: trailing blanks and underscores removed. For a field
+// whose value may hold "_" of its own, EditState::Value tells filler and
+// characters apart.
 std::string TrimField(std::string_view text);
+// A value as a field shows it before it is edited: the places after its
+// last non-blank character as kFieldFiller, `width` columns.
+std::string ShownWithFiller(std::string_view value, int width);
+// A value without its trailing blanks: what EditState::Field is given for
+// a stored value, so that the blanks after it are filler.
+std::string WithoutTrailingBlanks(std::string_view value);
 
 }  // namespace orbit

@@ -52,7 +52,7 @@ constexpr int16_t kSetAnd = 11;
 constexpr int16_t kSetOr = 12;
 
 struct QueryWork {
-  // The query as typed, without trailing underscores; empty = no query.
+  // The query as typed, without the field's filler after it; empty = no query.
   // Written by PANMAIN, read by everyone who tests whether a query is on.
   std::string QueryText;
   // One row of seven codes per condition (condition, QueryColumn); written

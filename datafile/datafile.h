@@ -264,9 +264,9 @@ int CheckEntryRecord(Runtime& rt, int i, const FileAccess& access = {});
 
 // ---- finding -------------------------------------------------------------
 
-// Find by key: `typed` is the value typed for the sort field (trailing
-// blanks and underscores are dropped, the rest upper-cased) and works as a
-// prefix. When found, IndexPosition is the ordinal after the entry, the
+// Find by key: `typed` is the value typed for the sort field, without the
+// entry field's filler (trailing blanks are dropped, the rest upper-cased;
+// a "_" is a character of the value) and works as a prefix. When found, IndexPosition is the ordinal after the entry, the
 // record is read into `record` and FieldValue is filled.
 int FindByKey(Runtime& rt, std::string_view typed, std::string* record,
               const FileAccess& access = {});

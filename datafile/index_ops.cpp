@@ -287,7 +287,7 @@ int FindByKey(Runtime& rt, std::string_view typed, std::string* record,
               const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   std::string_view t0 = typed;
-  while (!t0.empty() && (t0.back() == ' ' || t0.back() == '_')) t0.remove_suffix(1);
+  while (!t0.empty() && t0.back() == ' ') t0.remove_suffix(1);
   const std::string t = UpperKey(cb, t0);
   const size_t n = t.size();
   const size_t c = std::min<size_t>(n, kHighKeyStored);

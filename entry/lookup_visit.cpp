@@ -507,7 +507,8 @@ void Panmain::FindInLookup() {
     }
     return;
   }
-  std::string typed = TrimField(ed.text);
+  // The value typed: only the filler after its last character is empty.
+  std::string typed = WithoutTrailingBlanks(ed.Value());
   if (!NumericField(cb_, f)) typed.erase(0, typed.find_first_not_of(' ') == std::string::npos
                                                ? typed.size()
                                                : typed.find_first_not_of(' '));

@@ -50,9 +50,7 @@ int Panmain::QueryEntry() {
     const int col = cb_.LeftMargin;
     PrintAt(rt_, row, col, "ENTER QUERY=>");
     const int field = col + 13;
-    std::string shown = typed.substr(0, kQueryFieldWidth);
-    shown.resize(kQueryFieldWidth, '_');
-    PrintAt(rt_, row, field, shown);
+    PrintAt(rt_, row, field, ShownWithFiller(typed, kQueryFieldWidth));
     EditState ed = EditState::Field(row, field, kQueryFieldWidth, typed.substr(0, kQueryFieldWidth));
     rt_.con.Locate(row, field);
     const int code = EditLine(rt_, ed);
@@ -74,7 +72,9 @@ int Panmain::QueryEntry() {
       EditUserNotes(rt_);
       continue;
     }
-    typed = ed.text.substr(0, ed.text.find('_'));
+    // The query is all that was typed: only the filler after its last
+    // character is empty, a "_" in it is a character of a value.
+    typed = WithoutTrailingBlanks(ed.Value());
     std::string message;
     const int r = EncodeQuery(cb_, typed, &message);
     if (r != kQueryAccepted) {

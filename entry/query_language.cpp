@@ -34,8 +34,10 @@ struct Failure {
 bool CompactForm(std::string_view query, std::string& out) {
   std::string t(query);
   t += ' ';
+  // Character 255 is a blank of the PC's character set; "_" is a character
+  // like any other (the entry leaves no filler in the query).
   for (char& c : t)
-    if (c == '_' || static_cast<unsigned char>(c) == 255) c = ' ';
+    if (static_cast<unsigned char>(c) == 255) c = ' ';
   out.clear();
   size_t word = std::string::npos;  // start of the pending word
   auto end_word = [&](size_t at) {

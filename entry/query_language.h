@@ -33,10 +33,11 @@ enum QueryCheckResult : int {
 // The example line shown below every message of the checks.
 constexpr const char* kQueryExample = "EXAMPLE: ( #2=ABC  OR  #3<>#4 ) AND #6<200";
 
-// Checks `query` (the text typed, before its first underscore) and, when
-// every check passes, stores the encoded tables and QueryText in the
-// common block; an empty query clears them. A refused query changes
-// nothing and gives its message number, with the message text in *message.
+// Checks `query` (the text typed, up to its last character; "_" is a
+// character of a value like any other) and, when every check passes,
+// stores the encoded tables and QueryText in the common block; an empty
+// query clears them. A refused query changes nothing and gives its message
+// number, with the message text in *message.
 int EncodeQuery(CommonBlock& cb, std::string_view query, std::string* message = nullptr);
 
 // Clears the encoded query and QueryText.

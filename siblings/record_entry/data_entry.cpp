@@ -34,20 +34,16 @@ int RecordAtOrdinal(const CommonBlock& cb, int ordinal) {
   return 0;
 }
 
-// A value as the entry area shows it: empty places at the end as "_".
-std::string Shown(std::string value, int width, bool hidden) {
-  value.resize(static_cast<size_t>(std::max(0, width)), ' ');
-  if (hidden) return std::string(static_cast<size_t>(std::max(0, width)), '_');
-  size_t end = value.find_last_not_of(' ');
-  size_t from = end == std::string::npos ? 0 : end + 1;
-  for (size_t i = from; i < value.size(); ++i) value[i] = '_';
-  return value;
+// A value as the entry area shows it: empty places at the end as filler.
+std::string Shown(const std::string& value, int width, bool hidden) {
+  if (hidden) return std::string(static_cast<size_t>(std::max(0, width)), kFieldFiller);
+  return ShownWithFiller(value, width);
 }
 
-// The text typed into an entry area as a value: "_" are empty places.
-std::string Typed(std::string text, int width) {
-  for (char& c : text)
-    if (c == '_') c = ' ';
+// The value typed into an entry area: only the filler after its last
+// character is empty ("_" typed or stored is a character).
+std::string Typed(const EditState& ed, int width) {
+  std::string text = ed.Value();
   text.resize(static_cast<size_t>(std::max(0, width)), ' ');
   return text;
 }
@@ -221,13 +217,17 @@ int DataEntry::EnterRecord(RecordValues& values, bool adding) {
     const int len = cb.FieldTable(f, kDataLength);
     const bool hidden = cb.FieldTable(f, kVideoAttribute) == 3;
     SetFieldColour(rt, f);
+    // The value as stored, so that a "_" of its own stays a character. A
+    // hidden value is not shown: what is typed replaces it, and it is kept
+    // when nothing is typed.
+    std::string& value = values[static_cast<size_t>(f - 1)];
     EditState ed = EditState::Field(cb.FieldTable(f, kRow), AreaColumn(cb, f), len,
-                                    Shown(values[static_cast<size_t>(f - 1)], len, hidden));
+                                    hidden ? std::string() : WithoutTrailingBlanks(value));
     ed.hidden = hidden;
     rt.con.Locate(ed.row, ed.col);
     const int code = EditLine(rt, ed);
     rt.con.Color(7, 0);
-    values[static_cast<size_t>(f - 1)] = Typed(ed.text, len);
+    if (!hidden || !ed.Value().empty()) value = Typed(ed, len);
     ShowValues(values);
     bool finish = false;
     switch (code) {
@@ -461,7 +461,7 @@ void CommandFind(DataEntry& s) {
     return;
   }
   if (code == kExitF1 || code == kExitF2 || code == kExitF3) return;
-  std::string typed = TrimField(ed.text);
+  std::string typed = WithoutTrailingBlanks(ed.Value());
   if (!IsNumericSpec(cb, cb.FieldEditSpec(f))) {
     const size_t first = typed.find_first_not_of(' ');
     typed.erase(0, first == std::string::npos ? typed.size() : first);

@@ -35,21 +35,12 @@ std::vector<int> PatternFields(const CommonBlock& cb) {
   return fields;
 }
 
-// A pattern as its entry area shows it: "_" where nothing is typed.
-std::string Shown(const std::string& pattern, int width) {
-  std::string s = pattern;
-  s.resize(static_cast<size_t>(std::max(0, width)), '_');
-  for (char& c : s)
-    if (c == ' ') c = '_';
-  return s;
-}
-
 void ShowPatterns(Runtime& rt, const std::vector<int>& fields) {
   CommonBlock& cb = rt.cb;
   for (int f : fields) {
     SetFieldColour(rt, f);
     PrintAt(rt, cb.FieldTable(f, kRow), AreaColumn(cb, f),
-            Shown(cb.UpdateValue(f), cb.FieldTable(f, kDataLength)));
+            ShownWithFiller(cb.UpdateValue(f), cb.FieldTable(f, kDataLength)));
   }
   rt.con.Color(7, 0);
 }
@@ -101,14 +92,13 @@ void MultiUpdateSetUp(Runtime& rt, const MultiSetUpScreen& screen) {
     const int len = cb.FieldTable(f, kDataLength);
     SetFieldColour(rt, f);
     EditState ed = EditState::Field(cb.FieldTable(f, kRow), AreaColumn(cb, f), len,
-                                    Shown(cb.UpdateValue(f), len));
+                                    WithoutTrailingBlanks(cb.UpdateValue(f)));
     rt.con.Locate(ed.row, ed.col);
     const int code = EditLine(rt, ed);
     rt.con.Color(7, 0);
-    std::string typed = ed.text;
-    for (char& c : typed)
-      if (c == '_') c = ' ';
-    cb.UpdateValue(f) = TrimField(UppercaseText(cb, typed));
+    // Only the filler after the pattern's last character is empty: a "_"
+    // typed is a character the pattern puts in.
+    cb.UpdateValue(f) = WithoutTrailingBlanks(UppercaseText(cb, ed.Value()));
     ShowPatterns(rt, fields);
     switch (code) {
       case kExitF1:

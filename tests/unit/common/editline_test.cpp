@@ -136,6 +136,34 @@ TEST_F(EditTest, DeleteAndInsert) {
   EXPECT_EQ(last.text, "ABY");
 }
 
+TEST_F(EditTest, OnlyTheFillerAfterTheLastCharacterIsFiller) {
+  struct Case {
+    const char* keys;
+    const char* given;  // the field's value at the start
+    const char* value;  // EditState::Value() on exit
+  } cases[] = {
+      {"a_b<Enter>", "", "A_B"},            // "_" typed is a character
+      {"ab_<Enter>", "", "AB_"},            // also the last one
+      {"<Enter>", "LOS_", "LOS_"},          // and one of the value given
+      {"<Right><Right>x<Enter>", "", "  X"},  // filler before a character is a blank
+      {"<Del><Enter>", "A_B", "_B"},        // Del pulls the rest left, filler after it
+      {"<Right><Ins>xy<Enter><Enter>", "A_", "AXY_"},  // insert shifts the flags too
+      {"<Right><Del><Del><Enter>", "AB", "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Edit(2, 6, c.keys, c.given);
+    EXPECT_EQ(last.Value(), c.value);
+  }
+  // A field edited again keeps what is filler.
+  EditState st = EditState::Field(10, 20, 4, "A");
+  ASSERT_TRUE(env.Keys("<Right>_<Enter><Enter>"));
+  EditLine(env.rt, st);
+  EXPECT_EQ(st.text, "A___");
+  EditLine(env.rt, st);
+  EXPECT_EQ(st.Value(), "A_");
+}
+
 TEST_F(EditTest, KeywordMode) {
   EXPECT_EQ(Edit(2, 2, "D", "", true), kExitFull);
   EXPECT_EQ(last.text, "D_");

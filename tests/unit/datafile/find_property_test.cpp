@@ -15,7 +15,7 @@ namespace {
 // of the entry found (or -1) and its record number.
 int ReferenceFind(Runtime& rt, std::string t, const FileAccess& access, int* record) {
   CommonBlock& cb = rt.cb;
-  while (!t.empty() && (t.back() == ' ' || t.back() == '_')) t.pop_back();
+  while (!t.empty() && t.back() == ' ') t.pop_back();
   t = UpperKey(cb, t);
   const size_t n = t.size(), c = std::min<size_t>(n, 9);
   auto padded = [](std::string s, size_t k) {
@@ -72,7 +72,7 @@ TEST_F(DataFileFixture, FindByKeyAgreesWithTheWalkOverTheChain) {
         ASSERT_EQ(DeleteRecordEntry(rt(), i, {}, quiet), kIndexOk) << message;
       }
       for (int probe = 0; probe < 6; ++probe) {
-        const std::string typed = key(1 + rng() % 12) + (probe == 0 ? "__ " : "");
+        const std::string typed = key(1 + rng() % 12) + (probe == 0 ? "  " : "");
         int number = 0;
         const int want = ReferenceFind(rt(), typed, quiet, &number);
         std::string want_record;

@@ -92,7 +92,7 @@ TEST_F(DataFileIndexTest, EqualValuesGoAfterTheEqualOneAndPrefixFindsTheFirst) {
   EXPECT_EQ(entries[3].record, second);
 
   std::string rec;
-  EXPECT_EQ(FindByKey(rt(), "smi__ ", &rec, quiet), kIndexOk);
+  EXPECT_EQ(FindByKey(rt(), "smi  ", &rec, quiet), kIndexOk);
   EXPECT_EQ(rec, Rec("SMITH", "ONE"));
   EXPECT_EQ(cb().IndexPosition, 4);
   EXPECT_EQ(cb().FieldValue(2), Pad("ONE", 10));
@@ -103,6 +103,8 @@ TEST_F(DataFileIndexTest, EqualValuesGoAfterTheEqualOneAndPrefixFindsTheFirst) {
   EXPECT_EQ(cb().IndexPosition, 1);
   EXPECT_EQ(FindByKey(rt(), "BROWN", &rec, quiet), kIndexNotFound);
   EXPECT_EQ(FindByKey(rt(), "ZZ", &rec, quiet), kIndexNotFound);
+  // "_" is a character of the value, not the field's filler.
+  EXPECT_EQ(FindByKey(rt(), "SMI_", &rec, quiet), kIndexNotFound);
 }
 
 TEST_F(DataFileIndexTest, LongKeysAreFoundPastTheNineCharacterHighKey) {

@@ -69,6 +69,10 @@ TEST_F(QueryLanguageTest, BlanksOutsideApostrophesAreDropped) {
   ASSERT_EQ(Encode("( #2=ABC  OR  #3<>#4 ) AND #5<200"), kQueryAccepted) << message;
   EXPECT_EQ(Condition(cb(), 2), (std::vector<int>{1, 3, 10, 6, 1, 4, 10}));
   EXPECT_EQ(SetItems(cb(), 1), (std::vector<int>{-2, 11, 3}));
+  // "_" is a character of a literal (the entry hands no filler on), and
+  // character 255 a blank.
+  ASSERT_EQ(Encode("#2=LOS_ANGELES OR #3='A_\xFF'"), kQueryAccepted) << message;
+  EXPECT_EQ(cb().LiteralPool, "LOS_ANGELESA_ ");
 }
 
 TEST_F(QueryLanguageTest, Operators) {
