@@ -113,28 +113,11 @@ void PanqryRun::Leave() {
 void PanqryRun::BuildSelection() {
   cb.SelectedRecords.clear();
   if (!cb.QueryText.empty() || cb.SortKeyLength > 0) {
-    rt.con.Color(7, 0);
-    ClearMessageArea(rt);
-    rt.con.Color(15, 0);
-    PrintAt(rt, cb.MessageRow, cb.LeftMargin, "SELECTING RECORDS ...");
-    auto progress = [&](int looked_at, int selected) {
-      rt.con.Color(15, 0);
-      PrintAt(rt, cb.MessageRow, cb.LeftMargin,
-              "SELECTING RECORDS ... " + std::to_string(looked_at) + " READ, " +
-                  std::to_string(selected) + " SELECTED   ");
-      rt.con.Color(7, 0);
-      rt.con.Present();
-    };
-    std::vector<int16_t> selected;
-    const int r = SelectRecords(rt, &selected, progress);
-    rt.con.Color(7, 0);
-    if (r != kIndexOk) {
+    if (RebuildSelection(rt) != kIndexOk) {
       // A broken query was reported: back to the query.
-      SetSelectionCurrent(cb, false);
       cb.QuerySortEntry = kQuerySortNone;
       ChainTo("PANMAIN", kChainDataEntry);
     }
-    cb.SelectedRecords = std::move(selected);
     if (cb.SelectedRecords.empty()) Message("29-NO RECORD SATISFIES THE QUERY");
   }
   SetSelectionCurrent(cb, true);

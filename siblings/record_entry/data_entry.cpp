@@ -12,6 +12,7 @@
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "siblings/record_entry/home_family.h"
+#include "siblings/record_entry/selection.h"
 
 namespace orbit {
 namespace {
@@ -291,9 +292,16 @@ void DataEntry::Run() {
   if (cb.WorkMode != kWorkSingleRecord && cb.WorkMode != kWorkMultiUpdate)
     cb.WorkMode = kWorkSingleRecord;
   if (OpenHomeFamily(rt) != kIndexOk) ChainTo("ORBIT1", kChainRestart);
-  st.selection = SelectionCurrent(cb) && (!cb.QueryText.empty() || cb.SortKeyLength > 0);
   PaintDefinition(rt);
   DrawEntryStatusLine(rt);
+  const bool ordered = !cb.QueryText.empty() || cb.SortKeyLength > 0;
+  if (ordered && !SelectionCurrent(cb)) {
+    // The selection is out of date (a multi-record run changed the
+    // records): built anew from the files, never browsed as it was.
+    RebuildSelection(rt);
+    cb.CurrentRecord = 0;
+  }
+  st.selection = SelectionCurrent(cb) && ordered;
   if (cb.CurrentRecord <= 0 || !ShowRecordNumber(cb.CurrentRecord)) FirstRecord();
 
   std::vector<int> rows;

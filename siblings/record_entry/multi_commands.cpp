@@ -6,6 +6,7 @@
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/entry_status.h"
 #include "common/help.h"
 #include "common/program.h"
 #include "common/screen_prims.h"
@@ -68,6 +69,10 @@ void ChainMulti(Runtime& rt, int operation) {
                 "CANNOT STORE " + NameWithoutExtension(log) + " IN DRIVE " + log.substr(0, 2));
     return;
   }
+  // The run changes the records: whichever program follows it builds the
+  // selection anew from the files and shows its first record.
+  SetSelectionCurrent(cb, false);
+  cb.CurrentRecord = 0;
   cb.ChainCode = kChainDataEntry;
   rt.con.Color(7, 0);
   ChainOrEnd(rt, "PANMULTI");

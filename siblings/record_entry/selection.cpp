@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "common/entry_status.h"
 #include "common/names.h"
+#include "common/screen_prims.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
 #include "multi/query_eval.h"
@@ -165,6 +167,30 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionPro
     });
   }
   return kIndexOk;
+}
+
+int RebuildSelection(Runtime& rt) {
+  CommonBlock& cb = rt.cb;
+  cb.SelectedRecords.clear();
+  rt.con.Color(7, 0);
+  ClearMessageArea(rt);
+  rt.con.Color(15, 0);
+  PrintAt(rt, cb.MessageRow, cb.LeftMargin, "SELECTING RECORDS ...");
+  auto progress = [&](int looked_at, int selected) {
+    rt.con.Color(15, 0);
+    PrintAt(rt, cb.MessageRow, cb.LeftMargin,
+            "SELECTING RECORDS ... " + std::to_string(looked_at) + " READ, " +
+                std::to_string(selected) + " SELECTED   ");
+    rt.con.Color(7, 0);
+    rt.con.Present();
+  };
+  std::vector<int16_t> selected;
+  const int r = SelectRecords(rt, &selected, progress);
+  rt.con.Color(7, 0);
+  ClearMessageArea(rt);
+  SetSelectionCurrent(cb, r == kIndexOk);
+  if (r == kIndexOk) cb.SelectedRecords = std::move(selected);
+  return r;
 }
 
 }  // namespace orbit

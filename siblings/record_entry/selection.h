@@ -27,6 +27,13 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records,
                   const SelectionProgress& progress = {}, const FileAccess& access = HomeFiles(),
                   std::vector<std::string>* texts = nullptr);
 
+// SelectedRecords built anew from the open home family for the active
+// query and sort, "SELECTING RECORDS ... n READ, m SELECTED" on the prompt
+// row while the records are read; the siblings' selection flag is set.
+// Returns kIndexOk, or the outcome of SelectRecords after its message (the
+// selection is then empty and the flag cleared).
+int RebuildSelection(Runtime& rt);
+
 // Puts record numbers in the order of the sort entries; `read` gives a
 // record's text.
 void SortRecords(const CommonBlock& cb, std::vector<int16_t>& records,

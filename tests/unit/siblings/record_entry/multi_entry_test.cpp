@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "tests/unit/siblings/entry_session.h"
@@ -103,6 +104,43 @@ TEST(MultiEntry, DeleteOfEveryRecord) {
   EXPECT_EQ(s.chained.back(), "PANUPDT");
   EXPECT_EQ(Lines(Export(s)), 1);  // the title row only
   ExpectConsistent(s);
+}
+
+TEST(MultiEntry, AfterTheRunTheSelectionIsBuiltAnewFromTheFiles) {
+  struct Case {
+    const char* what;
+    const char* keys;      // after the query, on PANUPDT's prompt
+    const char* position;  // the top row after the run
+    int oakford;           // OAKFORD records left
+  } cases[] = {
+      // The deleted records are not browsed; D finds no record to delete.
+      {"delete", "XY<Enter>D", " 0 RECORDS SELECTED ", 0},
+      // An update that takes the records out of the query.
+      {"update out", "U<Enter><Enter><Enter><Enter>ZZ<End><Enter>", " 0 RECORDS SELECTED ", 0},
+      // An update that keeps them: the first of the five, read anew.
+      {"update in", "U<Enter>**X<End><Enter>", " RECORD 1 OF 5 SELECTED ", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntrySession s;
+    s.Follow("STARTUP", WithQuery("#6=OAKFORD") + "N" + c.keys);
+    EXPECT_EQ(s.chained.back(), "PANUPDT");
+    const Screen& last = s.Last();
+    const std::string top = ProgramRig::At(last, 1, 80 - 1 - static_cast<int>(std::strlen(c.position)),
+                                           static_cast<int>(std::strlen(c.position)));
+    EXPECT_EQ(top, c.position) << ProgramRig::Text(last);
+    EXPECT_EQ(s.cb().SelectedRecords.size(), static_cast<size_t>(c.oakford));
+    if (c.oakford > 0) {
+      EXPECT_EQ(ProgramRig::At(last, 10, 3, 12), "CITY:OAKFORD");
+      EXPECT_EQ(ProgramRig::At(last, 6, 8, 3).substr(2), "X");
+    }
+    EXPECT_EQ(Lines(Export(s), ",OAKFORD,"), c.oakford);
+  }
+  // After the delete, D had no record shown to delete.
+  EntrySession s;
+  s.Follow("STARTUP", WithQuery("#6=OAKFORD") + "XY<Enter>D");
+  EXPECT_EQ(s.WaitsShowing(22, 2, "32-NO RECORD IS SHOWN"), 1);
+  EXPECT_EQ(Lines(Export(s)), 1 + 295);
 }
 
 TEST(MultiEntry, AnUpdateWithoutPatternsHasNothingToDo) {
