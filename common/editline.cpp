@@ -1,6 +1,7 @@
 #include "common/editline.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "common/chain_codes.h"
@@ -22,6 +23,15 @@ bool Rejected(const Runtime& rt, const EditState& st, uint8_t c) {
       break;
   }
   return false;
+}
+
+// ORBIT.INI [keys] type-ahead: "keep" (the default) keeps the keys typed
+// ahead of a field, so that a burst of typing or a paste loses nothing;
+// "discard" drops them at every field start.
+bool DiscardsTypeAheadAtFields(const Runtime& rt) {
+  std::string v = rt.settings.Get("keys", "type-ahead", "keep");
+  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return v == "discard";
 }
 
 class Editor {
@@ -49,7 +59,7 @@ class Editor {
   }
 
   int Run() {
-    con_.DiscardTypeahead();
+    if (DiscardsTypeAheadAtFields(rt_)) con_.DiscardTypeahead();
     const int ctx = cb_.ChainCode;
     for (;;) {
       ShowCursor(cb_.CursorStopLine);

@@ -89,7 +89,8 @@ class ChainCodeScope {
 };
 
 // Edits the field and returns the exit code. `text` is padded with "_" to
-// the field's width first.
+// the field's width first. Keys typed ahead are kept, unless ORBIT.INI says
+// [keys] type-ahead = discard.
 int EditLine(Runtime& rt, EditState& st);
 
 std::string UppercaseText(const CommonBlock& cb, std::string_view text);

@@ -8,6 +8,7 @@ HeadlessConsole::HeadlessConsole(const std::vector<Key>& keys) { AddKeys(keys); 
 
 void HeadlessConsole::AddKeys(const std::vector<Key>& keys) {
   keys_.insert(keys_.end(), keys.begin(), keys.end());
+  ahead_.insert(ahead_.end(), keys.size(), false);
 }
 
 bool HeadlessConsole::AddScript(std::string_view script) {
@@ -15,6 +16,22 @@ bool HeadlessConsole::AddScript(std::string_view script) {
   if (!r.error.empty()) return false;
   AddKeys(r.keys);
   return true;
+}
+
+bool HeadlessConsole::AddTypeAhead(std::string_view script) {
+  KeyScriptResult r = ParseKeyScript(script);
+  if (!r.error.empty()) return false;
+  keys_.insert(keys_.end(), r.keys.begin(), r.keys.end());
+  ahead_.insert(ahead_.end(), r.keys.size(), true);
+  return true;
+}
+
+void HeadlessConsole::DiscardTypeahead() {
+  ++discards_;
+  while (!ahead_.empty() && ahead_.front()) {
+    keys_.pop_front();
+    ahead_.pop_front();
+  }
 }
 
 void HeadlessConsole::AddPolledKey(int look, Key key) {
@@ -33,6 +50,7 @@ Key HeadlessConsole::ReadKey() {
   if (keys_.empty()) throw KeysExhausted{};
   Key k = keys_.front();
   keys_.pop_front();
+  ahead_.pop_front();
   return k;
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts orbit in a real terminal (tmux, 80 x 25), sends keys and reads the
 # screen back: the welcome screen, the main menu, the end of the session,
-# a screen with one field drawn in LAYSUB and saved by DESIGN, and a
-# terminal left clean; a small terminal; and under a shell with job
+# a screen with one field drawn in LAYSUB and saved by DESIGN, a burst of
+# typed keys stored whole by data entry, and a terminal left clean; a small terminal; and under a shell with job
 # control: Ctrl+Z, fg, a resize and Ctrl+C.
 set -euo pipefail
 orbit="$1"
@@ -51,7 +51,8 @@ tmux -L "$sock" send-keys -t e2e End
 sleep 0.3
 # The full menu (~), DESIGN, a new screen with one field drawn in LAYSUB,
 # accepted, its field details kept (F2) and saved on the data drive. Keys
-# typed ahead of a prompt are discarded, so each step waits for its screen.
+# typed ahead of a menu's one-key answer are discarded, so each step waits
+# for its screen.
 tmux -L "$sock" send-keys -t e2e '~'
 wait_for "ENTER ACCESS NAME" 10
 tmux -L "$sock" send-keys -t e2e DEMO Enter
@@ -80,6 +81,34 @@ wait_for "9. END OF SESSION" 20
 wait_for "ENTER ACCESS NAME" 10
 tmux -L "$sock" send-keys -t e2e DEMO Enter
 sleep 0.3
+# Data entry on CUSTOMER: a burst of keys typed at once (a paste, quick
+# typing over a slow connection) reaches the fields with every character:
+# CUSTOMER NO 199997, NAME SESWEDEN, CONTACT SWE752.
+tmux -L "$sock" send-keys -t e2e 2
+wait_for "ENTER FILE NAME =>" 10
+tmux -L "$sock" send-keys -t e2e CUSTOMER Enter
+wait_for "ENTER FIELD NAME (OPTIONAL) =>" 10
+tmux -L "$sock" send-keys -t e2e Enter
+wait_for "ENTER QUERY=>" 10
+tmux -L "$sock" send-keys -t e2e Enter
+wait_for "E-END" 10
+tmux -L "$sock" send-keys -t e2e 'A199997SESweden' Enter 'SWE752' End
+wait_for "NAME:SESWEDEN" 10
+wait_for "CONTACT:SWE752" 10
+tmux -L "$sock" send-keys -t e2e E
+# Back at the main menu (past the welcome screen when it is shown).
+deadline=$((SECONDS + 20))
+until tmux -L "$sock" capture-pane -p -t e2e | grep -q "9. END OF SESSION"; do
+  if tmux -L "$sock" capture-pane -p -t e2e | grep -q "W E L C O M E   T O"; then
+    tmux -L "$sock" send-keys -t e2e Space
+    sleep 0.5
+  fi
+  if ((SECONDS > deadline)); then wait_for "9. END OF SESSION" 1; fi
+  sleep 0.1
+done
+wait_for "ENTER ACCESS NAME" 10
+tmux -L "$sock" send-keys -t e2e DEMO Enter
+sleep 0.3
 tmux -L "$sock" send-keys -t e2e 9
 wait_for "SESSION COMPLETED" 10
 tmux -L "$sock" send-keys -t e2e Space
@@ -101,6 +130,8 @@ grep -q '"NAME:"' "$work/home/C/E2E.SCR" 2>/dev/null || { echo "FAIL: the drawn 
 for ext in DAT IND CTL; do
   [ -f "$work/home/C/E2E.$ext" ] || { echo "FAIL: E2E.$ext not created"; exit 1; }
 done
+"$orbit" file export "$work/home/C/CUSTOMER.SCR" | grep -q '^199997,SESWEDEN,SWE752,' ||
+  { echo "FAIL: the burst of typed keys was not stored whole"; exit 1; }
 
 # A terminal smaller than 80 x 25 gets a clear message.
 tmux -L "$sock" -f /dev/null new-session -d -s small -x 70 -y 20 \

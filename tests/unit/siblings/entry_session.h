@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/admin_files.h"
 #include "tests/unit/program_rig.h"
+#include "tools/file_tool.h"
+#include "tools/screen_source.h"
 
 namespace orbit::testing {
 
@@ -22,6 +25,21 @@ struct EntrySession : ProgramRig {
     std::filesystem::copy(ORBIT_TEST_HOME_TEMPLATE, env.dir.path(),
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Adds a screen of the DEMO application on drive C from its screen
+  // source, with the records of a CSV text, registered in SCREEN.ADM.
+  void AddScreen(const std::string& name, const std::string& source, const std::string& csv) {
+    env.WriteHost(name + ".screen", source);
+    env.WriteHost(name + ".csv", csv);
+    std::string error;
+    ScreenSourceInfo info;
+    const std::filesystem::path scr = env.Host("C/" + name + ".SCR");
+    EXPECT_EQ(BuildScreenFromSource(env.Host(name + ".screen"), scr, &error, &info), 0) << error;
+    EXPECT_EQ(ImportCsv(scr, env.Host(name + ".csv"), &error), 0) << error;
+    EXPECT_EQ(AppendAdminRecord(env.rt, "B:SCREEN.ADM",
+                                AdminRecord::FromBytes(AdminRecordOf(info, 'C'))),
+              0);
   }
 
   // Runs `first` on the keys and follows its chains; stops before running

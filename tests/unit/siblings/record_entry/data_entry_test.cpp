@@ -134,6 +134,43 @@ TEST(DataEntry, AQueryBrowsesItsSelectionAndAnAddIsCheckedAndStored) {
 }
 
 
+TEST(DataEntry, KeysTypedAheadOfTheFieldsAreKeptAndAQuestionDropsThem) {
+  const char* kCountry =
+      "screen COUNTRY\naccess DEMO\ndescription COUNTRIES\n"
+      "field 3 3 2 \"CODE:\"\nfield 4 3 20 \"NAME:\"\nfield 5 3 3 \"ISO3:\"\n"
+      "field 6 3 3 \"NUMBER:\" type=N\n";
+  const std::string before = "CODE,NAME,ISO3,NUMBER\r\nNO,NORWAY,NOR,578\r\n";
+  const std::string added = before + "SE,SWEDEN,SWE,752\r\n";
+  struct Case {
+    const char* setting;  // [keys] type-ahead
+    const char* burst;    // typed ahead on PANUPDT's prompt
+    std::string stored;   // the records after it
+  } cases[] = {
+      // Every character of the burst reaches its field.
+      {"", "ASESweden<Enter>SWE752", added},
+      {"keep", "ASESweden<Enter>SWE752", added},
+      // The strict rule: dropped at the first field start.
+      {"discard", "ASESweden<Enter>SWE752", before},
+      // A yes/no question drops a stray answer whatever the setting.
+      {"keep", "DY", before},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + c.burst);
+    EntrySession s;
+    s.AddScreen("COUNTRY", kCountry, before);
+    if (*c.setting) s.env.settings.Set("keys", "type-ahead", c.setting);
+    ASSERT_EQ(s.Follow("STARTUP", "ACOUNTRY<Enter><Enter><Enter>").kind, Outcome::kKeysOut);
+    ASSERT_EQ(s.chained.back(), "PANUPDT");
+    ASSERT_TRUE(s.env.con.AddTypeAhead(c.burst));
+    s.Follow("PANUPDT", "");
+    s.env.rt.files.CloseAll();
+    std::ostringstream out;
+    std::string error;
+    ASSERT_EQ(ExportCsv(s.env.Host("C/COUNTRY.SCR"), out, &error), 0) << error;
+    EXPECT_EQ(out.str(), c.stored);
+  }
+}
+
 TEST(DataEntry, TheLookUpVisitShowsAnotherFileInWindowsAndRemembersItOnF7) {
   EntrySession s;
   // L from PANUPDT: PRODUCT, its first record in corner 1, kept on F7, the

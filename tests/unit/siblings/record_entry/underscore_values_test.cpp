@@ -8,15 +8,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
-#include "common/admin_files.h"
 #include "tests/unit/siblings/entry_session.h"
-#include "tools/csv.h"
 #include "tools/file_query.h"
 #include "tools/file_tool.h"
-#include "tools/screen_source.h"
 
 namespace orbit::testing {
 namespace {
@@ -46,14 +42,7 @@ struct ZoneSession : EntrySession {
   ZoneSession() {
     std::string csv = "ZONE,CC\r\n";
     for (const auto& [zone, cc] : kZones) csv += zone + "," + cc + "\r\n";
-    env.WriteHost("ZONE.screen", kZoneScreen);
-    env.WriteHost("zone.csv", csv);
-    std::string error;
-    ScreenSourceInfo info;
-    EXPECT_EQ(BuildScreenFromSource(env.Host("ZONE.screen"), Scr(), &error, &info), 0) << error;
-    EXPECT_EQ(ImportCsv(Scr(), env.Host("zone.csv"), &error), 0) << error;
-    EXPECT_EQ(AppendAdminRecord(env.rt, "B:SCREEN.ADM", AdminRecord::FromBytes(AdminRecordOf(info, 'C'))),
-              0);
+    AddScreen("ZONE", kZoneScreen, csv);
   }
   std::filesystem::path Scr() { return env.Host("C/ZONE.SCR"); }
 
