@@ -655,7 +655,19 @@ std::vector<ScreenRow> ScreenRows(const CommonBlock& cb, const ReportPage& page,
 class ReportViewer {
  public:
   ReportViewer(Runtime& rt, std::vector<ReportPage> pages, LargeSymbols symbols)
-      : rt_(rt), cb_(rt.cb), pages_(std::move(pages)), symbols_(std::move(symbols)) {}
+      : rt_(rt), cb_(rt.cb), pages_(std::move(pages)), symbols_(std::move(symbols)) {
+    // As many views of the window's width as the widest line needs.
+    size_t widest = 0;
+    for (const ReportPage& page : pages_)
+      for (const ScreenRow& row : ScreenRows(cb_, page, symbols_))
+        for (size_t c = row.size(); c > widest; --c)
+          if (row[c - 1].ch != ' ') {
+            widest = c;
+            break;
+          }
+    const size_t w = static_cast<size_t>(Width());
+    views_ = std::max<int>(1, static_cast<int>((widest + w - 1) / w));
+  }
 
   void Run() {
     if (pages_.empty()) return;
@@ -671,9 +683,9 @@ class ReportViewer {
       } else if (k.IsExt(scan::kF1)) {
         page_ = 0;
       } else if (k.IsExt(scan::kRight)) {
-        half_ = 1;
+        view_ = std::min(view_ + 1, views_ - 1);
       } else if (k.IsExt(scan::kLeft)) {
-        half_ = 0;
+        view_ = std::max(view_ - 1, 0);
       } else if (k.IsExt(scan::kEnd) || k.IsExt(scan::kF2) || k.IsExt(scan::kF3) ||
                  k.IsChar(chr::kEscape)) {
         return;
@@ -686,28 +698,34 @@ class ReportViewer {
   }
 
  private:
+  // The window inside the frame: rows 2 to MessageRow - 2, columns 2 to
+  // ScreenWidth - 1.
+  int Width() const { return std::max(1, cb_.ScreenWidth - 2); }
+
   void Show() {
     Console& con = rt_.con;
-    ClearScreenWithFrameMode(rt_, kFrameNone);
+    ClearScreenWithFrame(rt_);
     const std::vector<ScreenRow> rows = ScreenRows(cb_, pages_[static_cast<size_t>(page_)], symbols_);
     const int last = std::min<int>(cb_.MessageRow - 2, Screen::kRows);
-    const size_t from = static_cast<size_t>(half_ * cb_.ScreenWidth);
-    for (int r = 1; r <= last && r <= static_cast<int>(rows.size()); ++r) {
-      const ScreenRow& row = rows[static_cast<size_t>(r - 1)];
-      for (size_t c = from; c < row.size() && c < from + static_cast<size_t>(cb_.ScreenWidth); ++c) {
+    const size_t width = static_cast<size_t>(Width());
+    const size_t from = static_cast<size_t>(view_) * width;
+    for (int r = 2; r <= last && r - 1 <= static_cast<int>(rows.size()); ++r) {
+      const ScreenRow& row = rows[static_cast<size_t>(r - 2)];
+      for (size_t c = from; c < row.size() && c < from + width; ++c) {
         con.Color(row[c].fg, 0);
-        con.Locate(r, static_cast<int>(c - from) + 1);
+        con.Locate(r, static_cast<int>(c - from) + 2);
         con.PrintChar(row[c].ch);
       }
     }
     con.Color(15, 0);
     std::string where = "PAGE" + NumberText(page_ + 1) + "OF" + NumberText(static_cast<long>(pages_.size()));
     if (page_ + 1 == static_cast<int>(pages_.size())) where += "- END OF REPORT";
-    where += half_ == 0 ? "   (COLUMNS 1-80)" : "   (COLUMNS 81-160)";
+    where += "   (COLUMNS " + std::to_string(from + 1) + "-" + std::to_string(from + width) + ")";
     PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, where);
     con.Color(7, 0);
     PrintAt(rt_, cb_.MessageRow + 1, cb_.LeftMargin,
-            "PgDn - NEXT PAGE, PgUp - PREVIOUS, Right/Left - OTHER HALF, End - END");
+            views_ > 1 ? "PgDn - NEXT PAGE, PgUp - PREVIOUS, Right/Left - MORE COLUMNS, End - END"
+                       : "PgDn - NEXT PAGE, PgUp - PREVIOUS, End - END");
     con.HideCursor();
   }
 
@@ -716,7 +734,8 @@ class ReportViewer {
   std::vector<ReportPage> pages_;
   LargeSymbols symbols_;
   int page_ = 0;
-  int half_ = 0;
+  int view_ = 0;   // the window shows columns view_ x Width() + 1 on
+  int views_ = 1;
 };
 
 }  // namespace
@@ -754,7 +773,7 @@ int PrintReport(Runtime& rt, const ReportRequest& request, const std::vector<std
 void ViewReport(Runtime& rt, const ReportRequest& request, const std::vector<std::string>& records) {
   LargeSymbols symbols = InstallationSymbols(rt);
   ReportOptions options = request.options;
-  options.lines_per_page = std::max(2, rt.cb.MessageRow - 2);
+  options.lines_per_page = std::max(2, rt.cb.MessageRow - 3);
   auto pages = LayOutReport(request.form, request.source, records, request.groups, options,
                             symbols.height);
   ReportViewer(rt, std::move(pages), std::move(symbols)).Run();

@@ -178,13 +178,14 @@ struct ReportRequest {
 int PrintReport(Runtime& rt, const ReportRequest& request,
                 const std::vector<std::string>& records, bool condensed = false);
 
-// Shows the report on the screen, a page of MessageRow - 2 lines at a
-// time, with "PAGE n OF m" on the message row: PgDn or Enter the next page
-// (on the last page they end the view), PgUp the previous one, F1 the
-// first, Right and Left the right and left half of the form's 160
-// columns; End, F2, F3 or Esc end the view; F4 help "2.08", Alt+F4 the
-// user notes. DOUBL shows bright and spaced out, HALF in cyan, LARGE in
-// blocks.
+// Shows the report on the screen inside the frame, a page of MessageRow - 3
+// lines and ScreenWidth - 2 columns at a time, with "PAGE n OF m" and the
+// columns shown on the message row: PgDn or Enter the next page (on the
+// last page they end the view), PgUp the previous one, F1 the first, Right
+// and Left the columns further right and back (as far as the widest line
+// reaches of the form's 160); End, F2, F3 or Esc end the view; F4 help
+// "2.08", Alt+F4 the user notes. DOUBL shows bright and spaced out, HALF in
+// cyan, LARGE in blocks.
 void ViewReport(Runtime& rt, const ReportRequest& request,
                 const std::vector<std::string>& records);
 

@@ -173,8 +173,9 @@ TEST(ProcedureWalkthrough, ANewUserWritesAProcedureRelatesFilesAndRunsIt) {
             "\f");
   // Line 2: the 40 products on the screen, three pages.
   const Screen& page = s.FirstShowing("PAGE 1 OF 3");
-  EXPECT_EQ(ProgramRig::At(page, 1, 1, 19), "REPORT OF C:PRODUCT");
-  EXPECT_EQ(ProgramRig::At(page, 3, 1, 31), "ITEM NO DESCRIPTION            ");
+  EXPECT_EQ(ProgramRig::At(page, 1, 1, 2), "\xC9\xCD");  // inside the installation's frame
+  EXPECT_EQ(ProgramRig::At(page, 2, 1, 20), "\xBAREPORT OF C:PRODUCT");
+  EXPECT_EQ(ProgramRig::At(page, 4, 2, 31), "ITEM NO DESCRIPTION            ");
   EXPECT_EQ(s.WaitsShowing("PAGE 3 OF 3 - END OF REPORT"), 1);
   EXPECT_EQ(s.WaitsShowing("REPORT 2 DONE, NEXT C:ORDMULTI"), 1);
   // Line 3: the 900 orders with their customers and products in wide

@@ -118,7 +118,7 @@ TEST_F(FormReportTest, ViewShowsTheReportOnTheScreen) {
   Outcome o = Report("LIST<Enter>V<End><F3>");
   EXPECT_EQ(o.kind, Outcome::kReturned);
   const Screen& page = rig.FirstShowing("PAGE 1 OF 1");
-  EXPECT_EQ(ProgramRig::At(page, 2, 2, 11), "CLARK     3");
+  EXPECT_EQ(ProgramRig::At(page, 3, 3, 11), "CLARK     3");  // inside the frame
 }
 
 TEST_F(FormReportTest, PanqrysCallGivesTheNumberOfTheMessageShown) {

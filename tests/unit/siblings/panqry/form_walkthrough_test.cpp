@@ -139,15 +139,16 @@ TEST(FormWalkthrough, DesignedInDesignAndPrintedThroughTheSingleFileReport) {
                         "",
                         "                                                  \x1F" "ALL\x1E\x1F   22500\x1E"}));
 
-  // On the screen: the same pages, LARGE in blocks, DOUBL spaced out.
-  EXPECT_EQ(ProgramRig::At(s.FirstShowing("PAGE 1 OF 2"), 22, 2, 11), "PAGE 1 OF 2");
+  // On the screen: the same pages inside the frame, of 19 lines (the grand
+  // total goes on to a third), LARGE in blocks, DOUBL spaced out.
+  EXPECT_EQ(ProgramRig::At(s.FirstShowing("PAGE 1 OF 3"), 22, 2, 11), "PAGE 1 OF 3");
   const Screen& view = s.Last();
-  EXPECT_EQ(ProgramRig::At(view, 22, 2, 27), "PAGE 2 OF 2 - END OF REPORT");
-  EXPECT_EQ(view.At(2, 8).ch, 219);
-  EXPECT_EQ(ProgramRig::At(view, 9, 7, 13), "H A R B O R  ");
-  EXPECT_EQ(ProgramRig::At(view, 10, 7, 12), "CITY OAKFORD");
-  EXPECT_EQ(ProgramRig::At(view, 12, 7, 24), "CALDWELL TRADING POST CO");
-  EXPECT_EQ(ProgramRig::At(view, 17, 7, 13), "TOTAL OAKFORD");
+  EXPECT_EQ(ProgramRig::At(view, 22, 2, 11), "PAGE 2 OF 3");
+  EXPECT_EQ(view.At(3, 9).ch, 219);
+  EXPECT_EQ(ProgramRig::At(view, 10, 8, 13), "H A R B O R  ");
+  EXPECT_EQ(ProgramRig::At(view, 11, 8, 12), "CITY OAKFORD");
+  EXPECT_EQ(ProgramRig::At(view, 13, 8, 24), "CALDWELL TRADING POST CO");
+  EXPECT_EQ(ProgramRig::At(view, 18, 8, 13), "TOTAL OAKFORD");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "common/chain_codes.h"
 #include "common/relation_file.h"
+#include "common/screen_prims.h"
 #include "definition/form_file.h"
 #include "tests/unit/program_rig.h"
 #include "tools/file_tool.h"
@@ -166,6 +167,21 @@ TEST_F(RptMainTest, AMultiFileViewWithoutInstructionIsBuiltAsWithB) {
   const std::string text = rig.env.ReadHost("PRINTER/LPT1.PRN");
   EXPECT_EQ(text.substr(0, 22), "REPORT OF A:ORDMULTI\r\n");
   EXPECT_NE(text.find("O2    C3   7     C3   CLARK      CORK\r\n"), std::string::npos);
+}
+
+TEST_F(RptMainTest, TheDisplayOfAMultiFileViewStandsInsideTheFrame) {
+  rig.cb().FrameMode = kFrameDrawn;
+  rig.env.WriteHost("A/MONTHLY.PRC", EncodeProcedure({{"A:ORDMULTI", "", "D", "B"}}));
+  rig.Run("RPTMAIN", "1<Enter><End>x");
+  const Screen& view = rig.FirstShowing("PAGE 1 OF 1");
+  // The frame's top line and both sides, the report from row 2, column 2.
+  for (int col : {1, 2, 40, 80}) EXPECT_EQ(view.At(1, col).attr, 0x70) << col;
+  for (int row : {2, 10, 20}) {
+    EXPECT_EQ(view.At(row, 1).attr, 0x70) << row;
+    EXPECT_EQ(view.At(row, 80).attr, 0x70) << row;
+  }
+  EXPECT_EQ(ProgramRig::At(view, 2, 2, 20), "REPORT OF A:ORDMULTI");
+  EXPECT_EQ(ProgramRig::At(view, 5, 2, 37), "O1    C1   5     C1   ADAMS      AVON");
 }
 
 TEST(RptMainOutput, OptionsOfALine) {
