@@ -264,8 +264,9 @@ int Panmain::SelectionList(FileChoice& choice) {
   for (;;) {
     const AdminRecord& r = eligible[i];
     const int col = cb_.LeftMargin + 3;
+    // The whole prompt row: the file-name prompt and its "( S - ... )".
     rt_.con.Color(7, 0);
-    PrintAt(rt_, cb_.MessageRow, col, std::string(50, ' '));
+    PrintAt(rt_, cb_.MessageRow, col, std::string(static_cast<size_t>(cb_.RightMargin - col), ' '));
     rt_.con.Color(st_.window_fg, st_.window_bg);
     PrintAt(rt_, cb_.MessageRow, col, NamePart(r.first_name) + "  by  " + r.key_field + " ");
     rt_.con.Color(7, 0);
@@ -278,6 +279,8 @@ int Panmain::SelectionList(FileChoice& choice) {
     } else if (k.IsExt(scan::kUp)) {
       if (i > 0) --i;
     } else if (k.IsChar(chr::kEnter)) {
+      // The list's own status text goes with it.
+      StatusText("PRESS  F1  Key TO EXIT");
       choice.screen = r.first_name;
       choice.field = Trimmed(r.key_field);
       choice.from_list = true;
@@ -499,6 +502,8 @@ void Panmain::FindInLookup() {
   rt_.con.Locate(cb_.MessageRow, field);
   const int code = EditLine(rt_, ed);
   rt_.con.Color(7, 0);
+  // The field may reach past the columns the next prompt clears.
+  PrintAt(rt_, cb_.MessageRow, col, std::string(static_cast<size_t>(field + width - col), ' '));
   if (code == kExitF1) return;
   if (code == kExitF4) {
     if (HelpAvailable(cb_)) {

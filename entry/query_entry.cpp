@@ -78,7 +78,9 @@ int Panmain::QueryEntry() {
     std::string message;
     const int r = EncodeQuery(cb_, typed, &message);
     if (r != kQueryAccepted) {
+      // The field runs past the message area's cleared columns.
       ClearMessageArea(rt_);
+      PrintAt(rt_, row, cb_.LeftMargin, std::string(field + kQueryFieldWidth - cb_.LeftMargin, ' '));
       PrintAt(rt_, row + 1, cb_.LeftMargin, message);
       PrintAt(rt_, row + 2, cb_.LeftMargin, kQueryExample);
       if (r != kQuerySets && r != kQueryOperand)

@@ -286,8 +286,10 @@ void EndOfSession(Runtime& rt, int status) {
   rt.files.CloseAll();
   PrintAt(rt, 12, 30, "SESSION COMPLETED");
   rt.con.Locate(cb.MessageRow, cb.LeftMargin);
-  if (cb.ProgramDisks == "MULTI ")
-    rt.con.Print("TO CONTINUE OPERATION, INSERT A DISKETTE CONTAINING  DOS  IN DRIVE A:");
+  // The key request follows a text of its own, never an empty row.
+  rt.con.Print(cb.ProgramDisks == "MULTI "
+                   ? "TO CONTINUE OPERATION, INSERT A DISKETTE CONTAINING  DOS  IN DRIVE A:"
+                   : "ALL FILES ARE CLOSED");
   PressAnyKey(rt);
   rt.con.Cls();
   rt.EndSession(status);

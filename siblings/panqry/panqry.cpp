@@ -35,7 +35,7 @@ constexpr int kScreenLineWidth = 78;
 constexpr int kScreenPageLines = 15;
 constexpr int kPrinterHeadLines = 4;
 constexpr int kTableNameWidth = 8;
-constexpr int kFieldListWidth = 40;
+constexpr int kFieldListWidth = 36;
 
 std::string WithoutDrive(const std::string& name) {
   return name.size() > 2 && name[1] == ':' ? name.substr(2) : name;
@@ -326,7 +326,12 @@ void ListingOutputFields(PanqryRun& run) {
   CommonBlock& cb = run.cb;
   std::string text;
   for (int16_t f : cb.OutputFields) text += (text.empty() ? "" : ",") + std::to_string(f);
-  const int code = Ask(run.rt, "ENTER FIELD NUMBERS TO LIST, E.G. 3,6,10 =>", kFieldListWidth, &text);
+  // The prompt and its field end inside the message area.
+  const int code = Ask(run.rt, "ENTER FIELDS TO LIST, E.G. 3,6,10 =>", kFieldListWidth, &text);
+  if (code == kExitF4 && HelpAvailable(cb)) {
+    ShowHelp(run.rt, "2.06");
+    return;
+  }
   if (code == kExitF1 || code == kExitF2 || code == kExitF3 || code == kExitF4) return;
   std::vector<int16_t> chosen;
   int n = -1;

@@ -463,6 +463,8 @@ void CommandFind(DataEntry& s) {
   rt.con.Locate(cb.MessageRow, field);
   const int code = EditLine(rt, ed);
   rt.con.Color(7, 0);
+  // The field may reach past the columns the next prompt clears.
+  PrintAt(rt, cb.MessageRow, col, std::string(static_cast<size_t>(field + width - col), ' '));
   if (code == kExitF4 && HelpAvailable(cb)) {
     ShowHelp(rt, "2.03");
     s.Paint();

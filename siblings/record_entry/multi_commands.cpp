@@ -18,7 +18,7 @@ namespace orbit {
 namespace {
 
 constexpr const char* kPatternHint =
-    "TYPE THE CHANGES ( * KEEPS,  ! CLEARS,  End Key - RUN,  F1 - AGAIN,  F3 - CANCEL )";
+    "TYPE THE CHANGES ( * KEEPS, ! CLEARS, End - RUN, F1 - AGAIN, F3 - CANCEL )";
 
 int AreaColumn(const CommonBlock& cb, int f) {
   return cb.FieldTable(f, kColumn) + cb.FieldTable(f, kTitleLength);

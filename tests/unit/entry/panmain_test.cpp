@@ -88,3 +88,31 @@ TEST(Panmain, SortOnAPartOfAFieldRefusesAWrongStartAndALengthPastTheEnd) {
 
 }  // namespace
 }  // namespace orbit::testing
+
+namespace orbit::testing {
+namespace {
+
+// Each prompt clears what it overwrites: nothing of an earlier prompt is
+// left on the rows of the next one.
+TEST(Panmain, APromptLeavesNothingOfTheOneBeforeIt) {
+  EntrySession s;
+  // The selection list over the file-name prompt; a query refused.
+  Outcome o = FromDataEntry(s, "LS<Enter><F3>Q#1=A=B<Enter>x");
+  ASSERT_EQ(o.kind, Outcome::kKeysOut);
+  const Screen& list = s.FirstShowing("USE ARROWS");
+  EXPECT_EQ(ProgramRig::At(list, 22, 2, 76),
+            "   CUSTOMER  by  CUSTOMER NO: " + std::string(46, ' '));
+  const Screen& refused = s.FirstShowing("46-QUERY CONSTRUCTION ERROR");
+  EXPECT_EQ(ProgramRig::At(refused, 22, 2, 78), std::string(78, ' '));
+}
+
+TEST(Panmain, TheListsStatusTextGoesWithTheList) {
+  EntrySession s;
+  Outcome o = FromDataEntry(s, "LS<Enter><Enter>");
+  ASSERT_EQ(o.kind, Outcome::kKeysOut);
+  EXPECT_EQ(s.WaitsShowing("USE ARROWS (\x19) TO SCROLL NAMES"), 1);
+  EXPECT_EQ(ProgramRig::At(s.Last(), 21, 30, 22), "PRESS  F1  Key TO EXIT");
+}
+
+}  // namespace
+}  // namespace orbit::testing

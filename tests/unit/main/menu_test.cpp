@@ -367,7 +367,7 @@ TEST(MainMenu, EndOfSession) {
                 "TO CONTINUE OPERATION, INSERT A DISKETTE CONTAINING  DOS  IN DRIVE A:");
       EXPECT_EQ(s.RowText(23, 2, 27), ", PRESS ANY KEY TO PROCEED");
     } else {
-      EXPECT_EQ(s.RowText(22, 2, 27), ", PRESS ANY KEY TO PROCEED");
+      EXPECT_EQ(s.RowText(22, 2, 47), "ALL FILES ARE CLOSED, PRESS ANY KEY TO PROCEED");
     }
     EXPECT_FALSE(m.env.files.IsOpen(4));
     EXPECT_EQ(m.env.con.screen().RowText(12), std::string(80, ' '));

@@ -65,6 +65,18 @@ TEST_F(MultiCommandsTest, UpdateTakesThePatternsOfTheEntryAreas) {
   ExpectSound();
 }
 
+TEST_F(MultiCommandsTest, TheHintOfThePatternsStaysOnItsRow) {
+  Build();
+  Query(3, 1, "BOSTON");
+  const size_t from = waits.size();
+  EXPECT_EQ(SetUpOn("<End>", false), "PANMULTI");
+  ASSERT_GT(waits.size(), from);
+  const Screen& typing = waits[from];
+  EXPECT_EQ(typing.RowText(22, 2, 77),
+            "TYPE THE CHANGES ( * KEEPS, ! CLEARS, End - RUN, F1 - AGAIN, F3 - CANCEL )  ");
+  EXPECT_EQ(typing.RowText(23, 1, 79), std::string(79, ' '));
+}
+
 TEST_F(MultiCommandsTest, AChangedKeyOnAScreenWithTwoKeyFieldsEndsInPanIndex) {
   Build();
   Query(3, 1, "BOSTON");
