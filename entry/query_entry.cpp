@@ -74,7 +74,9 @@ int Panmain::QueryEntry() {
     }
     // The query is all that was typed: only the filler after its last
     // character is empty, a "_" in it is a character of a value.
-    typed = WithoutTrailingBlanks(ed.Value());
+    // In capitals however the field was left (End keeps what was typed),
+    // as orbit file query takes it: values meet with case ignored.
+    typed = UppercaseText(cb_, WithoutTrailingBlanks(ed.Value()));
     std::string message;
     const int r = EncodeQuery(cb_, typed, &message);
     if (r != kQueryAccepted) {

@@ -12,8 +12,7 @@ MultiSetUpScreen SetUpScreen(DataEntry& s) {
               [&s] {
                 if (s.st.number > 0) s.ShowValues(ValuesOfRecord(s.cb, s.st.record));
                 else s.ShowNone();
-              },
-          .help_id = "2.01"};
+              }};
 }
 
 void CommandUpdateAll(DataEntry& s) { MultiUpdateSetUp(s.rt, SetUpScreen(s)); }

@@ -76,8 +76,11 @@ void DataEntry::Message(const std::string& text) {
   ShowNumberedText(rt, text, {.fg = 7, .bg = 0, .clear_after = true});
 }
 
-bool DataEntry::Confirm(const std::string& question) {
-  return AskYesNo(rt, {.text = question, .at = {.clear_after = true}}) == YesNo::kYes;
+bool DataEntry::Confirm(const std::string& question, const std::string& help_id) {
+  return AskYesNo(rt, {.text = question,
+                       .help_id = help_id,
+                       .redraw = [this] { Paint(); },
+                       .at = {.clear_after = true}}) == YesNo::kYes;
 }
 
 void DataEntry::PositionText() {
@@ -413,7 +416,7 @@ void CommandDelete(DataEntry& s) {
     s.Message("32-NO RECORD IS SHOWN");
     return;
   }
-  if (!s.Confirm("DO YOU WANT TO DELETE THIS RECORD ? (Y/N)")) return;
+  if (!s.Confirm("DO YOU WANT TO DELETE THIS RECORD ? (Y/N)", "2.01.1")) return;
   const int number = s.st.number;
   int moved_from = 0;
   if (DeleteHomeRecord(s.rt, number, s.st.record, &moved_from) != kIndexOk) {
@@ -454,23 +457,26 @@ void CommandFind(DataEntry& s) {
   const int col = cb.LeftMargin + 3;
   const int field = col + static_cast<int>(prompt.size());
   const int width = std::max(1, std::min<int>(cb.FirstDataLength, cb.ScreenWidth - field));
-  rt.con.Color(7, 0);
-  ClearMessageArea(rt);
-  rt.con.Color(15, IsMonochrome(cb) ? 0 : 1);
-  PrintAt(rt, cb.MessageRow, col, prompt);
-  PrintAt(rt, cb.MessageRow, field, std::string(static_cast<size_t>(width), '_'));
-  EditState ed = EditState::Field(cb.MessageRow, field, width);
-  rt.con.Locate(cb.MessageRow, field);
-  const int code = EditLine(rt, ed);
-  rt.con.Color(7, 0);
-  // The field may reach past the columns the next prompt clears.
-  PrintAt(rt, cb.MessageRow, col, std::string(static_cast<size_t>(field + width - col), ' '));
-  if (code == kExitF4 && HelpAvailable(cb)) {
+  EditState ed;
+  int code = 0;
+  for (;;) {
+    rt.con.Color(7, 0);
+    ClearMessageArea(rt);
+    rt.con.Color(15, IsMonochrome(cb) ? 0 : 1);
+    PrintAt(rt, cb.MessageRow, col, prompt);
+    PrintAt(rt, cb.MessageRow, field, std::string(static_cast<size_t>(width), kFieldFiller));
+    ed = EditState::Field(cb.MessageRow, field, width);
+    rt.con.Locate(cb.MessageRow, field);
+    code = EditLine(rt, ed);
+    rt.con.Color(7, 0);
+    // The field may reach past the columns the next prompt clears.
+    PrintAt(rt, cb.MessageRow, col, std::string(static_cast<size_t>(field + width - col), ' '));
+    if (code != kExitF4 || !HelpAvailable(cb)) break;
+    // Help, then the key is asked again.
     ShowHelp(rt, "2.03");
     s.Paint();
-    return;
   }
-  if (code == kExitF1 || code == kExitF2 || code == kExitF3) return;
+  if (code == kExitF1 || code == kExitF2 || code == kExitF3 || code == kExitF4) return;
   std::string typed = WithoutTrailingBlanks(ed.Value());
   if (!IsNumericSpec(cb, cb.FieldEditSpec(f))) {
     const size_t first = typed.find_first_not_of(' ');

@@ -95,8 +95,9 @@ class DataEntry {
   void ShowValues(const RecordValues& values);
   // A numbered message on the message area with its key wait.
   void Message(const std::string& text);
-  // A yes/no question on the message area; true for "Y".
-  bool Confirm(const std::string& question);
+  // A yes/no question on the message area with its help page (F4 shows
+  // it and the question is asked again); true for "Y".
+  bool Confirm(const std::string& question, const std::string& help_id);
   // Lets the user type the typed fields of `values`, each checked as it is
   // left and all again at the end. Returns 0 when accepted, kExitF3 when
   // abandoned (values are then as they were).

@@ -119,7 +119,7 @@ void MultiUpdateSetUp(Runtime& rt, const MultiSetUpScreen& screen) {
         return;
       case kExitF4:
         if (HelpAvailable(cb)) {
-          ShowHelp(rt, screen.help_id);
+          ShowHelp(rt, kMultiUpdateHelp);
           if (screen.repaint) screen.repaint();
           ShowHint(rt);
           ShowPatterns(rt, fields);
@@ -159,7 +159,7 @@ void MultiDeleteSetUp(Runtime& rt, const MultiSetUpScreen& screen) {
     if (CountSelectedRecords(rt, &selected, HomeFiles()) != kIndexOk) return;
     YesNoQuestion q;
     q.text = MultiDeleteQuestion(selected);
-    q.help_id = screen.help_id;
+    q.help_id = kMultiDeleteHelp;
     q.redraw = screen.repaint;
     q.at.clear_after = true;
     if (AskYesNo(rt, q) != YesNo::kYes) return;

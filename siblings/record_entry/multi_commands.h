@@ -19,8 +19,11 @@ constexpr int kRowMultiDelete = 14;
 struct MultiSetUpScreen {
   std::function<void()> repaint;  // the whole screen again (after help)
   std::function<void()> restore;  // the entry areas as before (after a cancel)
-  std::string help_id;            // F4 while the patterns are typed
 };
+
+// Help pages of the set-up: the update patterns, the delete question.
+constexpr const char* kMultiUpdateHelp = "2.07";
+constexpr const char* kMultiDeleteHelp = "2.07.1";
 
 // Update: the patterns are typed into the entry areas ("*" keeps a
 // character, "!" clears the field, a numeric field takes the pattern

@@ -23,6 +23,9 @@ const char* const kSystemIdentifiers[] = {
     "1.02",   "1.02.4", "1.03",   "1.03.2", "1.05",   "1.07",   "1.07.4", "1.07.5",
     "1.08",   "1.08.3", "1.08.5", "1.09",   "1.09.2", "2.04",   "2.05",   "2.09",
     "2.09.2", "8.00",   "8.00.1", "8.00.3", "8.00.4", "8.00.5", "8.01",
+    // Data entry.
+    "2.01",   "2.01.1", "2.02",   "2.02.1", "2.03",   "2.04.1", "2.04.2", "2.05.1",
+    "2.06",   "2.07",   "2.07.1", "2.08",   "2.10",
 };
 
 std::string ReadText(const fs::path& p) {
@@ -30,10 +33,12 @@ std::string ReadText(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Identifiers passed as literals to ShowHelp anywhere in the programs.
+// Identifiers passed as literals to ShowHelp anywhere in the programs, or
+// given to a dialogue or a screen as its help page.
 std::set<std::string> IdentifiersInSources() {
   std::set<std::string> ids;
-  const std::regex call(R"re(ShowHelp\s*\([^,()]*,\s*"([0-9]\.[0-9]{2}(\.[0-9])?)")re");
+  const std::regex call(
+      R"re((?:ShowHelp\s*\([^,()]*,\s*|help_id\s*=\s*|help\(|Help\s*=\s*|Confirm\([^;]*,\s*|RunDataEntry\([^;]*,\s*)"([0-9]\.[0-9]{2}(\.[0-9])?)")re");
   for (const char* dir : {"common", "main", "layout", "forms", "procedures", "relations",
                           "entry", "multi", "definition", "datafile", "siblings"}) {
     std::error_code ec;

@@ -317,7 +317,7 @@ TEST(NewUser, OpensTheTutorialFromTheMainMenuAndComesBack) {
   Outcome o = s.Follow("STARTUP", "~DEMO<Enter>5" "N" "E", "ORBIT1");
   ASSERT_TRUE(o.Chained("ORBIT1"));
   EXPECT_EQ(s.chained, (std::vector<std::string>{"ORBIT1", "HELP", "ORBIT1"}));
-  const Screen& contents = s.FirstShowing("TABLE OF CONTENTS (PART 1 OF 3)");
+  const Screen& contents = s.FirstShowing("TABLE OF CONTENTS (PART 1 OF 4)");
   EXPECT_EQ(ProgramRig::At(contents, 1, 73, 6), "0.00.1");
   EXPECT_NE(ProgramRig::Text(contents).find("N-NEXT"), std::string::npos);
   EXPECT_NE(ProgramRig::Text(contents).find("E-END"), std::string::npos);

@@ -171,6 +171,36 @@ TEST(DataEntry, KeysTypedAheadOfTheFieldsAreKeptAndAQuestionDropsThem) {
   }
 }
 
+TEST(DataEntry, F4ShowsTheHelpPageOfEveryPromptAndComesBackToIt) {
+  struct Case {
+    const char* keys;  // on PANUPDT's screen (with a query), up to the prompt
+    const char* id;    // the page F4 shows there
+    const char* back;  // the prompt again after E leaves help
+  } cases[] = {
+      {"", "2.01  ", "ENTER =>"},
+      {"A", "2.02  ", "TYPE THE VALUES"},
+      {"D", "2.01.1", "DO YOU WANT TO DELETE THIS RECORD ? (Y/N)"},
+      {"F", "2.03  ", "ENTER KEY CUSTOMER NO:=>"},
+      {"U", "2.07  ", "TYPE THE CHANGES"},
+      {"X", "2.07.1", "DO YOU WANT TO DELETE THE 5 SELECTED RECORDS ? (Y/N)"},
+      {"Q", "2.04  ", "ENTER QUERY=>"},
+      {"S", "2.05  ", "FIELD_NUMBER"},
+      {"S3<Enter>R", "2.05  ", "FIELD_NUMBER"},  // the sort is finished first
+      {"L", "2.09.2", "ENTER FILE NAME =>"},
+      {"R", "2.06  ", "V-VIEW_LIST"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EntrySession s;
+    Outcome o = s.Follow("STARTUP", std::string("ACUSTOMER<Enter><Enter>#6=OAKFORD<Enter>") + c.keys +
+                                        "<F4>E");
+    ASSERT_EQ(o.kind, Outcome::kKeysOut);
+    const Screen& help = s.FirstShowing(std::string(c.id).substr(0, 4));
+    EXPECT_EQ(ProgramRig::At(help, 1, 73, 6), c.id) << ProgramRig::Text(help);
+    EXPECT_NE(ProgramRig::Text(s.Last()).find(c.back), std::string::npos) << ProgramRig::Text(s.Last());
+  }
+}
+
 TEST(DataEntry, TheLookUpVisitShowsAnotherFileInWindowsAndRemembersItOnF7) {
   EntrySession s;
   // L from PANUPDT: PRODUCT, its first record in corner 1, kept on F7, the

@@ -29,7 +29,6 @@ class MultiCommandsTest : public MultiFixture {
   std::string SetUpOn(std::string_view keys, bool remove) {
     MultiSetUpScreen screen;
     screen.restore = [this] { ++restored; };
-    screen.help_id = "2.02";
     return ChainedOn(keys, [&] {
       if (remove) MultiDeleteSetUp(rt(), screen);
       else MultiUpdateSetUp(rt(), screen);
