@@ -25,7 +25,8 @@ void ShowExistingForms(Runtime& rt, std::string_view access_name) {
       ++row;
     }
     if (row > cb.MessageRow - 2) {
-      rt.con.Locate(cb.MessageRow, cb.LeftMargin);
+      rt.con.Color(7, 0);
+      PrintAt(rt, cb.MessageRow, cb.LeftMargin, "MORE FORMS FOLLOW");
       PressAnyKey(rt);
       FramedScreen(rt, kTitle, 3, 26);
       row = 6;

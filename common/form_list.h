@@ -2,8 +2,9 @@
 // application (records of its access name whose kind is two blanks), shown
 // on a framed screen titled " LIST OF EXISTING NAMES ", two to a row from
 // row 6 at columns 5 and 45, each as its name without drive, " - " and
-// "(FORM OF " + its base screen without drive + ")". A full screen waits
-// for a key at (MessageRow, LeftMargin) and the list goes on at row 6.
+// "(FORM OF " + its base screen without drive + ")". A full screen says
+// "MORE FORMS FOLLOW" with the key request on the prompt row, and the list
+// goes on at row 6.
 // Used by LAYFORM's name dialog, DESIGN's form name and PANQRY's choice of
 // a form.
 #pragma once

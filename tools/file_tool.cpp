@@ -81,6 +81,8 @@ const char* kFileToolHelp =
     "           entries (N a field number as in queries, \"-\" descending; the\n"
     "           first is the most significant). --where \"\" selects every\n"
     "           record. A bad query or sort is refused with its numbered message.\n"
+    "           As on the screens, \"=\" holds when the field begins with the\n"
+    "           value, case ignored, and \"_\" is a character like any other.\n"
     "\n"
     "A command that changes the family (import, rebuild, update, delete)\n"
     "holds its lock (NAME.LCK) exclusively, export and check share it; when\n"

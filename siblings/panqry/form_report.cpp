@@ -148,9 +148,8 @@ bool ChooseForm(Runtime& rt, std::string* stored_name) {
     if (name == "L") {
       const std::string access =
           cb.ApplicationAccessName.empty() ? cb.AccessName : cb.ApplicationAccessName;
+      // The list stays shown while the name is asked again under it.
       ShowExistingForms(rt, access);
-      rt.con.Locate(cb.MessageRow + 1, cb.LeftMargin);
-      PressAnyKey(rt);
       continue;
     }
     if (!std::all_of(name.begin(), name.end(), IsNameCharacter)) continue;

@@ -75,7 +75,7 @@ class FormReportTest : public ::testing::Test {
 
 TEST_F(FormReportTest, TheFormIsChosenByNameWithTheListOfExistingForms) {
   std::string name;
-  Outcome o = rig.RunPart("L<Enter>xNONE<Enter>xELSE<Enter>xLIST<Enter>",
+  Outcome o = rig.RunPart("L<Enter>NONE<Enter>xELSE<Enter>xLIST<Enter>",
                           [&] { ASSERT_TRUE(ChooseForm(rig.rt(), &name)); });
   EXPECT_EQ(name, "C:LIST.FRM");
   const Screen& prompt = o.waits.front();
@@ -87,10 +87,29 @@ TEST_F(FormReportTest, TheFormIsChosenByNameWithTheListOfExistingForms) {
   EXPECT_EQ(ProgramRig::Text(list).find("PICKED"), std::string::npos);  // a table, not a form
   EXPECT_EQ(rig.WaitsShowing("01-C:NONE.FRM IS A NEW NAME IN THE SPECIFIED DRIVE"), 1);
   EXPECT_EQ(rig.WaitsShowing("88-C:ELSE.FRM IS A FORM OF C:OTHER, NOT OF C:CUST"), 1);
+  // The name is asked again under the list, with no key wait of its own.
+  EXPECT_EQ(ProgramRig::At(list, cb().MessageRow, cb().LeftMargin + 8, 18), "ENTER FORM NAME =>");
+  EXPECT_EQ(rig.WaitsShowing("PRESS ANY KEY"), 2);  // the messages 01 and 88
   // A blank name leaves: the listing serves.
   bool chosen = true;
   Report("<Enter>", &chosen);
   EXPECT_FALSE(chosen);
+}
+
+TEST_F(FormReportTest, AListOfMoreFormsThanAScreenHoldsSaysThatMoreFollow) {
+  std::string adm;
+  for (int i = 1; i <= 31; ++i)
+    adm += AdminRecord{"C:CUST", "C:F" + std::to_string(i), "ACME", "  ", "", "", ""}.ToBytes();
+  rig.env.WriteHost(FormAdmName(cb()).substr(0, 1) + "/FORM.ADM", adm);
+  rig.RunPart("L<Enter>x<F3>", [&] {
+    std::string name;
+    ChooseForm(rig.rt(), &name);
+  });
+  const Screen& full = rig.FirstShowing("MORE FORMS FOLLOW");
+  EXPECT_EQ(ProgramRig::At(full, cb().MessageRow, cb().LeftMargin, 43),
+            "MORE FORMS FOLLOW, PRESS ANY KEY TO PROCEED");
+  EXPECT_EQ(ProgramRig::At(full, 20, 45, 22), "F30      - (FORM OF CU");
+  EXPECT_EQ(rig.WaitsShowing("F31      - (FORM OF CUST)"), 1);
 }
 
 TEST_F(FormReportTest, RunPrintsTheRecordsThroughTheFormOnTheChosenPrinter) {
