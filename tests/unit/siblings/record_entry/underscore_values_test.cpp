@@ -166,6 +166,14 @@ TEST(UnderscoreValues, TheEntryAreasAndFindKeepTheCharacter) {
   EXPECT_GE(s.WaitsShowing(3, 3, "ZONE:America/Los_Angeles_"), 1);
 }
 
+TEST(UnderscoreValues, TheLookUpFindsAKeyThatEndsInTheCharacter) {
+  ZoneSession s;
+  // From CUSTOMER's data entry, ZONE looked up and found by key.
+  s.Follow("STARTUP", "ACUSTOMER<Enter><Enter><Enter>LZONE<Enter><Enter>SAmerica/Los_<Enter>");
+  EXPECT_GE(s.WaitsShowing("ZONE:America/Los_Angeles"), 1);
+  EXPECT_EQ(s.WaitsShowing("ZONE:America/LosAngeles"), 0);
+}
+
 TEST(UnderscoreValues, AnUpdatePatternPutsItsUnderscoreIn) {
   ZoneSession s;
   // Every NZ zone: "*******_" replaces the eighth character of ZONE.
