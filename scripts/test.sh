@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up and builds ORBIT, then runs every test, then every fuzz target
+# Sets up and builds ORBIT (with poppler-utils and Chromium, which the
+# tests read printouts with), then runs every test, then every fuzz target
 # for a few seconds (ORBIT_FUZZ_SECONDS, 0 to skip).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --tests
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 # Every fuzz target for a few seconds, when clang can build fuzzers; a fixed
 # random seed keeps the run repeatable (scripts/fuzz.sh for longer runs).
