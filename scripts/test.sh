@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
+# The printout tests fail, rather than skip, without their outside readers.
+export ORBIT_REQUIRE_READERS=1
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 # Every fuzz target for a few seconds, when clang can build fuzzers; a fixed
 # random seed keeps the run repeatable (scripts/fuzz.sh for longer runs).
