@@ -1,6 +1,8 @@
 #include "printout/font.h"
 
 #include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
 
 #include <filesystem>
@@ -43,13 +45,15 @@ bool Match(const char* name, PrintoutFont* font) {
 }
 
 // The cairo face of the font file, its glyphs and its advance; false when
-// cairo cannot use it.
+// cairo cannot use it. The face is loaded by FreeType and kept for the
+// process, as cairo needs it as long as the face lives.
 bool Load(PrintoutFont* font) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(font->file.c_str()));
-  FcPatternAddInteger(pattern, FC_INDEX, font->index);
-  font->face = cairo_ft_font_face_create_for_pattern(pattern);
-  FcPatternDestroy(pattern);
+  static FT_Library library = nullptr;
+  FT_Face ft = nullptr;
+  if ((!library && FT_Init_FreeType(&library) != 0) ||
+      FT_New_Face(library, font->file.c_str(), font->index, &ft) != 0)
+    return false;
+  font->face = cairo_ft_font_face_create_for_ft_face(ft, 0);
   if (cairo_font_face_status(font->face) != CAIRO_STATUS_SUCCESS) return false;
   cairo_matrix_t unit, identity;
   cairo_matrix_init_identity(&unit);
@@ -90,15 +94,18 @@ const PrintoutFont* FindPrintoutFont(std::string* cause) {
   static PrintoutFont font;
   static bool found = false;
   std::call_once(once, [] {
-    if (FcInit()) found = Match("DejaVu Sans Mono:style=Book", &font) || Match("monospace", &font);
+    // The path the set-up guarantees first: fontconfig's look-up takes time
+    // and keeps memory for the rest of the process.
     std::error_code ec;
-    if (!found && std::filesystem::is_regular_file(kDebianPath, ec)) {
-      font = {};
+    if (std::filesystem::is_regular_file(kDebianPath, ec)) {
       font.file = kDebianPath;
       font.family = "DejaVu Sans Mono";
-      found = true;
+      found = Load(&font);
     }
-    found = found && Load(&font);
+    if (!found && FcInit()) {
+      font = {};
+      found = (Match("DejaVu Sans Mono:style=Book", &font) || Match("monospace", &font)) && Load(&font);
+    }
   });
   if (!found && cause) *cause = "no monospace font can be used (install fonts-dejavu-core)";
   return found ? &font : nullptr;

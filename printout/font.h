@@ -1,7 +1,7 @@
-// The monospace font of printouts: DejaVu Sans Mono (Debian's
-// fonts-dejavu-core, which scripts/setup.sh installs), found through
-// fontconfig, else the monospace font fontconfig names, else DejaVu Sans
-// Mono at its Debian path.
+// The monospace font of printouts: DejaVu Sans Mono at the path of
+// Debian's fonts-dejavu-core, which scripts/setup.sh installs; where that
+// is missing, DejaVu Sans Mono found through fontconfig, else the
+// monospace font fontconfig names.
 #pragma once
 
 #include <cairo.h>

@@ -166,7 +166,8 @@ struct ReportRequest {
 // the request's). `condensed` sends the whole report in the printer type's
 // condensed print (17 characters an inch), so that 160 columns fit the
 // paper. Returns 0, or the error of the printer (68 when it is not
-// available).
+// available, kPrintoutNotStored when its PDF or HTML file cannot be
+// written: rt.printers.LastMessage() says why).
 int PrintReport(Runtime& rt, const ReportRequest& request,
                 const std::vector<std::string>& records, bool condensed = false);
 

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/host_io.h"
 #include "platform/printers.h"
 #include "platform/settings.h"
 #include "tests/unit/test_support.h"
@@ -64,8 +65,17 @@ TEST(Printers, PageFilesPerJob) {
   EXPECT_EQ(p.LastMessage(),
             "05-CANNOT STORE PRINTER/LPT1.PDF: [printers] paper = legal in ORBIT.INI is neither a4 "
             "nor letter");
+  // A full disk.
+  p.SetPaper("a4");
+  FaultyIo faulty(SystemIo());
+  faulty.SetPlan({1, FaultyIo::Fault::kDiskFull, false, OpBit(IoOp::kWrite)});
+  p.SetIo(faulty);
+  EXPECT_EQ(p.Print("LPT1:", " F\r\n\f", oki), kPrintoutNotStored);
+  EXPECT_EQ(p.LastMessage(),
+            "05-CANNOT STORE PRINTER/LPT1-0003.PDF: disk full (injected fault at operation 1)");
   // Nothing of the failed jobs is left.
   EXPECT_FALSE(std::filesystem::exists(home / "PRINTER" / "LPT1-0003.PDF"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home / "PRINTER"), {}), 3);  // and LPT1.LCK
   EXPECT_FALSE(std::filesystem::exists(home / "NOWHERE"));
 }
 

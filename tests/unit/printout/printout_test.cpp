@@ -30,7 +30,8 @@ std::string Read(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-constexpr const char* kText = " TITLE\r\n\x1F" "BIG\x1E\r\n\x1D" "small\x1E\r\n\xBF\xBF\r\n\f PAGE 2\r\n\f";
+constexpr const char* kText =
+    " TITLE\r\n\x1F" "BIG\x1E\r\n\x1D" "small\x1E\r\n\xBF\xBF\r\n\f\xC9\xCD\xBB PAGE 2 <&>\r\n\f";
 
 TEST(PageGeometry, TheLineCentredHalfAnInchDownOrScaledToFit) {
   struct Case {
@@ -82,6 +83,8 @@ TEST(Printout, BothFormatsComeWholeAndAnEmptyTextGivesABlankPage) {
       EXPECT_NE(file.find("<span class=\"d\">BIG</span>"), std::string::npos);
       EXPECT_NE(file.find("<span class=\"c\">small</span>"), std::string::npos);
       EXPECT_NE(file.find("<span class=\"b\" style=\"left:0pt;width:14.4pt\">██</span>"), std::string::npos);
+      // The PC character set as on the screen, box drawing included.
+      EXPECT_NE(file.find("<span>╔═╗ PAGE 2 &lt;&amp;&gt;</span>"), std::string::npos);
     }
     EXPECT_EQ(WritePrintoutFile(SystemIo(), format, "", {}, path).pages, 1);
   }
