@@ -33,4 +33,8 @@ int Runtime::Chain(std::string_view file_name) {
 
 void Runtime::EndSession(int status) { throw SessionEnd{status}; }
 
+int Runtime::Print(std::string_view device, std::string_view text) {
+  return printers.Print(device, text, {cb.PrinterType, cb.LinesPerPage});
+}
+
 }  // namespace orbit

@@ -56,6 +56,9 @@ struct Runtime {
   int Chain(std::string_view file_name);
   // Exits to the operating system.
   [[noreturn]] void EndSession(int status = 0);
+  // Sends a print job to a printer device ("LPT1:"...), made for the
+  // printer of PrinterType with pages of LinesPerPage lines (Printers::Print).
+  int Print(std::string_view device, std::string_view text);
 };
 
 // Registers every program of the family (app/family; see common/program.h).

@@ -98,6 +98,7 @@ void FuzzSettings(std::string_view input);
 void FuzzKeyScript(std::string_view input);
 void FuzzCsvImport(std::string_view input);
 void FuzzFormFile(std::string_view input);
+void FuzzPrinterText(std::string_view input);
 void FuzzIndexLog(std::string_view input);
 void FuzzQuery(std::string_view input);
 void FuzzScreenSource(std::string_view input);

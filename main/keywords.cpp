@@ -787,8 +787,9 @@ bool KeywordEditor::PrintList() {
     } else if (c != '_' && c != ' ') {
       continue;
     }
-    if (rt_.printers.Print(cb_.PrinterDevice(cb_.PrinterId), PrintText()) != 0) {
-      ShowMessage(rt_, 51, "PRINTER" + NumberText(cb_.PrinterId) + " IS NOT AVAILABLE");
+    if (const int error = rt_.Print(cb_.PrinterDevice(cb_.PrinterId), PrintText())) {
+      if (error == kPrintoutNotStored) ShowNumberedText(rt_, rt_.printers.LastMessage());
+      else ShowMessage(rt_, 51, "PRINTER" + NumberText(cb_.PrinterId) + " IS NOT AVAILABLE");
       return true;
     }
     return false;

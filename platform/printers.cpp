@@ -10,7 +10,9 @@
 
 #include "platform/drives.h"
 #include "platform/errors.h"
+#include "platform/host_io.h"
 #include "platform/settings.h"
+#include "printout/printout.h"
 
 namespace orbit {
 
@@ -42,9 +44,21 @@ class PipeSignalBlock {
   sigset_t old_{};
 };
 
+// The format of a page-file target ("pdf", "html:NAME"), with the file it
+// names in *file ("" none); false for another kind of target.
+bool PageTarget(const std::string& target, PrintoutFormat* format, std::string* file) {
+  std::string kind = target.substr(0, target.find(':'));
+  for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (kind == "pdf") *format = PrintoutFormat::kPdf;
+  else if (kind == "html") *format = PrintoutFormat::kHtml;
+  else return false;
+  *file = kind.size() < target.size() ? target.substr(kind.size() + 1) : std::string();
+  return true;
+}
+
 }  // namespace
 
-Printers::Printers(fs::path home) : home_(std::move(home)) {
+Printers::Printers(fs::path home) : home_(std::move(home)), io_(&SystemIo()) {
   for (int i = 0; i < 3; ++i)
     targets_[i] = "file:PRINTER/LPT" + std::to_string(i + 1) + ".PRN";
 }
@@ -58,20 +72,57 @@ void Printers::LoadSettings(const fs::path& settings_file) {
   if (s.Load(settings_file)) ApplySettings(s);
 }
 
+void Printers::SetPaper(std::string paper) { paper_ = std::move(paper); }
+
 void Printers::ApplySettings(const Settings& s) {
   for (int i = 1; i <= 3; ++i) {
     std::string key = "LPT" + std::to_string(i);
     if (s.Has("printers", key)) SetTarget(i, s.Get("printers", key));
   }
+  if (s.Has("printers", "paper")) SetPaper(s.Get("printers", "paper"));
 }
 
-int Printers::Print(std::string_view device, std::string_view text) {
+std::string Printers::Shown(const fs::path& file) const {
+  const fs::path relative = file.lexically_relative(home_);
+  return !home_.empty() && !relative.empty() && *relative.begin() != ".." ? relative.string()
+                                                                          : file.string();
+}
+
+int Printers::PrintPages(int n, std::string_view text, const PrinterModel& model) {
+  PrintoutFormat format = PrintoutFormat::kPdf;
+  std::string file;
+  PageTarget(targets_[n - 1], &format, &file);
+  if (file.empty())
+    file = "PRINTER/LPT" + std::to_string(n) + (format == PrintoutFormat::kPdf ? ".PDF" : ".HTML");
+  const fs::path pattern = fs::path(file).is_absolute() ? fs::path(file) : home_ / file;
+  PrintoutSetup setup;
+  setup.printer_type = std::string(model.type);
+  setup.lines_per_page = model.lines_per_page;
+  fs::path written = pattern;
+  if (!ParsePaper(paper_, &setup.paper)) {
+    last_message_ = "05-CANNOT STORE " + Shown(pattern) + ": [printers] paper = " + paper_ +
+                    " in ORBIT.INI is neither a4 nor letter";
+    return kPrintoutNotStored;
+  }
+  const PrintoutResult r = WriteNumberedPrintout(*io_, format, text, setup, pattern, &written);
+  if (r.error != 0) {
+    last_message_ = "05-CANNOT STORE " + FileErrorText(r.error, Shown(written), r.cause);
+    return kPrintoutNotStored;
+  }
+  last_file_ = written;
+  return kOk;
+}
+
+int Printers::Print(std::string_view device, std::string_view text, const PrinterModel& model) {
   if (device.size() < 4 || (device.substr(0, 3) != "LPT" && device.substr(0, 3) != "lpt"))
     return kDeviceUnavailable;
   int n = device[3] - '0';
   if (n < 1 || n > 3) return kDeviceUnavailable;
   const std::string& t = targets_[n - 1];
   if (t.empty() || t == "none") return kDeviceUnavailable;
+  PrintoutFormat format;
+  std::string file;
+  if (PageTarget(t, &format, &file)) return PrintPages(n, text, model);
   if (t[0] == '|') {
     // A configured print command: running it is what the setting is for.
     PipeSignalBlock no_sigpipe;

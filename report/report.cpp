@@ -18,15 +18,6 @@ namespace orbit {
 
 namespace {
 
-// DOUBL and HALF codes of the printer types: Okidata switches the pitch
-// (US 5 cpi, GS 17 cpi, RS back to 10 cpi), Epson uses ESC W for double
-// width and SI / DC2 for condensed print.
-constexpr PrinterCodes kPrinterCodes[] = {
-    {"OKI", "\x1F", "\x1E", "\x1D", "\x1E", 191},
-    {"EPS", "\x1BW1", "\x1BW0", "\x0F", "\x12", 223},
-};
-constexpr PrinterCodes kPlainPrinter = {"", "", "", "", "", ' '};
-
 // Width of a character of each size in normal columns, in tenths (a HALF
 // character is printed at 17 characters an inch instead of 10).
 int TenthsPerChar(int size) {
@@ -461,14 +452,7 @@ void RenderRow(const ReportLine& line, int k, Draw draw, Pad pad) {
 
 }  // namespace
 
-// ---- printers and glyphs -----------------------------------------------------
-
-const PrinterCodes& PrinterCodesOf(std::string_view printer_type) {
-  const std::string_view type = printer_type.substr(0, 3);
-  for (const PrinterCodes& c : kPrinterCodes)
-    if (c.type == type) return c;
-  return kPlainPrinter;
-}
+// ---- glyphs ------------------------------------------------------------------
 
 std::string LargeSymbols::Row(const CommonBlock& cb, char c, int row) const {
   std::string blank(static_cast<size_t>(std::max(0, width)), ' ');
@@ -767,7 +751,7 @@ int PrintReport(Runtime& rt, const ReportRequest& request, const std::vector<std
   std::string text = PrinterText(cb, pages, codes, symbols);
   if (condensed) text = std::string(codes.half_on) + text + std::string(codes.half_off);
   const int id = std::clamp<int>(cb.PrinterId, 1, 3);
-  return rt.printers.Print(cb.PrinterDevice(id), text);
+  return rt.Print(cb.PrinterDevice(id), text);
 }
 
 void ViewReport(Runtime& rt, const ReportRequest& request, const std::vector<std::string>& records) {

@@ -52,22 +52,14 @@
 
 #include "common/runtime.h"
 #include "definition/form_file.h"
+#include "printout/printer_codes.h"
 
 namespace orbit {
 
-// ---- printers and glyphs -------------------------------------------------
+// ---- glyphs ----------------------------------------------------------------
 
-// The bytes a printer type needs for the print sizes, and the character of
-// its large-symbol glyphs.
-struct PrinterCodes {
-  std::string_view type;  // first three letters of PrinterType
-  std::string_view double_on, double_off;
-  std::string_view half_on, half_off;
-  uint8_t block_char;
-};
-// The codes of PrinterType (its first three letters); a type the table
-// does not know gets no codes and a blank block character.
-const PrinterCodes& PrinterCodesOf(std::string_view printer_type);
+// The printer types' codes (PrinterCodes, PrinterCodesOf) are in
+// printout/printer_codes.h.
 
 constexpr int kGlyphCount = 36;  // A-Z, 1-9, and the zero
 
@@ -174,7 +166,8 @@ struct ReportRequest {
 // the request's). `condensed` sends the whole report in the printer type's
 // condensed print (17 characters an inch), so that 160 columns fit the
 // paper. Returns 0, or the error of the printer (68 when it is not
-// available).
+// available, kPrintoutNotStored when its PDF or HTML file cannot be
+// written: rt.printers.LastMessage() says why).
 int PrintReport(Runtime& rt, const ReportRequest& request,
                 const std::vector<std::string>& records, bool condensed = false);
 

@@ -3,13 +3,16 @@
 # (docs/ARCHITECTURE.md, "Adding a program"):
 #
 #   folder                 may include
-#   platform/              platform
+#   platform/              platform, printout
+#   printout/              printout, platform (printer text to PDF and HTML
+#                          pages: beside platform/, whose printers use it)
 #   common/                common, platform
 #   definition/            definition, common, platform
 #   datafile/              datafile, definition, common, platform
 #   main/ (ORBIT1)         main, common, definition, datafile, platform
-#   layout/, forms/,       their own folder, common, definition, platform
-#   report/
+#   layout/, forms/        their own folder, common, definition, platform
+#   report/                report, common, definition, platform,
+#                          printout/printer_codes.h (the printer types' codes)
 #   entry/, multi/         their own folder, common, definition, datafile, platform
 #   procedures/, relations/  their own folder, common, platform
 #   siblings/ (stand-ins)  siblings/stand_in*, common, platform
@@ -34,12 +37,13 @@ allowed_for() {
   local path=$1 top rest name
   top=${path%%/*}
   case $top in
-    platform) echo "platform/" ;;
+    platform | printout) echo "platform/ printout/" ;;
     common) echo "common/ platform/" ;;
     definition) echo "definition/ common/ platform/" ;;
     datafile) echo "datafile/ definition/ common/ platform/" ;;
     main) echo "main/ common/ definition/ datafile/ platform/" ;;
-    layout | forms | report) echo "$top/ common/ definition/ platform/" ;;
+    layout | forms) echo "$top/ common/ definition/ platform/" ;;
+    report) echo "report/ common/ definition/ platform/ printout/printer_codes.h" ;;
     entry | multi) echo "$top/ common/ definition/ datafile/ platform/" ;;
     procedures | relations) echo "$top/ common/ platform/" ;;
     siblings)

@@ -22,7 +22,6 @@ smallest size to the largest. Every ORBIT result is checked with
 usage: scripts/multi_side_by_side.py [--build build] [--reps 7]
            [--sizes 4000,16000,32000] [--work DIR]
 """
-import argparse
 import os
 import random
 import shutil
@@ -30,7 +29,7 @@ import statistics
 import sys
 import tempfile
 
-from timed_run import run
+from timed_run import arguments, run
 
 COLUMNS = ["CUSTOMER NO", "NAME", "CONTACT", "STREET", "CITY", "STATE", "ZIP",
            "PHONE", "CREDIT LIMIT", "CUSTOMER SINCE", "REMARKS"]
@@ -81,17 +80,7 @@ def fresh(folder):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--build", default="build")
-    ap.add_argument("--reps", type=int, default=7)
-    ap.add_argument("--sizes", default="4000,16000,32000")
-    ap.add_argument("--work")
-    a = ap.parse_args()
-    orbit = os.path.abspath(os.path.join(a.build, "orbit"))
-    screen = os.path.abspath(os.path.join(a.build, "default-home", "C", "CUSTOMER.SCR"))
-    for path in (orbit, screen):
-        if not os.path.exists(path):
-            sys.exit(f"{path} is missing: build first (cmake --build {a.build})")
+    a, orbit, screen = arguments("4000,16000,32000")
     if not shutil.which("sqlite3"):
         sys.exit("sqlite3 is not installed")
     sizes = [int(s) for s in a.sizes.split(",")]

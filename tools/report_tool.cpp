@@ -1,6 +1,10 @@
 #include "tools/report_tool.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -13,7 +17,10 @@
 #include "entry/sort_spec.h"
 #include "main/system_parameters.h"
 #include "multi/query_eval.h"
+#include "platform/errors.h"
 #include "platform/headless_console.h"
+#include "platform/host_io.h"
+#include "printout/printout.h"
 #include "report/report.h"
 #include "siblings/record_entry/selection.h"
 #include "tools/tool_session.h"
@@ -27,7 +34,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbit report SCREEN FORM [--where QUERY] [--sort N[-],...] [--group N[+],...]\n"
     "                    [--totals-only] [--headings-once] [--printer OKI|EPS] [--lines N]\n"
-    "                    [--out FILE] [--home DIR]   (orbit report --help)";
+    "                    [--format text|pdf|html] [--paper a4|letter] [--out FILE]\n"
+    "                    [--home DIR]   (orbit report --help)";
 
 constexpr const char* kHelp =
     "orbit report SCREEN FORM [options]\n"
@@ -54,7 +62,13 @@ constexpr const char* kHelp =
     "  --headings-once    the header block on the first page only\n"
     "  --printer TYPE     OKI or EPS (default: the installation's, else OKI)\n"
     "  --lines N          lines per page (default: the installation's, else 57)\n"
-    "  --out FILE         write the printer text to FILE (default: standard output)\n"
+    "  --format FORMAT    text: the printer text (the default); pdf: a PDF file of\n"
+    "                     the pages as the printer printed them; html: the same\n"
+    "                     pages as a self-contained HTML page\n"
+    "  --paper PAPER      a4 or letter, for pdf and html (default: the\n"
+    "                     installation's [printers] paper, else a4)\n"
+    "  --out FILE         write the report to FILE (default: standard output); a\n"
+    "                     pdf or html file replaces FILE only once it is whole\n"
     "\n"
     "Exit status: 0 printed, 1 refused (the numbered message on standard error),\n"
     "2 bad arguments.\n";
@@ -206,6 +220,8 @@ int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const st
     result->text = PrinterText(cb, pages, PrinterCodesOf(cb.PrinterType), symbols);
     result->records = static_cast<int>(records.size());
     result->pages = static_cast<int>(pages.size());
+    result->printer_type = cb.PrinterType;
+    result->lines_per_page = std::max<int>(2, cb.LinesPerPage);
   }
   return 0;
 }
@@ -240,6 +256,47 @@ bool FieldWithMark(const std::string& item, char mark, int* field, bool* marked)
     *field = *field * 10 + (ch - '0');
   }
   return true;
+}
+
+// Writes to standard output.
+class StandardOutput : public PrintoutSink {
+ public:
+  int Write(const char* data, size_t size, std::string* cause) override {
+    if (std::fwrite(data, 1, size, stdout) == size) return 0;
+    if (cause) *cause = std::strerror(errno);
+    return kDeviceIoError;
+  }
+};
+
+// Writes the report's pages as a PDF file or an HTML page to `out`
+// (standard output when empty). Returns the exit status.
+int WritePages(const ReportCommandResult& result, PrintoutFormat format, const std::string& paper,
+               const std::string& form, const std::string& out) {
+  PrintoutSetup setup;
+  setup.printer_type = result.printer_type;
+  setup.lines_per_page = result.lines_per_page;
+  setup.title = fs::path(form).stem().string();
+  const std::string& chosen = paper.empty() ? result.paper : paper;
+  if (!chosen.empty() && !ParsePaper(chosen, &setup.paper)) {
+    std::cerr << "orbit report: [printers] paper = " << chosen
+              << " in ORBIT.INI is neither a4 nor letter\n";
+    return 1;
+  }
+  PrintoutResult r;
+  if (out.empty()) {
+    StandardOutput sink;
+    r = RenderPrintout(format, result.text, setup, sink);
+    if (std::fflush(stdout) != 0 && r.error == 0) r = {kDeviceIoError, std::strerror(errno), 0};
+  } else {
+    r = WritePrintoutFile(SystemIo(), format, result.text, setup, out);
+  }
+  if (r.error != 0) {
+    std::cerr << "orbit report: 05-CANNOT STORE "
+              << FileErrorText(r.error, out.empty() ? "standard output" : out, r.cause) << "\n";
+    return 1;
+  }
+  if (!out.empty()) std::cerr << result.records << " RECORDS, " << r.pages << " PAGES\n";
+  return 0;
 }
 
 }  // namespace
@@ -296,12 +353,16 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
   cb.SymbolWidth = static_cast<int16_t>(p.SymbolWidth);
   cb.SymbolHeight = static_cast<int16_t>(p.SymbolHeight);
   ApplyPrinterOptions(cb, c);
-  return ReportOn(h.rt, h.con, c, screen, form + ".FRM", result, error);
+  const int r = ReportOn(h.rt, h.con, c, screen, form + ".FRM", result, error);
+  if (result) result->paper = h.settings.Get("printers", "paper");
+  return r;
 }
 
 int ReportToolMain(const std::vector<std::string>& args) {
   ReportCommand c;
   std::string out;
+  std::string format = "text";
+  std::string paper;
   auto usage = [](const std::string& why) {
     std::cerr << "orbit report: " << why << "\n" << kUsage << "\n";
     return 2;
@@ -352,6 +413,16 @@ int ReportToolMain(const std::vector<std::string>& args) {
       if (!FieldWithMark(v, '\0', &n, &marked) || n < 2)
         return usage("--lines takes a number of lines from 2 to 999: " + v);
       c.lines_per_page = n;
+    } else if (a == "--format") {
+      if (!value()) return usage("--format needs text, pdf or html");
+      for (char& ch : v) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (v != "text" && v != "pdf" && v != "html") return usage("--format is text, pdf or html: " + v);
+      format = v;
+    } else if (a == "--paper") {
+      Paper p;
+      if (!value()) return usage("--paper needs a4 or letter");
+      if (!ParsePaper(v, &p)) return usage("--paper is a4 or letter: " + v);
+      paper = v;
     } else if (a == "--out") {
       if (!value()) return usage("--out needs a file");
       out = v;
@@ -374,6 +445,9 @@ int ReportToolMain(const std::vector<std::string>& args) {
     std::cerr << "orbit report: " << error << "\n";
     return r;
   }
+  if (format != "text")
+    return WritePages(result, format == "pdf" ? PrintoutFormat::kPdf : PrintoutFormat::kHtml, paper,
+                      c.form, out);
   if (out.empty()) {
     std::cout << result.text;
     std::cout.flush();

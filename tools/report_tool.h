@@ -2,7 +2,9 @@
 // printed without the screens so that reports can be scripted. The records
 // that a query selects, in the order of a sort with its grouping entries,
 // go through the form's layout (report/report.h) into the printer text of
-// a printer type, written to a file or to standard output.
+// a printer type, written to a file or to standard output, or those pages
+// as the printer printed them in a PDF file or an HTML page
+// (printout/printout.h).
 //
 // SCREEN and FORM are host paths (NAME.SCR, NAME.FRM) as for "orbit file",
 // or, with --home, drive names of the installation ("C:CUSTOMER"), whose
@@ -42,6 +44,9 @@ struct ReportCommandResult {
   std::string text;  // the printer text
   int records = 0;   // records printed
   int pages = 0;
+  std::string printer_type;  // the printer the text is for
+  int lines_per_page = 57;
+  std::string paper;  // the installation's [printers] paper ("" none)
 };
 
 // Runs the command. Returns 0 when done; 1 when refused (a screen or form

@@ -203,8 +203,9 @@ bool FormReport(Runtime& rt, const std::vector<int>& numbers, const RecordReader
         const int id = std::clamp<int>(cb.PrinterId, 1, 3);
         rt.con.Color(7, 0);
         ClearMessageArea(rt);
-        if (PrintReport(rt, request, records) != 0) {
-          ShowMessage(rt, 51, "PRINTER" + NumberText(id) + " IS NOT AVAILABLE");
+        if (const int error = PrintReport(rt, request, records)) {
+          if (error == kPrintoutNotStored) ShowNumberedText(rt, rt.printers.LastMessage());
+          else ShowMessage(rt, 51, "PRINTER" + NumberText(id) + " IS NOT AVAILABLE");
           break;
         }
         ShowMessage(rt, 53, NumberText(static_cast<long>(records.size())) + "RECORDS SENT TO " +

@@ -258,8 +258,9 @@ void ListingPrint(PanqryRun& run) {
   const std::string device = cb.PrinterDevice(id);
   const std::string text = PrinterText(run.Title(), rt.clock.DateText(), HeadingLine(cb, columns),
                                        RuleLine(columns), pages);
-  if (rt.printers.Print(device, text) != 0) {
-    run.Message("51-PRINTER" + NumberText(id) + " IS NOT AVAILABLE");
+  if (const int error = rt.Print(device, text)) {
+    run.Message(error == kPrintoutNotStored ? rt.printers.LastMessage()
+                                            : "51-PRINTER" + NumberText(id) + " IS NOT AVAILABLE");
     return;
   }
   run.Message("53-" + NumberText(static_cast<long>(run.records.size())) + "RECORDS SENT TO " +

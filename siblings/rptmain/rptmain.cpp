@@ -233,8 +233,9 @@ int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, co
   const int error = PrintReport(rt, request, records, out.device == 'W');
   cb.PrinterId = saved;
   if (error != 0) {
-    Note(rt, "68-PRINTER " + device + " IS NOT AVAILABLE");
-    return 68;
+    Note(rt, error == kPrintoutNotStored ? rt.printers.LastMessage()
+                                         : "68-PRINTER " + device + " IS NOT AVAILABLE");
+    return error;
   }
   rt.con.Color(15, 0);
   PrintAt(rt, 5, 5, "53-" + NumberText(static_cast<int>(records.size())) + "RECORDS SENT TO " + device);

@@ -2,7 +2,9 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/host_io.h"
 #include "platform/printers.h"
+#include "platform/settings.h"
 #include "tests/unit/test_support.h"
 
 namespace orbit {
@@ -12,26 +14,69 @@ TEST(Printers, FilesCommandsAndUnavailable) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.path() / "PRINTER");
   Printers p(dir.path());
-  EXPECT_EQ(p.Print("LPT1:", "ab"), 0);
-  EXPECT_EQ(p.Print("LPT1:", "c\f"), 0);
+  EXPECT_EQ(p.Print("LPT1:", "ab", {}), 0);
+  EXPECT_EQ(p.Print("LPT1:", "c\f", {}), 0);
   std::ifstream in(dir.path() / "PRINTER" / "LPT1.PRN", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abc\f");
   p.SetTarget(2, "none");
-  EXPECT_EQ(p.Print("LPT2:", "x"), kDeviceUnavailable);
+  EXPECT_EQ(p.Print("LPT2:", "x", {}), kDeviceUnavailable);
   p.SetTarget(3, "file:NO/SUCH/DIR.PRN");
-  EXPECT_EQ(p.Print("LPT3:", "x"), kDeviceUnavailable);
-  EXPECT_EQ(p.Print("LPT4:", "x"), kDeviceUnavailable);
+  EXPECT_EQ(p.Print("LPT3:", "x", {}), kDeviceUnavailable);
+  EXPECT_EQ(p.Print("LPT4:", "x", {}), kDeviceUnavailable);
   std::string out = (dir.path() / "piped.txt").string();
   p.SetTarget(2, "|cat > '" + out + "'");
-  EXPECT_EQ(p.Print("LPT2:", "piped"), 0);
+  EXPECT_EQ(p.Print("LPT2:", "piped", {}), 0);
   std::ifstream piped(out);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(piped), {}), "piped");
   p.SetTarget(2, "|exit 3");
-  EXPECT_EQ(p.Print("LPT2:", "x"), kDeviceUnavailable);
+  EXPECT_EQ(p.Print("LPT2:", "x", {}), kDeviceUnavailable);
   // A command that stops reading makes the print fail, and the program
   // goes on.
   p.SetTarget(2, "|exit 0");
-  EXPECT_EQ(p.Print("LPT2:", std::string(1 << 20, 'x')), kDeviceUnavailable);
+  EXPECT_EQ(p.Print("LPT2:", std::string(1 << 20, 'x'), {}), kDeviceUnavailable);
+}
+
+// Page-file printers: a PDF or HTML file per job, numbered, in PRINTER/
+// by default; a job that cannot be written is told with message 05.
+TEST(Printers, PageFilesPerJob) {
+  testing::TempDir dir;
+  const auto home = dir.path();
+  std::filesystem::create_directories(home / "PRINTER");
+  std::filesystem::create_directories(home / "OUT");
+  Printers p(home);
+  Settings s;
+  s.Parse("[printers]\nLPT1 = pdf\nLPT2 = html:OUT/REPORT.HTML\nLPT3 = PDF:NOWHERE/R.PDF\npaper = Letter\n");
+  p.ApplySettings(s);
+  const PrinterModel oki{"OKI", 57};
+  EXPECT_EQ(p.Print("LPT1:", " A\r\n\f", oki), kOk);
+  EXPECT_EQ(p.LastFile(), home / "PRINTER" / "LPT1-0001.PDF");
+  EXPECT_EQ(p.Print("LPT1:", " B\r\n\f", oki), kOk);
+  EXPECT_EQ(p.LastFile(), home / "PRINTER" / "LPT1-0002.PDF");
+  EXPECT_EQ(p.Print("LPT2:", " C\r\n\f", oki), kOk);
+  EXPECT_EQ(p.LastFile(), home / "OUT" / "REPORT-0001.HTML");
+  std::ifstream html(p.LastFile());
+  const std::string page{std::istreambuf_iterator<char>(html), {}};
+  EXPECT_NE(page.find("size:612pt 792pt"), std::string::npos);  // letter paper
+  EXPECT_EQ(p.Print("LPT3:", " D\r\n\f", oki), kPrintoutNotStored);
+  EXPECT_EQ(p.LastMessage().rfind("05-CANNOT STORE NOWHERE/R-0001.PDF: path not found (", 0), 0u)
+      << p.LastMessage();
+  p.SetPaper("legal");
+  EXPECT_EQ(p.Print("LPT1:", " E\r\n\f", oki), kPrintoutNotStored);
+  EXPECT_EQ(p.LastMessage(),
+            "05-CANNOT STORE PRINTER/LPT1.PDF: [printers] paper = legal in ORBIT.INI is neither a4 "
+            "nor letter");
+  // A full disk.
+  p.SetPaper("a4");
+  FaultyIo faulty(SystemIo());
+  faulty.SetPlan({1, FaultyIo::Fault::kDiskFull, false, OpBit(IoOp::kWrite)});
+  p.SetIo(faulty);
+  EXPECT_EQ(p.Print("LPT1:", " F\r\n\f", oki), kPrintoutNotStored);
+  EXPECT_EQ(p.LastMessage(),
+            "05-CANNOT STORE PRINTER/LPT1-0003.PDF: disk full (injected fault at operation 1)");
+  // Nothing of the failed jobs is left.
+  EXPECT_FALSE(std::filesystem::exists(home / "PRINTER" / "LPT1-0003.PDF"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home / "PRINTER"), {}), 3);  // and LPT1.LCK
+  EXPECT_FALSE(std::filesystem::exists(home / "NOWHERE"));
 }
 
 TEST(Clock, FixedAndRejected) {

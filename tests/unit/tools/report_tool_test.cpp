@@ -131,6 +131,25 @@ TEST_F(ReportToolTest, TheCommandWritesTheReportToTheOutFile) {
   EXPECT_EQ(text.find("ALPHA"), std::string::npos) << text;  // totals only: no band lines
 }
 
+TEST_F(ReportToolTest, TheReportAsAPdfFileOrAnHtmlPage) {
+  const fs::path pdf = dir.path() / "report.pdf", html = dir.path() / "report.html";
+  EXPECT_EQ(ReportToolMain({Scr().string(), Frm().string(), "--format", "pdf", "--out", pdf.string()}), 0);
+  EXPECT_EQ(Read("report.pdf").rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(ReportToolMain({Scr().string(), Frm().string(), "--format", "HTML", "--paper", "letter",
+                            "--out", html.string()}),
+            0);
+  const std::string page = Read("report.html");
+  EXPECT_NE(page.find("<span class=\"d\" style=\"left:7.2pt\">CUSTOMER LIST</span>"), std::string::npos);
+  EXPECT_NE(page.find("size:612pt 792pt"), std::string::npos);
+  EXPECT_EQ(ReportToolMain({Scr().string(), Frm().string(), "--format", "ps"}), 2);
+  EXPECT_EQ(ReportToolMain({Scr().string(), Frm().string(), "--paper", "legal"}), 2);
+  // A file that cannot be written: status 1, and the old file stays.
+  EXPECT_EQ(ReportToolMain({Scr().string(), Frm().string(), "--format", "pdf", "--out",
+                            (dir.path() / "none" / "r.pdf").string()}),
+            1);
+  EXPECT_FALSE(fs::exists(dir.path() / "none"));
+}
+
 TEST_F(ReportToolTest, RefusalsGiveTheirNumberedMessage) {
   struct Case {
     std::function<void(ReportCommand&)> change;

@@ -133,6 +133,19 @@ TEST_F(FormReportTest, RunPrintsTheRecordsThroughTheFormOnTheChosenPrinter) {
   EXPECT_EQ(rig.WaitsShowing("51-PRINTER 2  IS NOT AVAILABLE"), 1);
 }
 
+TEST_F(FormReportTest, APrinterSetToPdfGetsAFileForEachRunOrMessage05) {
+  rig.env.printers.SetTarget(2, "pdf");
+  Report("LIST<Enter>R2xR<Enter>x<F3>");
+  EXPECT_EQ(rig.WaitsShowing("53- 3 RECORDS SENT TO LPT2:"), 2);
+  EXPECT_EQ(rig.env.ReadHost("PRINTER/LPT2-0001.PDF").rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(rig.env.ReadHost("PRINTER/LPT2-0002.PDF").rfind("%PDF-", 0), 0u);
+  // A file that cannot be written is told, with the file and the cause.
+  rig.env.printers.SetTarget(2, "pdf:GONE/LPT2.PDF");
+  Report("LIST<Enter>R<Enter>x<F3>");
+  EXPECT_EQ(rig.WaitsShowing("05-CANNOT STORE GONE/LPT2-0001.PDF: path not found"), 1);
+  EXPECT_FALSE(std::filesystem::exists(rig.env.Host("GONE")));
+}
+
 TEST_F(FormReportTest, ViewShowsTheReportOnTheScreen) {
   Outcome o = Report("LIST<Enter>V<End><F3>");
   EXPECT_EQ(o.kind, Outcome::kReturned);

@@ -161,6 +161,19 @@ TEST_F(RptMainTest, PrinterLinesWrapAtEightyColumnsAndWidePrintIsCondensed) {
   EXPECT_EQ(rig.WaitsShowing(5, 5, "53- 1 RECORDS SENT TO LPT2:"), 1);
 }
 
+TEST_F(RptMainTest, WidePrintOnAPrinterSetToHtmlIsAPageOfCondensedPrint) {
+  Family("WIDE", Entry(1, 2, 30, "A:") + Entry(2, 2, 30, "B:") + Entry(3, 2, 30, "C:"), "A,B,C\nX1,Y1,Z1\n");
+  rig.env.WriteHost("A/MONTHLY.PRC", EncodeProcedure({{"A:WIDE", "", "W-2", "M"}, {"A:WIDE", "", "P-3", "M"}}));
+  rig.env.printers.SetTarget(2, "html");
+  rig.env.printers.SetTarget(3, "html:GONE/LPT3.HTML");
+  rig.Run("RPTMAIN", "1<Enter>xxx");
+  const std::string page = rig.env.ReadHost("PRINTER/LPT2-0001.HTML");
+  EXPECT_NE(page.find("<span class=\"c\">X1                             Y1                             Z1</span>"),
+            std::string::npos);
+  EXPECT_EQ(rig.WaitsShowing(5, 5, "53- 1 RECORDS SENT TO LPT2:"), 1);
+  EXPECT_EQ(rig.WaitsShowing("05-CANNOT STORE GONE/LPT3-0001.HTML: path not found"), 1);
+}
+
 TEST_F(RptMainTest, AMultiFileViewWithoutInstructionIsBuiltAsWithB) {
   rig.env.WriteHost("A/MONTHLY.PRC", EncodeProcedure({{"A:ORDMULTI", "", "P", " "}}));
   rig.Run("RPTMAIN", "1<Enter>x");

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""A report through a form as printer text, as a PDF file and as an HTML
+page, side by side.
+
+For each size the script imports the same customer records (the demo
+CUSTOMER screen, keys in random order) with `orbit file import` and writes
+a form: a LARGE title, a DOUBL heading, a HALF item in the header, a band
+of four fields one of them HALF, and a total. Then it runs, in turn and in
+an order that alternates between repetitions,
+
+  orbit report CUSTOMER.SCR LIST.FRM --format text --out out.prn
+  orbit report CUSTOMER.SCR LIST.FRM --format pdf  --out out.pdf
+  orbit report CUSTOMER.SCR LIST.FRM --format html --out out.html
+
+and prints the medians of their CPU time (user + system) and of their peak
+resident size, the ratios to the printer text, and how each grows from the
+smallest size to the largest. A last run prints the largest size on pages
+of 20 lines (ten times the pages) to show that the memory of a printout
+does not grow with its pages. Every PDF is checked with pdfinfo
+when poppler-utils is installed.
+
+usage: tests/bench/side_by_side/report_formats.py [--build build] [--reps 7]
+           [--sizes 4000,16000,32000] [--work DIR]
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "scripts"))
+from multi_side_by_side import write_csv  # noqa: E402  the same customer records
+from timed_run import arguments  # noqa: E402
+
+# row, column, length, linked entry, size (1 NORML, 2 DOUBL, 3 HALF,
+# 4 LARGE), section (1 HEADER, 2 COLUMN, 3 TOTAL), title, link text
+ITEMS = [
+    (1, 2, 0, 0, 4, 0, "CUSTOMERS", ""),
+    (2, 60, 0, 0, 2, 0, "BY NUMBER", ""),
+    (3, 2, 30, 3, 3, 1, "FROM:", "NAME:"),
+    (4, 2, 0, 0, 1, 0, "NO", ""), (4, 10, 0, 0, 1, 0, "NAME", ""),
+    (4, 42, 0, 0, 1, 0, "CITY", ""), (4, 64, 0, 0, 1, 0, "LIMIT", ""),
+    (5, 2, 6, 2, 1, 2, "", "CUSTOMER NO:"), (5, 10, 30, 3, 1, 2, "", "NAME:"),
+    (5, 42, 20, 6, 3, 2, "", "CITY:"), (5, 64, 8, 10, 1, 2, "", "CREDIT LIMIT:"),
+    (7, 50, 8, 10, 1, 3, "ALL:", "CREDIT LIMIT:"),
+]
+FORMATS = ["text", "pdf", "html"]
+
+
+def write_form(path):
+    with open(path, "w", newline="") as f:
+        f.write(f'"FORM",1,"C:CUSTOMER",{len(ITEMS)}\r\n')
+        for row, col, length, link, size, section, title, link_text in ITEMS:
+            f.write(f'{row},{col},{length},{link},{size},{section},0,0,0,0,0,0,0,0,0,0,"{title}"\r\n'
+                    f'"{link_text}","",""\r\n')
+
+
+def run(cmd, cwd):
+    """Runs a command; returns (CPU seconds, peak resident MiB) of the child."""
+    proc = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    err = proc.stderr.read().decode()
+    proc.stderr.close()
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        sys.exit(f"{' '.join(cmd)} failed ({proc.returncode}): {err.strip()}")
+    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
+
+
+def measure(orbit, folder, reps, extra=()):
+    """Medians of CPU time and peak memory of each format."""
+    cpu = {f: [] for f in FORMATS}
+    rss = {f: [] for f in FORMATS}
+    for rep in range(reps):
+        order = FORMATS if rep % 2 == 0 else FORMATS[::-1]
+        for f in order:
+            c, m = run([orbit, "report", "CUSTOMER.SCR", "LIST.FRM", "--format", f,
+                        "--out", "out." + f, *extra], folder)
+            cpu[f].append(c)
+            rss[f].append(m)
+    pages = None
+    if shutil.which("pdfinfo"):
+        info = subprocess.run(["pdfinfo", "out.pdf"], cwd=folder, capture_output=True, text=True)
+        if info.returncode != 0:
+            sys.exit(f"pdfinfo cannot read the PDF: {info.stderr.strip()}")
+        pages = next(int(l.split()[1]) for l in info.stdout.splitlines() if l.startswith("Pages:"))
+    return ({f: statistics.median(cpu[f]) for f in FORMATS},
+            {f: statistics.median(rss[f]) for f in FORMATS}, pages,
+            {f: os.path.getsize(os.path.join(folder, "out." + f)) for f in FORMATS})
+
+
+def main():
+    a, orbit, screen = arguments("4000,16000,32000")
+    sizes = [int(s) for s in a.sizes.split(",")]
+    work = a.work or tempfile.mkdtemp(prefix="orbit-report-bench-")
+    results = {}
+    try:
+        for n in sizes:
+            folder = os.path.join(work, str(n))
+            os.makedirs(folder, exist_ok=True)
+            shutil.copy(screen, os.path.join(folder, "CUSTOMER.SCR"))
+            write_csv(os.path.join(folder, "data.csv"), n)
+            write_form(os.path.join(folder, "LIST.FRM"))
+            run([orbit, "file", "import", "CUSTOMER.SCR", "data.csv"], folder)
+            results[(n, 57)] = measure(orbit, folder, a.reps)
+        results[(sizes[-1], 20)] = measure(orbit, folder, a.reps, ("--lines", "20"))
+    finally:
+        if not a.work:
+            shutil.rmtree(work, ignore_errors=True)
+
+    print("medians of whole commands: CPU time (user + system) and peak resident size")
+    print(f"{'records':>8} {'lines':>5} {'pages':>6} {'text ms':>8} {'pdf ms':>7} {'ratio':>6} "
+          f"{'html ms':>8} {'ratio':>6} {'text MiB':>9} {'pdf MiB':>8} {'html MiB':>9} "
+          f"{'pdf KB':>8} {'html KB':>8}")
+    for (n, lines), (cpu, rss, pages, size) in results.items():
+        print(f"{n:>8} {lines:>5} {pages if pages else '?':>6} {cpu['text'] * 1000:>8.1f} "
+              f"{cpu['pdf'] * 1000:>7.1f} {cpu['pdf'] / cpu['text']:>6.2f} "
+              f"{cpu['html'] * 1000:>8.1f} {cpu['html'] / cpu['text']:>6.2f} "
+              f"{rss['text']:>9.1f} {rss['pdf']:>8.1f} {rss['html']:>9.1f} "
+              f"{size['pdf'] / 1024:>8.0f} {size['html'] / 1024:>8.0f}")
+    lo, hi = sizes[0], sizes[-1]
+    if lo != hi:
+        print(f"\ngrowth from {lo} to {hi} records ({hi / lo:.0f}x the records), CPU / memory:")
+        for f in FORMATS:
+            c0, r0 = results[(lo, 57)][0][f], results[(lo, 57)][1][f]
+            c1, r1 = results[(hi, 57)][0][f], results[(hi, 57)][1][f]
+            print(f"  {f:<5} {c1 / c0:.1f}x / {r1 / r0:.2f}x")
+
+
+if __name__ == "__main__":
+    main()
