@@ -79,6 +79,22 @@ TEST_F(CliTest, TraceWritesAScreenAtEveryWait) {
   EXPECT_TRUE(fs::exists(trace / "0002.txt"));
 }
 
+TEST_F(CliTest, TheShippedHomeShowsTheWelcomeScreenAtTheStartOfASessionOnly) {
+  // Data entry from the short menu, and back to the menu with F1.
+  fs::path trace = dir.path() / "trace";
+  CliRun r = Orbit(Common() + " --keys " + Keys("A<F1>") + " --trace " + trace.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(ReadFile(home() / "ORBIT.INI").find("\nwelcome = first\n"), std::string::npos);
+  int welcomes = 0, menus = 0;
+  for (const auto& e : fs::directory_iterator(trace)) {
+    const std::string screen = ReadFile(e.path());
+    if (DumpRow(screen, 4).find("W E L C O M E   T O") != std::string::npos) ++welcomes;
+    if (DumpRow(screen, 3).find("MAIN MENU") != std::string::npos) ++menus;
+  }
+  EXPECT_EQ(welcomes, 1);
+  EXPECT_EQ(menus, 2);
+}
+
 TEST_F(CliTest, RunWithTheAdministrationDriveMissing) {
   ASSERT_EQ(Orbit(Common() + " --keys " + Keys("")).status, 0);
   fs::remove_all(home() / "B");

@@ -217,6 +217,34 @@ TEST(Startup, StepsRunInOrder) {
   EXPECT_EQ(st.StartupAccessName, "DEMO");
 }
 
+TEST(Startup, TheWelcomeScreenIsShownAtEveryStartOrAtTheFirstOfTheSession) {
+  struct Case {
+    const char* setting;  // [session] welcome, "" for none
+    int shown;            // of three starts of ORBIT1 in a session
+  } cases[] = {{"", 3}, {"always", 3}, {"first", 1}, {"FIRST", 1}, {"sometimes", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    testing::ProgramRig rig;
+    if (*c.setting) rig.env.settings.Set("session", "welcome", c.setting);
+    // The starts of ORBIT1 after STARTUP that showed the welcome screen.
+    auto starts = [&](int n) {
+      int shown = 0;
+      for (int i = 0; i < n; ++i)
+        for (const Screen& w : rig.Run("ORBIT1", "").waits)
+          if (testing::ProgramRig::At(w, 4, 30, 19) == "W E L C O M E   T O") {
+            ++shown;
+            break;
+          }
+      return shown;
+    };
+    EXPECT_TRUE(rig.Run("STARTUP", "").Chained("ORBIT1"));
+    EXPECT_EQ(starts(3), c.shown);
+    // A new session shows it again.
+    EXPECT_TRUE(rig.Run("STARTUP", "").Chained("ORBIT1"));
+    EXPECT_EQ(starts(1), 1);
+  }
+}
+
 TEST(Prologue, DirectoryAppendedOnce) {
   TestEnv env;
   auto& cb = env.rt.cb;
