@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/prologue.h"
 #include "common/screen_prims.h"
 #include "main/orbit1.h"
@@ -36,7 +38,13 @@ TEST(ParmSys, WrittenFileRoundTripsAndNeverHoldsThePassword) {
   p.SystemPassword = ProtectPassword("WXYZ");
   p.DefaultAccessName = "DEMO";
   p.WorkDirectory = "ORBIT\\";
+  // Written over a file anyone could read: its owner alone reads it now.
+  env.WriteHost("A/PARM.SYS", "");
+  std::filesystem::permissions(env.Host("A/PARM.SYS"), std::filesystem::perms::owner_all |
+                                                           std::filesystem::perms::others_read);
   EXPECT_EQ(WriteParmSys(env.rt, "A:PARM.SYS", p), 0);
+  EXPECT_EQ(std::filesystem::status(env.Host("A/PARM.SYS")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::string text = env.ReadHost("A/PARM.SYS");
   EXPECT_EQ(text.find("WXYZ"), std::string::npos);
   EXPECT_EQ(text.substr(0, 28), "\"A:\",\"B:\",\"MONO \",\"OKI\",57,\"");
