@@ -78,13 +78,30 @@ std::string TitleInMessages(const CommonBlock& cb, int f) {
 
 std::string EnteredValue(const CommonBlock& cb, std::string_view typed) { return UpperKey(cb, typed); }
 
+FieldRules RulesOfField(const CommonBlock& cb, int f) {
+  FieldRules r;
+  r.entry = f;
+  if (f < 1 || f > cb.FieldTotal) return r;
+  r.format = ExpandEditSpec(cb, f);
+  r.rule = ParseRule(cb, f);
+  r.numeric = IsNumericSpec(cb, cb.FieldEditSpec(f));
+  return r;
+}
+
 int CheckFieldValue(const CommonBlock& cb, int f, std::string_view value, std::string* message) {
+  if (f < 1 || f > cb.FieldTotal) return kEntryOk;
+  return CheckFieldValue(cb, RulesOfField(cb, f), value, message);
+}
+
+int CheckFieldValue(const CommonBlock& cb, const FieldRules& rules, std::string_view value,
+                    std::string* message) {
   auto refuse = [&](int code, const std::string& text) {
     if (message) *message = text;
     return code;
   };
+  const int f = rules.entry;
   if (f < 1 || f > cb.FieldTotal) return kEntryOk;
-  const std::string format = ExpandEditSpec(cb, f);
+  const std::string& format = rules.format;
   const size_t last = value.find_last_not_of(' ');
   const bool blank = last == std::string_view::npos;
   if (!blank && !format.empty()) {
@@ -98,9 +115,8 @@ int CheckFieldValue(const CommonBlock& cb, int f, std::string_view value, std::s
   }
   if (blank && f == cb.FirstDataField)
     return refuse(kEntryEmptyKey, "34-" + TitleInMessages(cb, f) + " (KEY) MUST NOT BE EMPTY");
-  const ParsedRule rule = ParseRule(cb, f);
-  if (rule.kind == RuleKind::kValueList &&
-      !ValueListAccepts(rule.values, value, IsNumericSpec(cb, cb.FieldEditSpec(f))))
+  if (rules.rule.kind == RuleKind::kValueList &&
+      !ValueListAccepts(rules.rule.values, value, rules.numeric))
     return refuse(kEntryNotInList, "25-" + (blank ? std::string("A BLANK VALUE") : Trimmed(value)) +
                                        " IS NOT ALLOWED IN " + TitleInMessages(cb, f));
   return kEntryOk;
@@ -124,6 +140,8 @@ std::vector<int> RowFields(const CommonBlock& cb) {
 RecordChecker::RecordChecker(const CommonBlock& cb, RowCase row_case)
     : cb_(cb), row_case_(row_case), file_(cb.DataFileName), columns_(RowFields(cb)) {
   if (file_.size() >= 4 && file_[file_.size() - 4] == '.') file_.resize(file_.size() - 4);
+  for (int f : columns_) rules_.push_back(RulesOfField(cb, f));
+  key_width_ = RecordKey(cb, std::string(static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength)), ' ')).size();
 }
 
 int RecordChecker::ColumnOf(int entry) const {
@@ -131,26 +149,67 @@ int RecordChecker::ColumnOf(int entry) const {
   return at == columns_.end() ? 0 : static_cast<int>(at - columns_.begin()) + 1;
 }
 
+// The slot of `key` (key_width_ bytes): the one that holds it, or the
+// empty one where it would go.
+size_t RecordChecker::Slot(std::string_view key) const {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = static_cast<size_t>(h ^ (h >> 29)) & mask;; s = (s + 1) & mask) {
+    const uint32_t at = slots_[s];
+    if (at == 0 || std::string_view(keys_).substr((at - 1) * key_width_, key_width_) == key) return s;
+  }
+}
+
+void RecordChecker::Grow() {
+  std::vector<uint32_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
+  old.swap(slots_);
+  for (size_t i = 0; i < first_.size(); ++i)
+    slots_[Slot(std::string_view(keys_).substr(i * key_width_, key_width_))] = static_cast<uint32_t>(i + 1);
+}
+
 void RecordChecker::Hold(std::string_view record, int number) {
-  std::vector<int>& records = holders_[RecordKey(cb_, record)];
-  if (std::find(records.begin(), records.end(), number) == records.end()) records.push_back(number);
+  std::string key = RecordKey(cb_, record);
+  key.resize(key_width_, ' ');
+  if ((first_.size() + 1) * 2 > slots_.size()) Grow();
+  const size_t s = Slot(key);
+  if (slots_[s] == 0) {
+    keys_ += key;
+    first_.push_back(number);
+    second_.push_back(0);
+    slots_[s] = static_cast<uint32_t>(first_.size());
+    return;
+  }
+  const size_t i = slots_[s] - 1;
+  if (second_[i] == 0 && first_[i] != number) second_[i] = number;
 }
 
 int RecordChecker::HolderOf(std::string_view key, int except) const {
-  auto it = holders_.find(std::string(key));
-  if (it == holders_.end()) return 0;
-  for (int n : it->second)
-    if (n != except) return n;
-  return 0;
+  if (slots_.empty()) return 0;
+  std::string k(key);
+  k.resize(key_width_, ' ');
+  const uint32_t at = slots_[Slot(k)];
+  if (at == 0) return 0;
+  return first_[at - 1] != except ? first_[at - 1] : second_[at - 1];
 }
 
 RecordFault RecordChecker::CheckValues(std::string_view record, const std::vector<int>& fields) const {
   RecordFault fault;
-  for (int f : fields.empty() ? columns_ : fields) {
-    fault.outcome = CheckFieldValue(cb_, f, FieldOfRecord(cb_, f, record), &fault.message);
+  for (size_t k = 0; k < rules_.size(); ++k) {
+    const FieldRules& rules = rules_[k];
+    if (!fields.empty() && std::find(fields.begin(), fields.end(), rules.entry) == fields.end())
+      continue;
+    // The field's characters in the record (blanks where it is short).
+    const int f = rules.entry;
+    const size_t at = static_cast<size_t>(cb_.FieldTable(f, kRecordOffset) - 1);
+    const size_t len = static_cast<size_t>(cb_.FieldTable(f, kDataLength));
+    const std::string_view value =
+        at + len <= record.size() ? record.substr(at, len) : std::string_view();
+    fault.outcome = CheckFieldValue(cb_, rules, value.size() == len ? value : FieldOfRecord(cb_, f, record),
+                                    &fault.message);
     if (fault.ok()) continue;
     fault.field = f;
-    fault.column = ColumnOf(f);
+    fault.column = static_cast<int>(k) + 1;
     return fault;
   }
   fault.message.clear();
@@ -192,8 +251,7 @@ RecordFault RecordChecker::TakeRow(const std::vector<std::string>& values, int n
   std::string rec(static_cast<size_t>(std::max<int>(0, cb_.ScreenRecordLength)), ' ');
   for (size_t k = 0; k < columns_.size(); ++k) {
     const int f = columns_[k];
-    const std::string value =
-        row_case_ == RowCase::kAsTyped ? EnteredValue(cb_, values[k]) : values[k];
+    const std::string& value = values[k];
     const int len = cb_.FieldTable(f, kDataLength);
     const size_t at = static_cast<size_t>(cb_.FieldTable(f, kRecordOffset) - 1);
     if (static_cast<int>(value.size()) > len || at + value.size() > rec.size()) {
@@ -206,6 +264,9 @@ RecordFault RecordChecker::TakeRow(const std::vector<std::string>& values, int n
     }
     rec.replace(at, value.size(), value);
   }
+  // Taken as typed: the line editor upper-cases what is typed
+  // (EnteredValue, here for the whole record at once).
+  if (row_case_ == RowCase::kAsTyped) UpperKeyInPlace(cb_, rec);
   fault = Take(rec, number);
   if (record) *record = std::move(rec);
   return fault;

@@ -12,10 +12,11 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "common/common_block.h"
+#include "definition/rules.h"
 
 namespace orbit {
 
@@ -62,6 +63,20 @@ std::string DuplicateKeyText(std::string_view sort_value, std::string_view file)
 // The data fields of the definition that have a place in the record, in
 // table order: the columns of a row.
 std::vector<int> RowFields(const CommonBlock& cb);
+
+// What one field asks of its values: the edit specification position by
+// position, the value list (when its rule is one), and whether the field
+// is numeric. Read once from the definition for many checks.
+struct FieldRules {
+  int entry = 0;
+  std::string format;  // ExpandEditSpec
+  ParsedRule rule;
+  bool numeric = false;
+};
+FieldRules RulesOfField(const CommonBlock& cb, int entry);
+// CheckFieldValue with the field's rules read already.
+int CheckFieldValue(const CommonBlock& cb, const FieldRules& rules, std::string_view value,
+                    std::string* message = nullptr);
 
 // Why a row or a record is refused.
 struct RecordFault {
@@ -125,7 +140,18 @@ class RecordChecker {
   RowCase row_case_;
   std::string file_;
   std::vector<int> columns_;
-  std::unordered_map<std::string, std::vector<int>> holders_;  // whole key -> records
+  // What each column asks of its values, read from the definition once.
+  std::vector<FieldRules> rules_;
+  // The whole keys held, each once, in one buffer of key_width_ bytes a
+  // key, found through an open-addressing table of their places + 1; per
+  // key the first two records that hold it (enough to find one other than
+  // a given record).
+  size_t Slot(std::string_view key) const;
+  void Grow();
+  size_t key_width_ = 0;
+  std::string keys_;
+  std::vector<int> first_, second_;
+  std::vector<uint32_t> slots_;
 };
 
 }  // namespace orbit
