@@ -141,7 +141,8 @@ RecordChecker::RecordChecker(const CommonBlock& cb, RowCase row_case)
     : cb_(cb), row_case_(row_case), file_(cb.DataFileName), columns_(RowFields(cb)) {
   if (file_.size() >= 4 && file_[file_.size() - 4] == '.') file_.resize(file_.size() - 4);
   for (int f : columns_) rules_.push_back(RulesOfField(cb, f));
-  key_width_ = RecordKey(cb, std::string(static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength)), ' ')).size();
+  const std::string blank(static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength)), ' ');
+  key_width_ = RecordKey(cb, blank).size();
 }
 
 int RecordChecker::ColumnOf(int entry) const {
@@ -165,7 +166,8 @@ void RecordChecker::Grow() {
   std::vector<uint32_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
   old.swap(slots_);
   for (size_t i = 0; i < first_.size(); ++i)
-    slots_[Slot(std::string_view(keys_).substr(i * key_width_, key_width_))] = static_cast<uint32_t>(i + 1);
+    slots_[Slot(std::string_view(keys_).substr(i * key_width_, key_width_))] =
+        static_cast<uint32_t>(i + 1);
 }
 
 void RecordChecker::Hold(std::string_view record, int number) {
@@ -205,8 +207,9 @@ RecordFault RecordChecker::CheckValues(std::string_view record, const std::vecto
     const size_t len = static_cast<size_t>(cb_.FieldTable(f, kDataLength));
     const std::string_view value =
         at + len <= record.size() ? record.substr(at, len) : std::string_view();
-    fault.outcome = CheckFieldValue(cb_, rules, value.size() == len ? value : FieldOfRecord(cb_, f, record),
-                                    &fault.message);
+    const std::string padded = value.size() == len ? std::string() : FieldOfRecord(cb_, f, record);
+    fault.outcome =
+        CheckFieldValue(cb_, rules, value.size() == len ? value : padded, &fault.message);
     if (fault.ok()) continue;
     fault.field = f;
     fault.column = static_cast<int>(k) + 1;
@@ -224,7 +227,8 @@ RecordFault RecordChecker::KeyHeldByAnother(std::string_view record, int number)
   fault.field = cb_.FirstDataField;
   fault.column = ColumnOf(fault.field);
   fault.other_record = holder;
-  fault.message = DuplicateKeyText(UpperKey(cb_, FieldOfRecord(cb_, cb_.FirstDataField, record)), file_);
+  fault.message =
+      DuplicateKeyText(UpperKey(cb_, FieldOfRecord(cb_, cb_.FirstDataField, record)), file_);
   return fault;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/names.h"
 #include "datafile/datafile.h"
+#include "datafile/family_check.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
 #include "platform/cp437.h"
@@ -47,7 +48,11 @@ void PrintRecordWarnings(std::ostream& out, const std::string& name,
   if (warnings.empty()) return;
   out << name << ": " << warnings.size() << (warnings.size() == 1 ? " warning" : " warnings")
       << ": records that data entry would refuse\n";
-  for (const std::string& w : warnings) out << "  warning: " << w << "\n";
+  // As many as the faults of a check are listed at most.
+  const size_t listed = std::min(warnings.size(), static_cast<size_t>(kMaxFaultsListed));
+  for (size_t i = 0; i < listed; ++i) out << "  warning: " << warnings[i] << "\n";
+  if (listed < warnings.size())
+    out << "  ... and " << warnings.size() - listed << " more warnings\n";
 }
 
 }  // namespace orbit

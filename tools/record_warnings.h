@@ -24,8 +24,9 @@ namespace orbit {
 // file in message 26 (RecordChecker::NameFileAs).
 std::vector<std::string> RecordWarnings(Runtime& rt, const std::string& file);
 
-// Writes the warnings under a line naming the file and their count;
-// nothing when there are none.
+// Writes the warnings under a line naming the file and their count, at
+// most kMaxFaultsListed of them and a line telling how many more; nothing
+// when there are none.
 void PrintRecordWarnings(std::ostream& out, const std::string& name,
                          const std::vector<std::string>& warnings);
 
