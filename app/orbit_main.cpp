@@ -111,27 +111,7 @@ bool CreateHome(const fs::path& home, std::string* error) {
     return false;
   }
   fs::remove(home / ".built", ec);
-  fs::path ini = home / kSettingsFileName;
-  std::ifstream in(ini);
-  std::ostringstream out;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string t = line;
-    size_t eq = t.find('=');
-    std::string key = eq == std::string::npos ? "" : t.substr(0, eq);
-    while (!key.empty() && key.back() == ' ') key.pop_back();
-    if (key == "password") {
-      std::string value = t.substr(eq + 1);
-      while (!value.empty() && value.front() == ' ') value.erase(0, 1);
-      while (!value.empty() && (value.back() == ' ' || value.back() == '\r')) value.pop_back();
-      out << "password-hash = " << ProtectPassword(value) << "\n";
-    } else {
-      out << line << "\n";
-    }
-  }
-  in.close();
-  std::ofstream(ini) << out.str();
-  return true;
+  return ProtectSettingsFile(home / kSettingsFileName, error);
 }
 
 fs::path DefaultHome() {
@@ -202,6 +182,14 @@ int main(int argc, char** argv) {
     return Fail(home.string() + " is not a directory", 1);
   }
   home = fs::absolute(home, ec);
+  // The system password is kept in its protected form only, in files that
+  // only their owner reads (a home copied by hand, or made by an older
+  // version, may hold it in clear).
+  {
+    std::string why;
+    if (!ProtectSettingsFile(home / kSettingsFileName, &why))
+      std::cerr << "orbit: the system password could not be protected: " << why << "\n";
+  }
 
   Settings settings;
   settings.Load(home / kSettingsFileName);
@@ -209,6 +197,8 @@ int main(int argc, char** argv) {
   drives.LoadSettings(home / kSettingsFileName);
   Files files(drives);
   files.ApplySettings(settings);
+  if (const auto parm = drives.Resolve(std::string(1, drives.current()) + ":PARM.SYS"); !parm.error)
+    MakeOwnerOnly(parm.path);
   Printers printers(home);
   printers.LoadSettings(home / kSettingsFileName);
 

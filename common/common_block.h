@@ -101,6 +101,9 @@ struct SystemFields {
   std::string SystemPassword;  // protected one-way form
   int16_t ReportEntry = 0;
   int16_t MenuStyle = 0;
+  // 1 once ORBIT1 has shown the welcome screen in this session; STARTUP
+  // clears it, ORBIT1 sets and reads it ([session] welcome = first).
+  int16_t WelcomeShown = 0;
   int16_t ExperienceLevel = 0;
   int16_t TableSizeBase = 0;
   int16_t ProcedureCountLimit = 0;

@@ -516,6 +516,11 @@ int CheckRule(Runtime& rt, int entry, RuleMessages* messages, AssignmentRule* as
   RuleMessages& m = messages ? *messages : own;
   switch (KindOfRule(cb.FieldRule(entry))) {
     case RuleKind::kValueList: {
+      // A derived screen's value lists are its base's, checked when the
+      // base was stored; the match converted their range wildcards for
+      // comparing ("1****" became "1    "), which the edit pattern need
+      // not take.
+      if (cb.DerivedScreenFlag == 1 && m.data_entry()) return kRuleOk;
       const int outcome = CheckValueList(cb, entry);
       if (outcome != kRuleOk) m.Show(outcome, entry);
       return outcome;

@@ -222,8 +222,9 @@ class RuleMessages {
 };
 
 // Checks entry's rule by its kind: a value list (and its values against
-// the edit specification), an assignment (not when DerivedScreenFlag is 1
-// in the data-entry check); computations and look-ups are not checked. Shows the
+// the edit specification), an assignment (neither when DerivedScreenFlag
+// is 1 in the data-entry check: a derived screen takes its base's rules,
+// converted by the match); computations and look-ups are not checked. Shows the
 // message of a fault through `messages` (one of its own when null) and
 // leaves the parsed assignment in *assignment when given. Returns the
 // outcome.

@@ -282,7 +282,10 @@ int Panmain::SelectionList(FileChoice& choice) {
       // The list's own status text goes with it.
       StatusText("PRESS  F1  Key TO EXIT");
       choice.screen = r.first_name;
-      choice.field = Trimmed(r.key_field);
+      // A screen's own registration names its own index: the file is
+      // opened as when its name is typed (an empty one too, for adding
+      // records); a view's names the field of its alternate index.
+      choice.field = NamePart(r.second_name) == NamePart(r.first_name) ? "" : Trimmed(r.key_field);
       choice.from_list = true;
       return kExitEnter;
     } else if (k.IsExt(scan::kF1)) {

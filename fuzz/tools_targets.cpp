@@ -65,8 +65,9 @@ void FuzzCsvImport(std::string_view input) {
   Expect(ParseCsv(text, again, &line, &why), "written CSV reads: " + why);
   Expect(Written(again) == Written(rows), "CSV reads back as written");
 
-  // Imported into a new family twice; the family checks clean and
-  // exports every record.
+  // Imported into a new family twice (the second time leaving out the rows
+  // whose keys are there now); the family checks clean and exports every
+  // record.
   const fs::path folder = ImportFolder();
   std::error_code ec;
   for (const char* f : {"FUZZ.DAT", "FUZZ.IND", "FUZZ.CTL"}) fs::remove(folder / f, ec);
@@ -75,7 +76,9 @@ void FuzzCsvImport(std::string_view input) {
   for (int round = 0; round < 2; ++round) {
     int added = 0;
     std::string error;
-    if (ImportCsv(folder / "FUZZ.SCR", folder / "FUZZ.CSV", &error, &added) != 0) return;
+    ImportOptions options;
+    options.skip_bad = round > 0;
+    if (ImportCsv(folder / "FUZZ.SCR", folder / "FUZZ.CSV", &error, &added, options) != 0) return;
     total += added;
     std::vector<std::string> faults;
     Expect(CheckFamilyFiles(folder / "FUZZ.SCR", &faults, &error) == 0,

@@ -151,6 +151,9 @@ class MainMenuRun {
       if (!ShortStyle()) PrintAt(rt_, row++, kHintColumn, "( R - RENAME CURRENT ACCESS NAME      )");
     }
     PrintAt(rt_, row, kHintColumn, "( D - REDEFINE DRIVE OF DATA DISKETTE )");
+    // The short menu tells how to reach the full one, where designing and
+    // the administration are.
+    if (ShortStyle()) PrintAt(rt_, ++row, kHintColumn, "( ~ - FULL MENU: DESIGN AND MORE      )");
     con_.Locate(menu_row_, kAnswerColumn);
   }
 

@@ -1,5 +1,6 @@
 #include "main/orbit1.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "common/chain_codes.h"
@@ -162,6 +163,12 @@ void ShowWelcomeScreen(Runtime& rt) {
   Centered(rt, 19, "FREE SOFTWARE FOR TODAY'S TERMINALS");
 }
 
+bool WelcomeWanted(const Settings& settings, const CommonBlock& cb) {
+  std::string when = settings.Get("session", "welcome", "always");
+  for (char& c : when) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return when != "first" || cb.WelcomeShown == 0;
+}
+
 void DiskettePresenceCheck(Runtime& rt) {
   CommonBlock& cb = rt.cb;
   size_t pos = cb.UpperAlphabet.find(cb.LastDriveLetter.empty() ? '\0' : cb.LastDriveLetter[0]);
@@ -201,13 +208,17 @@ void Orbit1Startup(Runtime& rt, Orbit1State& st) {
   // 6-11: constants, printer, frame.
   ApplySystemParameters(cb, st);
   cb.ExperienceLevel = static_cast<int16_t>(st.params.ExperienceLevel);
-  // 12: the welcome screen.
+  // 12: the welcome screen, at every start or only at the first of the
+  // session; a key ends the pause.
   rt.con.Color(7, 0);
   rt.con.SetBorder(1);
   rt.con.SetMonochrome(st.params.DisplayType.compare(0, 4, "MONO") == 0);
   ClearScreenWithFrame(rt);
-  ShowWelcomeScreen(rt);
-  rt.con.Pause(200);
+  if (WelcomeWanted(rt.settings, cb)) {
+    ShowWelcomeScreen(rt);
+    rt.con.Pause(200);
+    cb.WelcomeShown = 1;
+  }
   // 13: fixed tables.
   st.WithheldKeywords = {4, 11, 16, 17, 21, 26, 28, 33, 35, 36, 37, 42, 43, 51, 75};
   // 14: data drive and the diskette check.
@@ -233,6 +244,7 @@ void Orbit1Main(Runtime& rt, const PrologueResult&) {
 
 void StartupMain(Runtime& rt, const PrologueResult&) {
   rt.cb.MenuStyle = 1;
+  rt.cb.WelcomeShown = 0;  // a new session
   int error = rt.Chain("ORBIT1");
   // ORBIT1 could not be reached.
   rt.files.CloseAll();

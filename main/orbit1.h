@@ -33,6 +33,10 @@ void CompleteParmString(Runtime& rt, const SystemParameters& p);
 // Start-up steps up to the main menu.
 void Orbit1Startup(Runtime& rt, Orbit1State& st);
 void ShowWelcomeScreen(Runtime& rt);
+// Whether this start of ORBIT1 shows the welcome screen: [session] welcome
+// = always (or no setting) at every start, = first at the first start of
+// the session only.
+bool WelcomeWanted(const Settings& settings, const CommonBlock& cb);
 void DiskettePresenceCheck(Runtime& rt);
 int PrinterBlockCharFor(const std::string& printer_type, int current);
 

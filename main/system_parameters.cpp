@@ -119,7 +119,8 @@ std::string ParmSysText(const SystemParameters& p) {
 int WriteParmSys(Runtime& rt, std::string_view name, const SystemParameters& p) {
   InstallationWrite hold(rt, name);
   if (!hold.held()) return hold.error();
-  return rt.files.ReplaceWhole(name, ParmSysText(p));
+  // It holds the protected system password: its owner alone reads it.
+  return rt.files.ReplaceWhole(name, ParmSysText(p), Files::Readers::kOwnerOnly);
 }
 
 }  // namespace orbit

@@ -434,6 +434,7 @@ Scanner::Step Scanner::Update(int i, std::string_view given) {
   }
   if (new_key != old_key) {
     if (!Log("UP", q, old_key) || !Log("UP", q, new_key)) return Fail(kIndexIoError);
+    run_.rekeyed.push_back(q);
   }
   const size_t len = static_cast<size_t>(std::max<int>(0, cb_.ScreenRecordLength));
   const size_t at = static_cast<size_t>(q - 1) * len;
@@ -488,7 +489,7 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
   }
   FamilyChange& change = *run.change;
   int saved = kIndexOk;
-  if (!run.damaged) {
+  if (!run.damaged && !run.refused) {
     if (cb.BlockDirty && cb.NextRecord > 1) {
       if (cb.LoadedBlock == -1) cb.LoadedBlock = 1;
       if (cb.LoadedBlock > 0) saved = WriteBackBlock(rt, access);
@@ -510,7 +511,7 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
       saved = kIndexIoError;
     if (saved == kIndexOk) saved = change.Commit();
   }
-  const bool abandoned = run.damaged || saved != kIndexOk;
+  const bool abandoned = run.damaged || run.refused || saved != kIndexOk;
   if (abandoned) change.Abandon();
   run.change.reset();
   run.data.clear();
@@ -526,6 +527,7 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
     ReadControlFile(rt, quiet);
     run.key_code = 7;
   }
+  if (run.refused) return run.refused;
   if (saved != kIndexOk) {
     ShowFileMessage(rt, access,
                     "05-CANNOT STORE " + NameWithoutExtension(cb.ControlFileName) + " IN DRIVE " +
@@ -540,6 +542,8 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
   }
   return kIndexOk;
 }
+
+void RefuseRun(MultiRun& run, int outcome) { run.refused = outcome ? outcome : kIndexBug; }
 
 std::string CountMessage(const MultiRun& run) {
   return NumberText(run.processed) + " RECORDS " +

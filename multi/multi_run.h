@@ -60,7 +60,16 @@ struct MultiRun {
   // one commit point together with the new control file.
   std::unique_ptr<FamilyChange> change;
   std::string data;  // records 1 .. NextRecord - 1 of the data file
+  // Records whose whole key an update changed, each once, for a caller
+  // that checks the keys before the commit.
+  std::vector<int> rekeyed;
+  // Set by RefuseRun: the caller refused the run's result.
+  int refused = 0;
 };
+
+// Refuses the result of a scan before FinishScan: FinishScan then abandons
+// the run's change (the family stays as it was) and returns `outcome`.
+void RefuseRun(MultiRun& run, int outcome);
 
 // The start of a run: the operation, the trimmed update patterns (cut to
 // their fields' lengths, empty for a field without a place in the
@@ -85,8 +94,8 @@ void ScanRecords(Runtime& rt, MultiRun& run, const MultiRunOptions& options);
 // the commit point leaves the family as it was. When the commit fails
 // ("05-") nothing of the run reaches the family. Returns kIndexOk or the
 // outcome that skips the count message (36, 5, 33, or 47 for a failed
-// run); the key code becomes 7 after "05-" or a failed run. The channels
-// are closed.
+// run, or the outcome of RefuseRun); the key code becomes 7 after "05-",
+// a failed or a refused run. The channels are closed.
 int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options);
 
 // The count message: processed count, " RECORDS ", "UPDATED" or "DELETED".

@@ -532,7 +532,7 @@ int Files::RemoveReplaceLeftover(std::string_view name) {
   return kOk;
 }
 
-int Files::ReplaceWhole(std::string_view name, std::string_view content) {
+int Files::ReplaceWhole(std::string_view name, std::string_view content, Readers readers) {
   FlushAll();  // the records of open files reach them first
   auto r = drives_.Resolve(name);
   if (r.error) return Fail(r, name);
@@ -542,7 +542,8 @@ int Files::ReplaceWhole(std::string_view name, std::string_view content) {
   if (kind != FileKind::kFolder) return Fail(kPathNotFound, name, r.path, false);
   const fs::path tmp = TemporaryBeside(r.path);
   int fd = -1;
-  if (int e = io_->Open(tmp, OpenMode::kTruncate, &fd)) return Fail(e, name, tmp, true);
+  const OpenMode open = readers == Readers::kOwnerOnly ? OpenMode::kTruncatePrivate : OpenMode::kTruncate;
+  if (int e = io_->Open(tmp, open, &fd)) return Fail(e, name, tmp, true);
   int e = io_->Write(fd, 0, content.data(), content.size());
   if (e == kOk && durable_) e = io_->Sync(fd);
   if (e) Fail(e, name, tmp, true);

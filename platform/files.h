@@ -142,8 +142,11 @@ class Files {
   bool Exists(std::string_view name) const;
   // Replaces a file as a whole: writes content to a temporary file beside
   // it and renames it over the old one; a reader sees the old content or
-  // the new, never a part.
-  int ReplaceWhole(std::string_view name, std::string_view content);
+  // the new, never a part. A file that holds a secret (PARM.SYS and the
+  // protected system password) is written readable by its owner only.
+  enum class Readers { kAnyone, kOwnerOnly };
+  int ReplaceWhole(std::string_view name, std::string_view content,
+                   Readers readers = Readers::kAnyone);
   // Removes the temporary file that a ReplaceWhole of `name` left beside
   // it when the process was killed in the middle (nothing when none).
   int RemoveReplaceLeftover(std::string_view name);

@@ -68,12 +68,20 @@ int PosixIo::Open(const fs::path& path, OpenMode mode, int* fd) {
     case OpenMode::kReadWrite: flags |= O_RDWR; break;
     case OpenMode::kCreate: flags |= O_RDWR | O_CREAT; break;
     case OpenMode::kTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case OpenMode::kTruncatePrivate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case OpenMode::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
   }
+  const bool owner_only = mode == OpenMode::kTruncatePrivate;
   int f;
-  do f = ::open(path.c_str(), flags, 0666);
+  do f = ::open(path.c_str(), flags, owner_only ? 0600 : 0666);
   while (f < 0 && errno == EINTR);
   if (f < 0) return Failed(kPathFileAccessError);
+  // A file that was there keeps its mode on open: set it.
+  if (owner_only && ::fchmod(f, 0600) != 0) {
+    const int e = Failed(kPathFileAccessError);
+    ::close(f);
+    return e;
+  }
   *fd = f;
   return kOk;
 }
@@ -211,7 +219,7 @@ int MemoryIo::Open(const fs::path& path, OpenMode mode, int* fd) {
     if (!folders_.count(path.parent_path())) return kPathNotFound;
     files_[path];
   }
-  if (mode == OpenMode::kTruncate) files_[path].clear();
+  if (mode == OpenMode::kTruncate || mode == OpenMode::kTruncatePrivate) files_[path].clear();
   Open_ o;
   o.path = path;
   o.write = mode != OpenMode::kRead;

@@ -37,6 +37,7 @@ enum class OpenMode {
   kReadWrite,  // existing file, reading and writing
   kCreate,     // reading and writing; created when missing
   kTruncate,   // writing from the start; created or emptied
+  kTruncatePrivate,  // as kTruncate, the file readable and writable by its owner only
   kAppend,     // writing at the end; created when missing
 };
 

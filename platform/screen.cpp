@@ -28,7 +28,10 @@ std::string Screen::RowText(int row, int from, int to) const {
 std::string Screen::Dump() const {
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) AppendUtf8(out, Cp437ToUnicode(At(r, c).ch));
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& cell = At(r, c);
+      AppendUtf8(out, Cp437ToUnicode(Hidden(cell.attr) ? ' ' : cell.ch));
+    }
     out += '\n';
   }
   out += "--\n";

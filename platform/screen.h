@@ -33,8 +33,13 @@ class Screen {
   // Text of a row (1-based columns from..to) as CP437 bytes.
   std::string RowText(int row, int from = 1, int to = kCols) const;
   // Dump format: 25 lines of UTF-8 text, "--", 25 lines of attributes in
-  // hex, "cursor ROW COL on|off".
+  // hex, "cursor ROW COL on|off". A cell drawn hidden (Hidden) is written
+  // as a blank: what a user types there (an access name, a password) never
+  // reaches a dump or a trace.
   std::string Dump() const;
+  // True for an attribute whose foreground is its background: nothing of
+  // the character shows (hidden input is drawn black on black).
+  static bool Hidden(uint8_t attr) { return (attr & 0x0F) == ((attr >> 4) & 0x07); }
 
  private:
   static int Index(int row, int col);

@@ -1,8 +1,16 @@
 #include "platform/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "platform/password.h"
 
 namespace orbit {
 namespace {
@@ -75,6 +83,85 @@ std::string Settings::Text() const {
     out << "\n";
   }
   return out.str();
+}
+
+bool MakeOwnerOnly(const std::filesystem::path& file, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return true;
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace, ec);
+  if (ec && error) *error = file.string() + ": " + ec.message();
+  return !ec;
+}
+
+bool ProtectSettingsFile(const std::filesystem::path& file, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = file.string() + ": " + why;
+    return false;
+  };
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return true;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail("cannot be read");
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) return fail("cannot be read");
+  in.close();
+  Settings settings;
+  settings.Parse(text);
+  bool protected_there = IsProtectedForm(settings.Get("system", "password-hash"));
+  // The lines again, the plain password replaced.
+  std::string out, section;
+  bool changed = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    const size_t next = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(start, next - start);
+    start = next;
+    const std::string t = Trim(line);
+    if (!t.empty() && t.front() == '[' && t.back() == ']') section = Trim(t.substr(1, t.size() - 2));
+    const size_t eq = t.find('=');
+    if (section == "system" && !t.empty() && t[0] != '#' && t[0] != ';' && eq != std::string::npos &&
+        Trim(t.substr(0, eq)) == "password") {
+      changed = true;
+      if (protected_there) continue;
+      const std::string form = ProtectPassword(Trim(t.substr(eq + 1)));
+      if (form.empty()) return fail("the password cannot be protected");
+      out += "password-hash = " + form + "\n";
+      protected_there = true;
+      continue;
+    }
+    out += line;
+  }
+  if (changed) {
+    // Written beside the file, readable by its owner only from the start,
+    // then moved over it.
+    std::filesystem::path tmp = file;
+    tmp += ".$$$";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail(std::strerror(errno));
+    const char* p = out.data();
+    size_t left = out.size();
+    int err = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    while (!err && left > 0) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        err = n < 0 ? errno : EIO;
+      } else {
+        p += n;
+        left -= static_cast<size_t>(n);
+      }
+    }
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(tmp.c_str(), file.c_str()) != 0) err = errno;
+    if (err) {
+      ::unlink(tmp.c_str());
+      return fail(std::strerror(err));
+    }
+  }
+  return MakeOwnerOnly(file, error);
 }
 
 }  // namespace orbit

@@ -31,4 +31,16 @@ class Settings {
 
 constexpr const char* kSettingsFileName = "ORBIT.INI";
 
+// Keeps the system password of a settings file in its protected form only:
+// a plain "password = X" of [system] becomes "password-hash = " and the
+// protected form of X (dropped when a protected form is there already),
+// the rest of the file kept line by line; the file is then readable and
+// writable by its owner only. A missing file is left alone. False, with
+// the reason in *error, when the file cannot be read or written.
+bool ProtectSettingsFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+// Makes a file that holds a secret readable and writable by its owner
+// only; a missing file is left alone. False when its mode cannot be set.
+bool MakeOwnerOnly(const std::filesystem::path& file, std::string* error = nullptr);
+
 }  // namespace orbit

@@ -85,6 +85,27 @@ bool NameFormOk(const std::string& t) {
 
 std::string UpToBlank(const std::string& t) { return t.substr(0, t.find(' ')); }
 
+// A name field as typed over the drive it showed: a name without a drive
+// ("CUSTOMER", typed from the field's first column) keeps the drive the
+// field held before. A text that cannot be a name (longer than eight
+// characters) is left as it is, to be refused.
+std::string WithDrive(const std::string& typed, const std::string& before) {
+  if (typed.find(':') != std::string::npos || before.size() < 2 || before[1] != ':') return typed;
+  std::string t = typed;
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  if (t.size() > 8) return typed;
+  return before.substr(0, 2) + t;
+}
+
+// A selection-table field without a table: blank, or nothing but a drive
+// letter and ":".
+bool NoTable(const std::string& t) {
+  std::string s;
+  for (char c : t)
+    if (c != ' ') s += c;
+  return s.empty() || s == ":" || (s.size() == 2 && s[1] == ':');
+}
+
 std::string WithoutExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
@@ -153,6 +174,7 @@ struct LayprocState {
   std::vector<ProcedureLine> lines;
   ProcedureLine scratch;
   ViewClass view_class = ViewClass::kNone;
+  bool left_unfinished = false;  // F2 left the line being edited after a change
   std::string descriptor;  // 40 characters
   struct ListEntry {
     std::string view, table;
@@ -449,7 +471,11 @@ class ProcedureDesigner {
     PrintAt(rt_, EntryRow(), kFields[kInstruction].col, "_");
     con_.Color(7, 0);
     Step next;
-    if (!EditFields(&next)) return next;
+    if (!EditFields(&next)) {
+      if (st_.left_unfinished)
+        Message("LINE" + NumberText(n) + "IS NOT COMPLETE AND IS NOT SAVED");
+      return next;
+    }
     st_.lines.insert(st_.lines.begin() + (n - 1), st_.scratch);
     DrawTable();
     return Step::kPrompt;
@@ -461,7 +487,11 @@ class ProcedureDesigner {
     ShowLine(EntryRow(), n, st_.scratch);
     con_.Color(7, 0);
     Step next;
-    if (!EditFields(&next)) return next;
+    if (!EditFields(&next)) {
+      if (st_.left_unfinished)
+        Message("THE CHANGE OF LINE" + NumberText(n) + "IS NOT COMPLETE AND IS NOT SAVED");
+      return next;
+    }
     st_.lines[static_cast<size_t>(n - 1)] = st_.scratch;
     DrawTable();
     return Step::kPrompt;
@@ -507,26 +537,31 @@ class ProcedureDesigner {
     }
   }
 
-  // Edits the four fields of the scratch line; false with *next when the
-  // line is left unfinished.
+  // Edits the four fields of the scratch line from each field's first
+  // column (a name's drive is typed, or kept: WithDrive); false with *next
+  // when the line is left unfinished. A line left by F2 after something
+  // was typed or accepted sets left_unfinished.
   bool EditFields(Step* next) {
+    st_.left_unfinished = false;
     int k = kView;
     while (k <= kInstruction) {
       const FieldPlace& f = kFields[k];
       std::string& text = FieldText(k);
       con_.Color(15, 0);
       EditState es = EditState::Field(EntryRow(), f.col, f.width, Underscored(text));
-      // A name is typed after its drive.
-      if ((k == kView || k == kTable) && text.size() > 2 && text[1] == ':') es.col = f.col + 2;
       con_.Locate(es.row, es.col);
       cb_.ChainCode = kChainLineEditorExtra;
       const int exit = EditLine(rt_, es);
       cb_.ChainCode = kChainDesign;
       con_.Color(7, 0);
-      const std::string typed = UppercaseText(cb_, Blanked(es.text));
+      std::string typed = UppercaseText(cb_, Blanked(es.text));
+      if (k == kView || k == kTable) typed = WithDrive(typed, text);
       switch (exit) {
         case kExitF1: *next = Step::kPrompt; return false;
-        case kExitF2: *next = Step::kSave; return false;
+        case kExitF2:
+          st_.left_unfinished = k > kView || Padded(typed, text.size()) != text;
+          *next = Step::kSave;
+          return false;
         case kExitF3: *next = Step::kAbort; return false;
         case kExitF4:
           if (!HelpAvailable(cb_)) break;
@@ -617,7 +652,7 @@ class ProcedureDesigner {
   std::string ViewScreenFile() const { return UpToBlank(st_.scratch.view) + ".SCR"; }
 
   bool AcceptTable(const std::string& t) {
-    if (t.find_first_not_of(' ') == std::string::npos) {
+    if (NoTable(t)) {
       st_.scratch.table = std::string(kProcedureNameWidth, ' ');
       return true;
     }

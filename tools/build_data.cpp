@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings.h"
 #include "tools/build_keywords.h"
 #if __has_include("tools/build_tutorial.h")
 #include "tools/build_tutorial.h"
@@ -84,6 +85,14 @@ int BuildDataMain(int argc, char** argv) {
     return 1;
   }
   std::string error;
+  // The shipped system password is kept in its protected form only, and
+  // the files that hold it are readable by their owner alone; a home made
+  // from the template keeps their modes.
+  if (!ProtectSettingsFile(out / kSettingsFileName, &error) ||
+      !MakeOwnerOnly(out / "A" / "PARM.SYS", &error)) {
+    std::cerr << "orbit build-data: " << error << "\n";
+    return 1;
+  }
   bool ok = BuildAdminFile(src / "admin" / "SCREEN.ADM.csv", out / "B" / "SCREEN.ADM", &error) &&
             BuildAdminFile(src / "admin" / "FORM.ADM.csv", out / "B" / "FORM.ADM", &error);
   ok = ok && BuildKeywords(src, out, &error) == 0;

@@ -227,7 +227,11 @@ int BuildTutorial(const fs::path& data_dir, const fs::path& home_out, std::strin
     for (const std::string& r : rows) o << r;
     if (!o) return fail("cannot write " + csv.string());
   }
-  if (BuildFamilyFromCsv(scr, csv, &why))
+  // The pages keep their small letters: they are the system's own text,
+  // not values typed at data entry.
+  ImportOptions as_written;
+  as_written.keep_case = true;
+  if (BuildFamilyFromCsv(scr, csv, &why, as_written))
     return fail("the tutorial family: " + why);
   return 0;
 }

@@ -10,12 +10,16 @@
 #include "datafile/index_log.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
+#include "definition/record_check.h"
 #include "entry/query_language.h"
 #include "main/system_parameters.h"
 #include "multi/multi_run.h"
 #include "multi/multi_setup.h"
+#include "multi/update_pattern.h"
 #include "multi/relation_marks.h"
+#include "platform/cp437.h"
 #include "platform/headless_console.h"
+#include "tools/record_warnings.h"
 #include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +97,38 @@ int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
   return 0;
 }
 
+// The records an update changed, as it leaves them in memory: the values
+// of the fields with a pattern (`fields`) as data entry checks a typed
+// value, and each whole key the update changed against the other records'
+// (message 26 naming `file`). Returns 0, or the outcome with
+// "record N: message" in *why.
+int CheckUpdatedRecords(const CommonBlock& cb, const MultiRun& run, const std::vector<int>& fields,
+                        const std::string& file, std::string* why) {
+  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
+  const int count = static_cast<int>(run.data.size() / len);
+  auto record = [&](int q) { return std::string_view(run.data).substr(static_cast<size_t>(q - 1) * len, len); };
+  RecordChecker checker(cb);
+  checker.NameFileAs(file);
+  for (int q = 1; q <= count && q < static_cast<int>(run.changed.size()); ++q) {
+    if (!run.changed[static_cast<size_t>(q)]) continue;
+    const RecordFault fault = checker.CheckValues(record(q), fields);
+    if (fault.ok()) continue;
+    *why = "record " + std::to_string(q) + ": " + Cp437ToUtf8(fault.message);
+    return fault.outcome;
+  }
+  if (run.rekeyed.empty()) return 0;
+  for (int q = 1; q <= count; ++q) checker.Hold(record(q), q);
+  for (int q : run.rekeyed) {
+    if (q < 1 || q > count) continue;
+    const RecordFault fault = checker.KeyHeldByAnother(record(q), q);
+    if (fault.ok()) continue;
+    *why = "record " + std::to_string(q) + ": " + Cp437ToUtf8(fault.message) + " (record " +
+           std::to_string(fault.other_record) + ")";
+    return fault.outcome;
+  }
+  return 0;
+}
+
 // The run itself, on a runtime whose drives hold the family.
 int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::string& screen, const std::string& admin,
           MultiCommandResult* result, std::string* error) {
@@ -116,6 +152,18 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
                              std::to_string(u.size()) + " characters, the field holds " +
                              std::to_string(cb.FieldTable(f, kDataLength)));
     cb.UpdateValue(f) = u;
+    // A pattern that gives every record the same value (a numeric field
+    // takes it whole, "!" clears) is checked once, as data entry checks a
+    // typed value.
+    const int len = cb.FieldTable(f, kDataLength);
+    const std::string trimmed = TrimPattern(u, len);
+    const bool numeric = IsNumericField(cb, f);
+    if (!trimmed.empty() && (numeric || trimmed.find('!') != std::string::npos)) {
+      const PatternResult pr = ApplyPattern(trimmed, std::string(static_cast<size_t>(len), ' '), len, numeric);
+      std::string why;
+      if (!pr.stars_only && CheckFieldValue(cb, f, pr.value, &why) != kEntryOk)
+        return Fail(error, "--set " + std::to_string(f) + "=" + pattern + ": " + why);
+    }
   }
   const int operation = c.remove ? kMultiDelete : kMultiUpdate;
   cb.MultiOperation = static_cast<int16_t>(operation);
@@ -147,9 +195,24 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   MultiRunOptions options;
   options.access = access;
   PrepareMultiRun(cb, run);
+  std::vector<int> patterned;
+  for (int f = 1; f <= cb.FieldTotal && f <= kMaxFieldsCapacity; ++f)
+    if (!cb.UpdateValue(f).empty()) patterned.push_back(f);
   ScanRecords(rt, run, options);
+  // The records as the update leaves them pass the checks of data entry,
+  // or nothing of the run reaches the family.
+  std::string refusal;
+  if (operation == kMultiUpdate && !run.failed)
+    // A file on a host path is named without the drive it is opened through.
+    if (int r = CheckUpdatedRecords(cb, run, patterned,
+                                    admin.empty() ? screen.substr(2) : screen, &refusal))
+      RefuseRun(run, r);
   const int end = FinishScan(rt, run, options);
   rt.files.Close(kIndexLogChannel);
+  if (run.refused) {
+    rt.files.Kill(StoredFileName(cb, IndexLogName(cb)));
+    return Fail(error, refusal);
+  }
   if (result) result->processed = run.processed;
   if (end != kIndexOk && end != kIndexBadData)
     return Fail(error, message.empty() ? "the run failed" : message);
@@ -267,6 +330,7 @@ int FileIndexesMain(const std::vector<std::string>& args) {
     for (const std::string& f : found) std::cout << "  " << f << "\n";
   };
   report(screen, CheckFamily(rt));
+  PrintRecordWarnings(std::cout, screen, RecordWarnings(rt, NameWithoutExtension(rt.cb.DataFileName)));
   ReadControlFile(rt, FileAccess{kIndexChannel, kDataChannel, true, nullptr});
   for (const OtherIndex& index : OtherIndexesOf(rt, admin))
     report(NameWithoutExtension(index.index_file), CheckOtherIndex(rt, index));

@@ -14,12 +14,14 @@
 #include "datafile/datafile.h"
 #include "datafile/family_check.h"
 #include "definition/definition.h"
+#include "definition/record_check.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/headless_console.h"
 #include "tools/csv.h"
 #include "tools/file_multi.h"
 #include "tools/file_query.h"
+#include "tools/record_warnings.h"
 #include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +31,7 @@ namespace orbit {
 namespace {
 
 const char* kFileToolHelp =
-    "usage: orbit file import SCREEN CSV\n"
+    "usage: orbit file import [--skip-bad] SCREEN CSV\n"
     "       orbit file export SCREEN [CSV]\n"
     "       orbit file check SCREEN\n"
     "       orbit file rebuild SCREEN\n"
@@ -49,14 +51,22 @@ const char* kFileToolHelp =
     "           CSV file (RFC 4180, UTF-8) starts with a row of field titles\n"
     "           (the screen's titles, colons left out), then holds one row per\n"
     "           record with one column per data field, in the screen's table\n"
-    "           order. A value longer than its field, a row with the wrong\n"
-    "           number of columns or a damaged file refuses the whole import,\n"
-    "           with the line number, and nothing is written.\n"
+    "           order. Each row is taken as data entry takes a record: letters\n"
+    "           in upper case, each value checked against its field's edit\n"
+    "           pattern and value rule, the key not empty and the whole key\n"
+    "           not held by another record. A row that fails, a value longer\n"
+    "           than its field, a row with the wrong number of columns or a\n"
+    "           damaged file refuses the whole import, with the line, the\n"
+    "           column and the rule, and nothing is written. --skip-bad\n"
+    "           leaves such rows out instead, naming each, and adds the rest.\n"
     "  export   writes the records in index order as CSV, title row first, to\n"
     "           the CSV file or, without one, to standard output.\n"
     "  check    checks that the data, index and control file agree: counts,\n"
     "           the block chain, record numbers, keys and high keys. Lists\n"
-    "           each fault.\n"
+    "           each fault. Records that data entry would refuse (a value\n"
+    "           that breaks its field's definition, an empty key, a whole key\n"
+    "           another record has) are listed as warnings with their record\n"
+    "           numbers; they do not count as faults.\n"
     "  rebuild  builds a new index and control file from the data file.\n"
     "  check and rebuild with --home DIR take SCREEN as a drive and name of\n"
     "           that installation (C:CUSTOMER) and work on every index of the\n"
@@ -67,7 +77,10 @@ const char* kFileToolHelp =
     "           entry (#6=BOSTON AND #2>100), one --set per field, N the field's\n"
     "           number as in queries, PATTERN as typed into the entry area: \"*\"\n"
     "           keeps a character, \"!\" clears the field, a numeric field takes\n"
-    "           the pattern whole. Letters are taken in upper case. Prints the\n"
+    "           the pattern whole. Letters are taken in upper case. A value\n"
+    "           that data entry would refuse (edit pattern, value rule, an\n"
+    "           empty key, a whole key another record has) refuses the whole\n"
+    "           update, naming the record, and nothing is changed. Prints the\n"
     "           count.\n"
     "  delete   deletes every record that the query selects; prints the count.\n"
     "           With --home DIR, SCREEN is a drive and name of that installation\n"
@@ -118,35 +131,26 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::vector<int> DataFields(const CommonBlock& cb) {
-  std::vector<int> out;
-  for (int f = 1; f <= cb.FieldTotal && f <= kMaxFieldsCapacity; ++f)
-    if (cb.FieldTable(f, kDataLength) > 0 && cb.FieldTable(f, kRecordOffset) > 0)
-      out.push_back(f);
-  return out;
-}
+std::vector<int> DataFields(const CommonBlock& cb) { return RowFields(cb); }
 
-// The row of a CSV file as a record: one value per data field, in table
-// order; "" when it is one, else the reason.
-std::string RowToRecord(const CommonBlock& cb, const std::vector<int>& fields,
-                        const CsvRow& row, std::string& record) {
-  if (row.fields.size() != fields.size())
-    return std::to_string(row.fields.size()) + " columns, expected " +
-           std::to_string(fields.size());
-  record.assign(static_cast<size_t>(cb.ScreenRecordLength), ' ');
-  std::string value, why;
-  for (size_t k = 0; k < fields.size(); ++k) {
-    const int f = fields[k];
-    if (!Utf8ToPcText(row.fields[k], value, &why))
-      return "column " + std::to_string(k + 1) + " (" + Cp437ToUtf8(TitleOf(cb, f)) + "): " + why;
-    const int len = cb.FieldTable(f, kDataLength);
-    if (static_cast<int>(value.size()) > len)
-      return "column " + std::to_string(k + 1) + " (" + Cp437ToUtf8(TitleOf(cb, f)) +
-             "): the value has " + std::to_string(value.size()) +
-             " characters, the field holds " + std::to_string(len);
-    record.replace(static_cast<size_t>(cb.FieldTable(f, kRecordOffset) - 1), value.size(), value);
-  }
-  return {};
+// The row of a CSV file as a record (*record), through the checks of data
+// entry; "" when it is taken, else the reason, naming the column and the
+// rule. Records taken are held by the checker under `number`.
+std::string TakeCsvRow(const CommonBlock& cb, RecordChecker& checker, const CsvRow& row,
+                       int number, std::string* record, RecordFault* fault) {
+  const std::vector<int>& fields = checker.columns();
+  auto column = [&](size_t k) {
+    return "column " + std::to_string(k + 1) + " (" + Cp437ToUtf8(TitleOf(cb, fields[k])) + "): ";
+  };
+  std::vector<std::string> values(row.fields.size());
+  std::string why;
+  if (row.fields.size() == fields.size())
+    for (size_t k = 0; k < row.fields.size(); ++k)
+      if (!Utf8ToPcText(row.fields[k], values[k], &why)) return column(k) + why;
+  *fault = checker.TakeRow(values, number, record);
+  if (fault->ok()) return {};
+  if (fault->column < 1) return fault->message;
+  return column(static_cast<size_t>(fault->column - 1)) + Cp437ToUtf8(fault->message);
 }
 
 // The title row against the screen's data fields; "" when they agree.
@@ -189,12 +193,26 @@ void RemoveOldWorkFolders(const fs::path& folder) {
   }
 }
 
+// The records of the family that a builder keeps, held by the checker
+// under their numbers. False when the data file cannot be read.
+bool HoldFamilyRecords(Runtime& rt, RecordChecker& checker) {
+  const CommonBlock& cb = rt.cb;
+  if (cb.RecordCount < 1) return true;
+  std::string data;
+  if (rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk) return false;
+  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
+  const size_t n = std::min(data.size() / len, static_cast<size_t>(cb.RecordCount));
+  for (size_t q = 1; q <= n; ++q)
+    checker.Hold(std::string_view(data).substr((q - 1) * len, len), static_cast<int>(q));
+  return true;
+}
+
 // Import into the family; `replace` starts from no files at all. The CSV
 // file is read row by row; each record goes to the new data file at once
 // and only its key stays in memory. Nothing of the family changes until
 // every row has been read and checked and the new files are complete.
 int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
-               std::string* error, int* added) {
+               const ImportOptions& options, std::string* error, int* added) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
   ToolSession s(sp.folder);
@@ -204,9 +222,10 @@ int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
   std::ifstream in(csv, std::ios::binary);
   if (!in) return Fail(error, "cannot read " + csv.string(), 2);
   CsvReader reader(in);
-  auto csv_fault = [&](int line, const std::string& why) {
-    return Fail(error, csv.string() + ": line " + std::to_string(line) + ": " + why);
+  auto at_line = [&](int line, const std::string& why) {
+    return csv.string() + ": line " + std::to_string(line) + ": " + why;
   };
+  auto csv_fault = [&](int line, const std::string& why) { return Fail(error, at_line(line, why)); };
   const std::vector<int> fields = DataFields(cb);
   CsvRow row;
   if (!reader.Next(row)) {
@@ -234,16 +253,34 @@ int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
   }
   FamilyBuilder builder(s.rt, access);
   if (builder.Begin(change, exists) != kIndexOk) return Fail(error, message);
+  // Every row goes through the checks of data entry, its whole key against
+  // the records kept and the rows before it.
+  RecordChecker checker(cb, options.keep_case ? RowCase::kAsGiven : RowCase::kAsTyped);
+  checker.NameFileAs(stem);
+  if (!HoldFamilyRecords(s.rt, checker))
+    return Fail(error, "the data file " + stem + ".DAT cannot be read");
+  const int kept = static_cast<int>(builder.kept());
+  std::vector<int> line_of;  // the CSV line of each record added
   std::string record;
   while (reader.Next(row)) {
-    if (std::string why = RowToRecord(cb, fields, row, record); !why.empty())
-      return csv_fault(row.line, why);
+    const int number = kept + static_cast<int>(line_of.size()) + 1;
+    RecordFault fault;
+    if (std::string why = TakeCsvRow(cb, checker, row, number, &record, &fault); !why.empty()) {
+      if (fault.other_record > kept)
+        why += " (line " + std::to_string(line_of[static_cast<size_t>(fault.other_record - kept - 1)]) + ")";
+      else if (fault.other_record > 0)
+        why += " (record " + std::to_string(fault.other_record) + ")";
+      if (!options.skip_bad) return csv_fault(row.line, why);
+      if (options.skipped) options.skipped->push_back(at_line(row.line, why));
+      continue;
+    }
     int r = builder.Add(record);
     if (r == kDataFull)
       return csv_fault(row.line, "the records would pass the limit of " +
                                      std::to_string(MaxRecordNumberOf(cb)) +
                                      " records of a data file");
     if (r != kIndexOk) return Fail(error, message);
+    line_of.push_back(row.line);
   }
   if (reader.failed()) return csv_fault(reader.error_line(), reader.error());
   if (in.bad()) return Fail(error, "cannot read " + csv.string());
@@ -255,13 +292,13 @@ int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
 }  // namespace
 
 int ImportCsv(const fs::path& screen_file, const fs::path& csv, std::string* error,
-              int* added) {
-  return ImportInto(screen_file, csv, false, error, added);
+              int* added, const ImportOptions& options) {
+  return ImportInto(screen_file, csv, false, options, error, added);
 }
 
 int BuildFamilyFromCsv(const fs::path& screen_file, const fs::path& csv,
-                       std::string* error) {
-  return ImportInto(screen_file, csv, true, error, nullptr);
+                       std::string* error, const ImportOptions& options) {
+  return ImportInto(screen_file, csv, true, options, error, nullptr);
 }
 
 int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error,
@@ -351,13 +388,14 @@ int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error
 }
 
 int CheckFamilyFiles(const fs::path& screen_file, std::vector<std::string>* faults,
-                     std::string* error) {
+                     std::string* error, std::vector<std::string>* warnings) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
   ToolSession s(sp.folder);
   if (int r = s.LoadDefinition(sp.name, error)) return r;
   std::vector<std::string> found = CheckFamily(s.rt);
   bool ok = found.empty();
+  if (warnings) *warnings = RecordWarnings(s.rt, sp.name);
   if (faults) *faults = std::move(found);
   return ok ? 0 : 1;
 }
@@ -395,6 +433,14 @@ int FileToolMain(int argc, char** argv) {
   if ((cmd == "check" || cmd == "rebuild") &&
       std::find(args.begin(), args.end(), "--home") != args.end())
     return FileIndexesMain(args);
+  ImportOptions import;
+  if (cmd == "import") {
+    const auto skip = std::find(args.begin(), args.end(), "--skip-bad");
+    if (skip != args.end()) {
+      import.skip_bad = true;
+      args.erase(skip);
+    }
+  }
   const size_t operands = args.size() - 1;
   for (size_t i = 1; i < args.size(); ++i)
     if (args[i].size() > 1 && args[i][0] == '-')
@@ -407,8 +453,17 @@ int FileToolMain(int argc, char** argv) {
   if (cmd == "import") {
     if (operands != 2) return usage("import takes a screen file and a CSV file");
     int added = 0;
-    int r = ImportCsv(args[1], args[2], &error, &added);
-    if (r == 0) std::cout << added << " records added to " << args[1] << "\n";
+    std::vector<std::string> skipped;
+    import.skipped = &skipped;
+    int r = ImportCsv(args[1], args[2], &error, &added, import);
+    for (const std::string& line : skipped) std::cerr << "skipped: " << line << "\n";
+    if (r == 0) {
+      std::cout << added << " records added to " << args[1];
+      if (import.skip_bad)
+        std::cout << ", " << skipped.size() << (skipped.size() == 1 ? " line" : " lines")
+                  << " skipped";
+      std::cout << "\n";
+    }
     return report(r);
   }
   if (cmd == "export") {
@@ -440,8 +495,8 @@ int FileToolMain(int argc, char** argv) {
   }
   if (cmd == "check") {
     if (operands != 1) return usage("check takes a screen file");
-    std::vector<std::string> faults;
-    int r = CheckFamilyFiles(args[1], &faults, &error);
+    std::vector<std::string> faults, warnings;
+    int r = CheckFamilyFiles(args[1], &faults, &error, &warnings);
     if (r == 0) {
       std::cout << args[1] << ": data, index and control file agree\n";
     } else if (!faults.empty()) {
@@ -449,6 +504,7 @@ int FileToolMain(int argc, char** argv) {
                 << "\n";
       for (const std::string& f : faults) std::cout << "  " << f << "\n";
     }
+    PrintRecordWarnings(std::cout, args[1], warnings);
     return report(r);
   }
   if (cmd == "rebuild") {

@@ -18,19 +18,37 @@ namespace orbit {
 // `orbit file ...`; argv[0] is "file".
 int FileToolMain(int argc, char** argv);
 
+struct ImportOptions {
+  // A row that data entry would refuse (a value that breaks its field's
+  // edit pattern or value list, is longer than its field or is no UTF-8,
+  // an empty or a duplicate whole key, the wrong number of columns) is
+  // left out instead of refusing the whole file; each gets its line of
+  // *skipped ("FILE: line N: column C (TITLE): reason").
+  bool skip_bad = false;
+  std::vector<std::string>* skipped = nullptr;
+  // Values are taken as they are given instead of upper-cased as typed:
+  // for texts the system ships (the tutorial's help pages).
+  bool keep_case = false;
+};
+
 // Adds the records of a CSV file (RFC 4180, UTF-8, a title row, then one
 // column per data field in table order) to the family of `screen_file`,
-// creating the family when it does not exist. Everything is checked
-// before anything is written; a refused file leaves the family untouched.
-// *added receives the number of records added.
+// creating the family when it does not exist. Each row is taken as data
+// entry takes a record (RecordChecker, definition/record_check.h): letters
+// upper-cased, every value checked against its field's edit pattern and
+// value list, the key not empty and the whole key unique among the records
+// kept and the rows before it. Everything is checked before anything is
+// written; a refused file leaves the family untouched. *added receives the
+// number of records added.
 int ImportCsv(const std::filesystem::path& screen_file,
               const std::filesystem::path& csv, std::string* error,
-              int* added = nullptr);
+              int* added = nullptr, const ImportOptions& options = {});
 
 // Makes the family of `screen_file` anew from a CSV file: as ImportCsv,
 // but any data, index and control file there are replaced.
 int BuildFamilyFromCsv(const std::filesystem::path& screen_file,
-                       const std::filesystem::path& csv, std::string* error);
+                       const std::filesystem::path& csv, std::string* error,
+                       const ImportOptions& options = {});
 
 // Writes the records in index order as CSV (title row first).
 int ExportCsv(const std::filesystem::path& screen_file, std::ostream& out,
@@ -38,8 +56,12 @@ int ExportCsv(const std::filesystem::path& screen_file, std::ostream& out,
 
 // Checks the family; *faults receives one text per fault. Returns 0 when
 // all agree, 1 when faults were found or the check could not be made.
+// *warnings receives the records that break the definition (values, empty
+// and duplicate whole keys: tools/record_warnings.h); they do not change
+// the result.
 int CheckFamilyFiles(const std::filesystem::path& screen_file,
-                     std::vector<std::string>* faults, std::string* error);
+                     std::vector<std::string>* faults, std::string* error,
+                     std::vector<std::string>* warnings = nullptr);
 
 // Builds a new index and control file from the data file.
 int RebuildFamilyFiles(const std::filesystem::path& screen_file,

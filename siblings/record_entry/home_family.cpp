@@ -6,6 +6,7 @@
 
 #include "common/entry_status.h"
 #include "definition/definition.h"
+#include "definition/record_check.h"
 
 namespace orbit {
 namespace {
@@ -72,10 +73,7 @@ int NotWritten(Runtime& rt, const FileAccess& access, int result) {
 }
 
 int Duplicate(Runtime& rt, const FileAccess& access, std::string_view key) {
-  std::string shown = SortValueOfKey(rt.cb, key);
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-  ShowFileMessage(rt, access,
-                  "26-KEY " + shown + " ALREADY EXISTS IN " + NameWithoutExtension(rt.cb.DataFileName));
+  ShowFileMessage(rt, access, DuplicateKeyText(SortValueOfKey(rt.cb, key), NameWithoutExtension(rt.cb.DataFileName)));
   return kHomeDuplicateKey;
 }
 

@@ -11,46 +11,7 @@
 namespace orbit {
 namespace {
 
-bool Letter(char c) { return c >= 'A' && c <= 'Z'; }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
-
-// The characters each type of an edit specification takes, and how a
-// refusal names them.
-struct TypeRule {
-  char type;  // 0: every type letter not listed
-  bool (*accepts)(char c);
-  const char* what;
-};
-constexpr TypeRule kTypeRules[] = {
-    {'L', [](char) { return true; }, "ANY CHARACTER"},
-    {'B', [](char c) { return Letter(c) || Digit(c) || c == ' '; }, "LETTERS, DIGITS AND BLANKS"},
-    {'N', [](char c) { return Digit(c); }, "DIGITS ONLY"},
-    {0, [](char c) { return Letter(c) || c == ' '; }, "LETTERS AND BLANKS"},
-};
-constexpr TypeRule kNumericRule = {
-    '#', [](char c) { return Digit(c) || c == ' ' || c == '.' || c == '+' || c == '-'; },
-    "A NUMBER"};
-
-const TypeRule& RuleOfType(const CommonBlock& cb, char t) {
-  if (t != '\0' && cb.NumericTypeCodes.find(t) != std::string::npos) return kNumericRule;
-  for (const TypeRule& r : kTypeRules)
-    if (r.type == t) return r;
-  return kTypeRules[3];
-}
-
-std::string TitleOf(const CommonBlock& cb, int f) {
-  std::string t = cb.FieldTitle(f);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  if (t.empty()) return "FIELD #" + std::to_string(f);
-  return t;
-}
-
-std::string Trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
 
 std::string Padded(std::string s, int width) {
   s.resize(static_cast<size_t>(std::max(0, width)), ' ');
@@ -209,25 +170,6 @@ class Expression {
 
 }  // namespace
 
-RecordValues ValuesOfRecord(const CommonBlock& cb, std::string_view record) {
-  RecordValues values;
-  for (int f = 1; f <= cb.FieldTotal && f <= kMaxFieldsCapacity; ++f)
-    values.push_back(FieldOfRecord(cb, f, record));
-  return values;
-}
-
-std::string RecordOfValues(const CommonBlock& cb, const RecordValues& values) {
-  std::string record(static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength)), ' ');
-  for (int f = 1; f <= cb.FieldTotal && f <= static_cast<int>(values.size()); ++f) {
-    const int len = cb.FieldTable(f, kDataLength);
-    const int off = cb.FieldTable(f, kRecordOffset);
-    if (len <= 0 || off < 1 || off - 1 + len > static_cast<int>(record.size())) continue;
-    record.replace(static_cast<size_t>(off - 1), static_cast<size_t>(len),
-                   Padded(values[static_cast<size_t>(f - 1)], len));
-  }
-  return record;
-}
-
 std::string TodayText(Runtime& rt, bool dash) {
   const std::string d = rt.clock.DateText();  // MM-DD-YYYY
   if (d.size() < 10) return dash ? "00-00-00" : "00/00/00";
@@ -248,34 +190,6 @@ FieldEntry HowEntered(const CommonBlock& cb, int f, bool adding) {
   if (cb.FieldTable(f, kAccessMode) == 1 && cb.FieldTable(f, kKeyPosition) == 0)
     return FieldEntry::kReadOnly;
   return FieldEntry::kTyped;
-}
-
-int CheckFieldValue(const CommonBlock& cb, int f, std::string_view value, std::string* message) {
-  auto refuse = [&](int code, const std::string& text) {
-    if (message) *message = text;
-    return code;
-  };
-  if (f < 1 || f > cb.FieldTotal) return kEntryOk;
-  const std::string format = ExpandEditSpec(cb, f);
-  const size_t last = value.find_last_not_of(' ');
-  const bool blank = last == std::string_view::npos;
-  if (!blank && !format.empty()) {
-    for (size_t i = 0; i <= last; ++i) {
-      const char t = i < format.size() ? format[i] : 'L';
-      const TypeRule& rule = RuleOfType(cb, t);
-      if (!rule.accepts(value[i]))
-        return refuse(kEntryBadCharacter, "24-POSITION" + NumberText(static_cast<long>(i) + 1) +
-                                              "OF " + TitleOf(cb, f) + " TAKES " + rule.what);
-    }
-  }
-  if (blank && f == cb.FirstDataField)
-    return refuse(kEntryEmptyKey, "34-" + TitleOf(cb, f) + " (KEY) MUST NOT BE EMPTY");
-  const ParsedRule rule = ParseRule(cb, f);
-  if (rule.kind == RuleKind::kValueList &&
-      !ValueListAccepts(rule.values, value, IsNumericSpec(cb, cb.FieldEditSpec(f))))
-    return refuse(kEntryNotInList, "25-" + (blank ? std::string("A BLANK VALUE") : Trimmed(value)) +
-                                       " IS NOT ALLOWED IN " + TitleOf(cb, f));
-  return kEntryOk;
 }
 
 void ApplyAssignments(Runtime& rt, RecordValues& values, bool adding) {
@@ -319,7 +233,7 @@ int ApplyComputations(Runtime& rt, RecordValues& values, std::string* message) {
       ok = FormatNumber(v, width, &text);
     }
     if (!ok) {
-      if (message) *message = "52-COMPUTATION OF " + TitleOf(cb, f) + " CANNOT BE MADE";
+      if (message) *message = "52-COMPUTATION OF " + TitleInMessages(cb, f) + " CANNOT BE MADE";
       return kEntryComputation;
     }
     out[static_cast<size_t>(f - 1)] = text;

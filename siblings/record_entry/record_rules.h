@@ -11,27 +11,14 @@
 #include <vector>
 
 #include "common/runtime.h"
+#include "definition/record_check.h"
 #include "definition/rules.h"
 
 namespace orbit {
 
-// Outcomes of the checks; each equals the number of its message.
-enum EntryCheck : int {
-  kEntryOk = 0,
-  kEntryBadCharacter = 24,  // "24-POSITION n OF title TAKES ..."
-  kEntryNotInList = 25,     // "25-value IS NOT ALLOWED IN title"
-  kEntryEmptyKey = 34,      // "34-title (KEY) MUST NOT BE EMPTY"
-  kEntryComputation = 52,   // "52-COMPUTATION OF title CANNOT BE MADE"
-};
-
-// The values of a record being entered: one text per entry (1-based at
-// [entry - 1]), each DataLength characters; text items hold "".
-using RecordValues = std::vector<std::string>;
-
-// The values of a record (FieldOfRecord for every entry), and the record
-// made of them.
-RecordValues ValuesOfRecord(const CommonBlock& cb, std::string_view record);
-std::string RecordOfValues(const CommonBlock& cb, const RecordValues& values);
+// The value checks themselves (CheckFieldValue, the outcome codes and
+// RecordValues) are the definition module's (definition/record_check.h),
+// which the tools that bring records in call too.
 
 // Today as MM/DD/YY (or MM-DD-YY when `dash`) from the runtime's clock.
 std::string TodayText(Runtime& rt, bool dash = false);
@@ -45,13 +32,6 @@ enum class FieldEntry {
   kSkipped,   // a text item
 };
 FieldEntry HowEntered(const CommonBlock& cb, int entry, bool adding);
-
-// Checks a typed value of entry against its edit specification and its
-// value list, and a key field for being empty. *message receives the
-// message text. Positions after the last non-blank character are the part
-// not typed and always pass.
-int CheckFieldValue(const CommonBlock& cb, int entry, std::string_view value,
-                    std::string* message = nullptr);
 
 // Fills the assigned fields for a record being added (or updated).
 void ApplyAssignments(Runtime& rt, RecordValues& values, bool adding);

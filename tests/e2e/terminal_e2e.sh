@@ -74,9 +74,9 @@ tmux -L "$sock" send-keys -t e2e F2
 wait_for "SCREEN C:E2E SAVED" 10
 tmux -L "$sock" send-keys -t e2e Space
 wait_for "DESIGN MENU" 10
+# Back to the main menu: the shipped ORBIT.INI shows the welcome screen
+# at the start of a session only.
 tmux -L "$sock" send-keys -t e2e E
-wait_for "W E L C O M E   T O" 20
-tmux -L "$sock" send-keys -t e2e Space
 wait_for "9. END OF SESSION" 20
 wait_for "ENTER ACCESS NAME" 10
 tmux -L "$sock" send-keys -t e2e DEMO Enter

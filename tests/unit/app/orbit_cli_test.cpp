@@ -65,6 +65,8 @@ TEST_F(CliTest, DefaultRunWithNoKeysCreatesTheHomeAndShowsTheMainMenu) {
   std::string ini = ReadFile(home() / "ORBIT.INI");
   EXPECT_EQ(ini.find("QMZV"), std::string::npos);
   EXPECT_NE(ini.find("password-hash = $y$"), std::string::npos);
+  EXPECT_EQ(fs::status(home() / "ORBIT.INI").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   std::string d = Dump();
   EXPECT_NE(DumpRow(d, 3).find("MAIN MENU"), std::string::npos) << d;
   EXPECT_EQ(DumpRow(d, 26), "--");
@@ -77,6 +79,57 @@ TEST_F(CliTest, TraceWritesAScreenAtEveryWait) {
   std::string first = ReadFile(trace / "0001.txt");
   EXPECT_NE(DumpRow(first, 4).find("W E L C O M E   T O"), std::string::npos);
   EXPECT_TRUE(fs::exists(trace / "0002.txt"));
+}
+
+TEST_F(CliTest, TheShippedHomeShowsTheWelcomeScreenAtTheStartOfASessionOnly) {
+  // Data entry from the short menu, and back to the menu with F1.
+  fs::path trace = dir.path() / "trace";
+  CliRun r = Orbit(Common() + " --keys " + Keys("A<F1>") + " --trace " + trace.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(ReadFile(home() / "ORBIT.INI").find("\nwelcome = first\n"), std::string::npos);
+  int welcomes = 0, menus = 0;
+  for (const auto& e : fs::directory_iterator(trace)) {
+    const std::string screen = ReadFile(e.path());
+    if (DumpRow(screen, 4).find("W E L C O M E   T O") != std::string::npos) ++welcomes;
+    if (DumpRow(screen, 3).find("MAIN MENU") != std::string::npos) ++menus;
+  }
+  EXPECT_EQ(welcomes, 1);
+  EXPECT_EQ(menus, 2);
+}
+
+TEST_F(CliTest, DumpsAndTracesWriteHiddenInputAsBlanks) {
+  // The full menu asks for the access name, typed hidden: "QZ" so far.
+  fs::path trace = dir.path() / "trace";
+  CliRun r = Orbit(Common() + " --keys " + Keys("~QZ") + " --trace " + trace.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string row = DumpRow(Dump(), 22);
+  ASSERT_NE(row.find("ENTER ACCESS NAME (####)=>"), std::string::npos) << row;
+  EXPECT_EQ(row.substr(row.find("=>") + 2, 4), "    ") << row;
+  for (const auto& e : fs::directory_iterator(trace))
+    EXPECT_EQ(ReadFile(e.path()).find("QZ"), std::string::npos) << e.path();
+  EXPECT_EQ(Dump().find("QZ"), std::string::npos);
+}
+
+TEST_F(CliTest, AHomeCopiedWithAPlainPasswordKeepsOnlyItsProtectedForm) {
+  // A home made by copying the template by hand, its ORBIT.INI given a
+  // plain password as older versions shipped it.
+  fs::copy(ORBIT_TEST_HOME_TEMPLATE, home(), fs::copy_options::recursive);
+  std::string ini = ReadFile(home() / "ORBIT.INI");
+  const size_t at = ini.find("password-hash = ");
+  ASSERT_NE(at, std::string::npos);
+  ini.replace(at, ini.find('\n', at) - at, "password = QMZV");
+  std::ofstream(home() / "ORBIT.INI", std::ios::binary) << ini;
+  fs::permissions(home() / "ORBIT.INI", fs::perms::owner_all | fs::perms::others_read);
+  fs::permissions(home() / "A" / "PARM.SYS", fs::perms::owner_all | fs::perms::others_read);
+  CliRun r = Orbit(Common() + " --keys " + Keys(""));
+  ASSERT_EQ(r.status, 0) << r.out;
+  ini = ReadFile(home() / "ORBIT.INI");
+  EXPECT_EQ(ini.find("QMZV"), std::string::npos);
+  EXPECT_NE(ini.find("password-hash = $y$"), std::string::npos);
+  for (const fs::path& f : {home() / "ORBIT.INI", home() / "A" / "PARM.SYS"})
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << f;
 }
 
 TEST_F(CliTest, RunWithTheAdministrationDriveMissing) {

@@ -3,6 +3,8 @@
 // find by key in a window, and the sort set-up's part of a field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/admin_files.h"
 #include "tests/unit/siblings/entry_session.h"
 
@@ -46,6 +48,28 @@ TEST(Panmain, LookUpRefusalsTheSelectionListAndFindByKey) {
   // Back in the home file.
   EXPECT_EQ(s.cb().ScreenFileName, "C:CUSTOMER.SCR");
   EXPECT_EQ(s.cb().AlternateIndexName, "");
+}
+
+TEST(Panmain, TheSelectionListOpensAnEmptyFileAsTypingItsNameDoes) {
+  // PRODUCT holds no records yet: only its screen file is there.
+  for (const char* name : {"typed", "listed"}) {
+    SCOPED_TRACE(name);
+    EntrySession s;
+    for (const char* ext : {".DAT", ".IND", ".CTL"})
+      std::filesystem::remove(s.env.Host(std::string("C/PRODUCT") + ext));
+    const std::string choose = std::string(name) == "typed"
+                                   ? "APRODUCT<Enter><Enter>"
+                                   : "AS<Enter><Down><Down><Down><Enter>";  // PRODUCT by ITEM NO:
+    // The query prompt follows the file's opening; Enter leaves it empty.
+    Outcome o = s.Follow("STARTUP", choose + "<Enter>", "ORBIT1");
+    ASSERT_EQ(o.kind, Outcome::kKeysOut);
+    EXPECT_EQ(s.chained.back(), "PANUPDT");
+    EXPECT_EQ(s.WaitsShowing(22, 2, "04-NOTE"), 0);
+    EXPECT_EQ(s.WaitsShowing(22, 2, "56-"), 0);
+    EXPECT_EQ(s.cb().ScreenFileName, "C:PRODUCT.SCR");
+    EXPECT_EQ(s.cb().AccessRights, "AL");  // records may be added
+    EXPECT_EQ(s.cb().HomeFieldName, "");
+  }
 }
 
 TEST(Panmain, AChangedScreensCommitCutShortIsFinishedBeforeTheScreenIsRead) {

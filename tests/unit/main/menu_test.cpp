@@ -7,6 +7,7 @@
 #include "main/menu.h"
 #include "main/system_parameters.h"
 #include "tests/unit/main/menu_rig.h"
+#include "tests/unit/siblings/entry_session.h"
 
 namespace orbit {
 namespace {
@@ -27,6 +28,7 @@ const char* const kShort[] = {"A. DATA ENTRY        ", "B. REPORT PROCEDURES ",
 const std::string kU = "( U - USE ANOTHER ACCESS NAME         )";
 const std::string kR = "( R - RENAME CURRENT ACCESS NAME      )";
 const std::string kD = "( D - REDEFINE DRIVE OF DATA DISKETTE )";
+const std::string kTilde = "( ~ - FULL MENU: DESIGN AND MORE      )";
 
 TEST(MainMenu, EntriesAndIgnoredOptionsByStyleAndLevel) {
   struct Case {
@@ -79,8 +81,10 @@ TEST(MainMenu, EntriesAndIgnoredOptionsByStyleAndLevel) {
     if (c.style == 0) {
       EXPECT_EQ(s.RowText(menu_row + 1, 27, 65), kR);
       EXPECT_EQ(s.RowText(menu_row + 2, 27, 65), kD);
+      EXPECT_EQ(s.RowText(menu_row + 3, 27, 65), std::string(39, ' '));
     } else {
       EXPECT_EQ(s.RowText(menu_row + 1, 27, 65), kD);
+      EXPECT_EQ(s.RowText(menu_row + 2, 27, 65), kTilde);  // how to reach the full menu
     }
     EXPECT_EQ(s.cursor_row, menu_row);
     EXPECT_EQ(s.cursor_col, 24);
@@ -168,7 +172,8 @@ TEST(MainMenu, ShortMenuWithDefaultAccessNameAsksNothingAndIgnoresU) {
   ASSERT_EQ(m.waits.size(), 2u);  // the prompt before U, and before A
   const Screen& s = m.waits[1];
   EXPECT_EQ(s.RowText(12, 27, 65), kD);  // on the prompt row itself
-  EXPECT_EQ(s.RowText(13, 27, 65), std::string(39, ' '));
+  EXPECT_EQ(s.RowText(13, 27, 65), kTilde);
+  EXPECT_EQ(s.RowText(14, 27, 65), std::string(39, ' '));
 }
 
 TEST(MainMenu, DefaultAccessNameIsCheckedWhenTheFirstEntryIsChosen) {
@@ -405,6 +410,20 @@ TEST(MainMenu, UserNotesAtTheOptionPrompt) {
   Outcome o = m.Run("ACME<Enter><A-F4><End>2");
   ASSERT_EQ(o.kind, Outcome::kChain);
   EXPECT_EQ(o.program, "PANMAIN");
+}
+
+TEST(MainMenu, TheHelpOfBothMenusTellsHowToReachAdministration) {
+  // The shipped installation with its tutorial: F4 on the short menu, then
+  // ~ and F4 on the full one.
+  testing::EntrySession s;
+  s.Follow("STARTUP", "<F4>E~DEMO<Enter><F4>", "");
+  const std::string short_page = testing::ProgramRig::Text(s.FirstShowing("THE SHORT MAIN MENU"));
+  const std::string full_page = testing::ProgramRig::Text(s.FirstShowing("THE MAIN MENU "));
+  for (const std::string& page : {short_page, full_page}) {
+    EXPECT_NE(page.find("~"), std::string::npos) << page;
+    EXPECT_NE(page.find("level 5"), std::string::npos) << page;
+    EXPECT_NE(page.find("ships at"), std::string::npos) << page;
+  }
 }
 
 TEST(Orbit1, StartsAtTheShortMenuWithTheDefaultAccessName) {

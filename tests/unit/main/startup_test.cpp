@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/prologue.h"
 #include "common/screen_prims.h"
 #include "main/orbit1.h"
@@ -36,7 +38,13 @@ TEST(ParmSys, WrittenFileRoundTripsAndNeverHoldsThePassword) {
   p.SystemPassword = ProtectPassword("WXYZ");
   p.DefaultAccessName = "DEMO";
   p.WorkDirectory = "ORBIT\\";
+  // Written over a file anyone could read: its owner alone reads it now.
+  env.WriteHost("A/PARM.SYS", "");
+  std::filesystem::permissions(env.Host("A/PARM.SYS"), std::filesystem::perms::owner_all |
+                                                           std::filesystem::perms::others_read);
   EXPECT_EQ(WriteParmSys(env.rt, "A:PARM.SYS", p), 0);
+  EXPECT_EQ(std::filesystem::status(env.Host("A/PARM.SYS")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::string text = env.ReadHost("A/PARM.SYS");
   EXPECT_EQ(text.find("WXYZ"), std::string::npos);
   EXPECT_EQ(text.substr(0, 28), "\"A:\",\"B:\",\"MONO \",\"OKI\",57,\"");
@@ -215,6 +223,34 @@ TEST(Startup, StepsRunInOrder) {
   EXPECT_TRUE(PasswordMatches("ABCD", cb.SystemPassword));
   EXPECT_EQ(cb.ParmString, "BLACKBLUE GREENCYAN RED  MAGENBROWNWHITELINESCOLORDEMO10:30:00");
   EXPECT_EQ(st.StartupAccessName, "DEMO");
+}
+
+TEST(Startup, TheWelcomeScreenIsShownAtEveryStartOrAtTheFirstOfTheSession) {
+  struct Case {
+    const char* setting;  // [session] welcome, "" for none
+    int shown;            // of three starts of ORBIT1 in a session
+  } cases[] = {{"", 3}, {"always", 3}, {"first", 1}, {"FIRST", 1}, {"sometimes", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    testing::ProgramRig rig;
+    if (*c.setting) rig.env.settings.Set("session", "welcome", c.setting);
+    // The starts of ORBIT1 after STARTUP that showed the welcome screen.
+    auto starts = [&](int n) {
+      int shown = 0;
+      for (int i = 0; i < n; ++i)
+        for (const Screen& w : rig.Run("ORBIT1", "").waits)
+          if (testing::ProgramRig::At(w, 4, 30, 19) == "W E L C O M E   T O") {
+            ++shown;
+            break;
+          }
+      return shown;
+    };
+    EXPECT_TRUE(rig.Run("STARTUP", "").Chained("ORBIT1"));
+    EXPECT_EQ(starts(3), c.shown);
+    // A new session shows it again.
+    EXPECT_TRUE(rig.Run("STARTUP", "").Chained("ORBIT1"));
+    EXPECT_EQ(starts(1), 1);
+  }
 }
 
 TEST(Prologue, DirectoryAppendedOnce) {

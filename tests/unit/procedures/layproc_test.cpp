@@ -16,8 +16,8 @@ using testing::ProgramRig;
 
 constexpr int kMsg = 22;
 constexpr int kEntryRow = kMsg - 2;
-// The table field of a new line holds the drive: blanked for no table.
-#define NO_TABLE "<BS><BS>  <Enter>"
+// The table field of a new line holds the drive only: no table.
+#define NO_TABLE "<Enter>"
 
 std::string Pad(std::string s, size_t n) {
   s.resize(n, ' ');
@@ -276,6 +276,49 @@ TEST_F(LayprocTest, ListScrollsByFive) {
   EXPECT_EQ(At(rig.waits[2], 5, 24, 5), "     ");
   EXPECT_EQ(At(rig.waits[3], 3, 24, 5), "A:S1 ");
   EXPECT_EQ(At(rig.waits[4], 3, 24, 5), "A:S8 ");  // from 1 back: count - 4
+}
+
+TEST_F(LayprocTest, NamesAreTypedFromTheFirstColumnAndADriveAloneIsNoTable) {
+  // Line 1: the name without its drive keeps the field's drive; Enter on
+  // the table field that shows only its drive means no table. Line 2: a
+  // blank typed there too. Line 3: the drives typed with the names.
+  Outcome o = Run("CUSTOMER<Enter><Enter>D<Enter>"
+                  "A2ORDERS<Enter> <Enter>P<Enter>"
+                  "A3A:ORDERS<Enter>A:LATE<Enter>W<Enter>E");
+  ASSERT_TRUE(o.Chained("DESIGN")) << ProgramRig::Text(rig.Last());
+  EXPECT_EQ(Prc(), Line("A:CUSTOMER", "", "D", "M") + Line("A:ORDERS", "", "P", "M") +
+                       Line("A:ORDERS", "A:LATE", "W", "M"));
+  // Each name field is edited from its first column, the drive shown.
+  const Screen& view = rig.waits.front();
+  EXPECT_EQ(At(view, kEntryRow, 11, 10), "A:________");
+  EXPECT_EQ(view.cursor_row, kEntryRow);
+  EXPECT_EQ(view.cursor_col, 11);
+  bool table_from_its_first_column = false;
+  for (const Screen& w : rig.waits)
+    if (w.cursor_row == kEntryRow && w.cursor_col == 25 && At(w, kEntryRow, 25, 10) == "A:________")
+      table_from_its_first_column = true;
+  EXPECT_TRUE(table_from_its_first_column);
+}
+
+TEST_F(LayprocTest, ALineLeftUnfinishedByF2IsToldAndNotSaved) {
+  const std::string before = Line("A:ORDERS", "", "D", "M");
+  Existing(before, "ONE LINE");
+  Outcome o = Run("A2CUSTOMER<Enter><F2>x");
+  ASSERT_TRUE(o.Chained("DESIGN"));
+  EXPECT_EQ(rig.WaitsShowing(kMsg, 2, "LINE 2 IS NOT COMPLETE AND IS NOT SAVED"), 1);
+  EXPECT_EQ(Prc(), before);
+  // A change left so keeps the line as it was.
+  o = Run("C1<Enter><F2>x");
+  ASSERT_TRUE(o.Chained("DESIGN"));
+  EXPECT_EQ(rig.WaitsShowing(kMsg, 2, "THE CHANGE OF LINE 1 IS NOT COMPLETE AND IS NOT SAVED"), 1);
+  EXPECT_EQ(Prc(), before);
+  // Nothing typed yet: nothing to tell.
+  const size_t seen = rig.waits.size();
+  o = Run("A2<F2>");
+  ASSERT_TRUE(o.Chained("DESIGN"));
+  for (size_t i = seen; i < rig.waits.size(); ++i)
+    EXPECT_EQ(ProgramRig::Text(rig.waits[i]).find("NOT COMPLETE"), std::string::npos);
+  EXPECT_EQ(Prc(), before);
 }
 
 TEST_F(LayprocTest, RestartGoesToTheCommandMenu) {

@@ -74,8 +74,8 @@ TEST(ProcedureWalkthrough, ANewUserWritesAProcedureRelatesFilesAndRunsIt) {
   Outcome proc = s.Follow("DESIGN",
                           "4MONTHLY<Enter>"
                           "CUSTOMER<Enter>OAKS<Enter>P-2;F<Enter>"
-                          "A2PRODUCT<Enter><BS><BS>  <Enter>D<Enter>"
-                          "A3ORDERS<Enter><BS><BS>  <Enter>W<Enter>"
+                          "A2PRODUCT<Enter><Enter>D<Enter>"  // the drive alone: no table
+                          "A3ORDERS<Enter> <Enter>W<Enter>"  // a blank: no table
                           "<PgDn><PgUp>TMONTHLY FIGURES<Enter>E",
                           "DESIGN");
   ASSERT_TRUE(proc.Chained("DESIGN"));
@@ -132,7 +132,9 @@ TEST(ProcedureWalkthrough, ANewUserWritesAProcedureRelatesFilesAndRunsIt) {
   // The multi-file view ORDMULTI named on the relation (after a look at
   // the prompt's help page); option 4 again: line 3 changed to ORDMULTI,
   // built from the relation file ("B").
-  ASSERT_TRUE(s.Follow("DESIGN", "<F4>EORDMULTI<Enter>x4MONTHLY<Enter>C3ORDMULTI<Enter><Enter>BE", "DESIGN")
+  // The name is typed from the field's first column, its drive kept.
+  ASSERT_TRUE(s.Follow("DESIGN", "<F4>EORDMULTI<Enter>x4MONTHLY<Enter>C3ORDMULTI<Enter><Enter><Enter>BE",
+                       "DESIGN")
                   .Chained("DESIGN"));
   EXPECT_EQ(s.WaitsShowing(1, 3, "THE MULTI-FILE VIEW OF A RELATION"), 1);
   // Asked again on a cleared screen.

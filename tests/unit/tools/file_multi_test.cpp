@@ -189,6 +189,7 @@ TEST_P(FileMultiRefusalTest, IsRefusedAndNothingChanges) {
   EXPECT_EQ(Read("C/CUST.DAT"), dat);
   EXPECT_EQ(Read("C/CUST.IND"), ind);
   EXPECT_EQ(Read("C/CUST.CTL"), ctl);
+  EXPECT_FALSE(fs::exists(dir.path() / "C" / "CUST.LOG"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,7 +205,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"update", "--where", "#4=A", "--set", "3=ABCDEFGHIJKLM"}, 1, "the field holds 12"},
         RefusalCase{{"delete"}, 2, "a query is needed"},
         RefusalCase{{"delete", "--where", "#4=A", "--set", "3=X"}, 2, "delete takes no --set"},
-        RefusalCase{{"update", "--where", "#4=A", "--set", "X=1"}, 2, "--set takes a field number"}));
+        RefusalCase{{"update", "--where", "#4=A", "--set", "X=1"}, 2, "--set takes a field number"},
+        // The values an update leaves pass the checks of data entry.
+        RefusalCase{{"update", "--where", "#4=BOSTON", "--set", "5=ABC"}, 1,
+                    "--set 5=ABC: 24-POSITION 1 OF AMOUNT: TAKES A NUMBER"},
+        RefusalCase{{"update", "--where", "#4=NOWHERE", "--set", "5=1e3"}, 1,
+                    "24-POSITION 2 OF AMOUNT: TAKES A NUMBER"},
+        RefusalCase{{"update", "--where", "#2=C001", "--set", "2=!"}, 1,
+                    "34-CODE: (KEY) MUST NOT BE EMPTY"},
+        RefusalCase{{"update", "--where", "#2=C001", "--set", "2=C003"}, 1,
+                    "record 1: 26-KEY C003 ALREADY EXISTS IN CUST (record 3)"},
+        RefusalCase{{"update", "--where", "#4=BOSTON", "--set", "2=C001"}, 1,
+                    "record 3: 26-KEY C001 ALREADY EXISTS IN CUST (record 1)"}));
 
 }  // namespace
 }  // namespace orbit::testing

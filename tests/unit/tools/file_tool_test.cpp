@@ -154,6 +154,121 @@ TEST_F(DataFileToolTest, ARefusedImportWritesNothing) {
     EXPECT_EQ(e.path().filename().string().rfind(".orbit-import", 0), std::string::npos);
 }
 
+// A screen with the rules of data entry: CODE letters and digits, NAME
+// letters, PEOPLE a number, SIZE one of S, M, L.
+const char* kTownScreen =
+    "screen TOWN\n"
+    "access TEST\n"
+    "field 4 3 4 \"CODE:\" key type=B\n"
+    "field 5 3 8 \"NAME:\" type=A\n"
+    "field 6 3 6 \"PEOPLE:\" type=Q\n"
+    "field 7 3 1 \"SIZE:\" rule=\"S/M/L\"\n";
+
+class TownToolTest : public DataFileToolTest {
+ protected:
+  void SetUp() override {
+    Write("TOWN.screen", kTownScreen);
+    std::string error;
+    ASSERT_EQ(BuildScreenFromSource(dir.path() / "TOWN.screen", Town(), &error), 0) << error;
+  }
+  fs::path Town() const { return dir.path() / "TOWN.SCR"; }
+  std::string ExportTown() {
+    std::ostringstream out;
+    std::string error;
+    EXPECT_EQ(ExportCsv(Town(), out, &error), 0) << error;
+    return out.str();
+  }
+};
+
+TEST_F(TownToolTest, AnImportTakesEachRowAsDataEntryDoes) {
+  // Letters are taken in upper case, as the line editor takes them.
+  Write("t.csv", "CODE,NAME,PEOPLE,SIZE\na1,Bern,133000,m\nB2,ZUG,,S\n");
+  std::string error;
+  ASSERT_EQ(ImportCsv(Town(), Path("t.csv"), &error), 0) << error;
+  EXPECT_EQ(ExportTown(), "CODE,NAME,PEOPLE,SIZE\r\nA1,BERN,133000,M\r\nB2,ZUG,,S\r\n");
+  const std::string dat = Read("TOWN.DAT"), ind = Read("TOWN.IND"), ctl = Read("TOWN.CTL");
+  // Each refusal names the line, the column and the rule, and nothing is
+  // written.
+  const struct {
+    const char* row;
+    const char* reason;
+  } cases[] = {
+      {"C3,BASEL,ABC,S", "line 2: column 3 (PEOPLE): 24-POSITION 1 OF PEOPLE: TAKES A NUMBER"},
+      {"C3,BASEL,1e3,S", "line 2: column 3 (PEOPLE): 24-POSITION 2 OF PEOPLE: TAKES A NUMBER"},
+      {"C3,BASEL,1E999,S", "line 2: column 3 (PEOPLE): 24-POSITION 2 OF PEOPLE: TAKES A NUMBER"},
+      {"C3,BASEL2,1,S", "line 2: column 2 (NAME): 24-POSITION 6 OF NAME: TAKES LETTERS AND BLANKS"},
+      {"C-3,BASEL,1,S", "line 2: column 1 (CODE): 24-POSITION 2 OF CODE: TAKES LETTERS, DIGITS AND BLANKS"},
+      {"C3,BASEL,1,X", "line 2: column 4 (SIZE): 25-X IS NOT ALLOWED IN SIZE:"},
+      {",BASEL,1,S", "line 2: column 1 (CODE): 34-CODE: (KEY) MUST NOT BE EMPTY"},
+      {"b2,BASEL,1,S", "line 2: column 1 (CODE): 26-KEY B2 ALREADY EXISTS IN TOWN (record 2)"},
+      {"C3,BASEL,1,S\nc3,LUZERN,2,M", "line 3: column 1 (CODE): 26-KEY C3 ALREADY EXISTS IN TOWN (line 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    Write("bad.csv", std::string("CODE,NAME,PEOPLE,SIZE\n") + c.row + "\n");
+    EXPECT_EQ(ImportCsv(Town(), Path("bad.csv"), &error), 1);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(Read("TOWN.DAT"), dat);
+    EXPECT_EQ(Read("TOWN.IND"), ind);
+    EXPECT_EQ(Read("TOWN.CTL"), ctl);
+  }
+}
+
+TEST_F(TownToolTest, SkipBadLeavesTheRefusedRowsOutAndNamesEach) {
+  Write("t.csv",
+        "CODE,NAME,PEOPLE,SIZE\n"
+        "A1,BERN,133000,M\n"
+        "A2,THUN,ABC,M\n"
+        "a1,BIEL,55000,M\n"
+        "A3,CHUR,37000,XL\n"
+        "A4,SION,34000\n"
+        "A5,BULLE,23000,S\n");
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({"import", "--skip-bad", Town().string(), Path("t.csv").string()}), 0);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "2 records added to " + Town().string() + ", 4 lines skipped\n");
+  for (const char* why : {"line 3: column 3 (PEOPLE): 24-", "line 4: column 1 (CODE): 26-KEY A1",
+                          "line 5: column 4 (SIZE): the value has 2 characters",
+                          "line 6: 3 columns, expected 4"})
+    EXPECT_NE(err.find(why), std::string::npos) << why << "\n" << err;
+  EXPECT_EQ(ExportTown(), "CODE,NAME,PEOPLE,SIZE\r\nA1,BERN,133000,M\r\nA5,BULLE,23000,S\r\n");
+  // Without it the same file is refused at its first bad line: A1 is
+  // there now.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({"import", Town().string(), Path("t.csv").string()}), 1);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "line 2: column 1 (CODE): 26-KEY A1 ALREADY EXISTS IN TOWN (record 1)"),
+            std::string::npos);
+}
+
+TEST_F(TownToolTest, CheckWarnsOfRecordsThatBreakTheDefinitionAndStillFindsTheFilesSound) {
+  // Records written past the checks (an older import): a text in PEOPLE,
+  // a size not in the list and a key twice.
+  Write("TOWN.DAT",
+        "A1  BERN    133000M"
+        "A2  THUN    ABC   M"
+        "A1  BIEL    55000 X");
+  std::string error;
+  ASSERT_EQ(RebuildFamilyFiles(Town(), &error), 0) << error;
+  std::vector<std::string> faults, warnings;
+  EXPECT_EQ(CheckFamilyFiles(Town(), &faults, &error, &warnings), 0) << error;
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "record 2: 24-POSITION 1 OF PEOPLE: TAKES A NUMBER",
+                          "record 3: 25-X IS NOT ALLOWED IN SIZE:",
+                          "record 3: 26-KEY A1 ALREADY EXISTS IN TOWN (record 1)"}));
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Run({"check", Town().string()}), 0);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(": data, index and control file agree\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("3 warnings: records that data entry would refuse\n"
+                     "  warning: record 2: 24-POSITION 1 OF PEOPLE: TAKES A NUMBER\n"),
+            std::string::npos)
+      << out;
+}
+
 TEST_F(DataFileToolTest, ADiskFullDuringAnImportNamesTheFileAndLeavesTheFamily) {
   Write("c.csv", kCities);
   std::string more = "CITY NAME,STATE,PEOPLE\r\n";

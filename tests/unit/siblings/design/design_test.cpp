@@ -95,14 +95,15 @@ TEST(Design, EndAndF3GoBackToTheMainProgram) {
 }
 
 
-// A screen of four fields holding records, as built by the file tool.
+// A screen of four fields holding records, as built by the file tool;
+// `zip_options` are ZIP's options in the screen source.
 struct HeldScreen : DesignRig {
   static constexpr int kRecords = 30;
-  HeldScreen() {
+  explicit HeldScreen(const std::string& zip_options = "") {
     env.WriteHost("B/CUST.screen",
                   "screen CUST\naccess ACME\n"
                   "field 2 3 6 \"NO:\" type=N\nfield 3 3 10 \"NAME:\"\n"
-                  "field 4 3 8 \"CITY:\" key\nfield 5 3 5 \"ZIP:\"\n");
+                  "field 4 3 8 \"CITY:\" key\nfield 5 3 5 \"ZIP:\" " + zip_options + "\n");
     std::string csv = "NO,NAME,CITY,ZIP\n";
     for (int n = 1; n <= kRecords; ++n)
       csv += std::to_string(100000 + n) + ",NAME" + std::to_string(n) + ",CITY" +
@@ -327,6 +328,24 @@ TEST(Design, ADerivedScreenNotStoredIsStoredAgainAsItWas) {
   std::vector<std::string> faults;
   std::string error;
   EXPECT_EQ(CheckFamilyFiles(rig.env.Host("B/CUST.SCR"), &faults, &error), 0) << error;
+}
+
+TEST(Design, ADerivedScreenOverARangeWithWildcardsIsStored) {
+  // ZIP's rule takes any five characters from 1 to 8 at its start; the
+  // derived screen takes the rule over with its wildcards converted for
+  // comparing ("1    -8~~~~"), which is no text the edit pattern takes.
+  HeldScreen rig("type=N rule=\"1****-8****\"");
+  rig.Register();
+  ASSERT_TRUE(rig.Run("DESIGN", "2CUST<Enter>BBYCITY<Enter>").Chained("LAYSUB"));
+  Outcome lay = rig.Run("LAYSUB", "[CITY:________]<Up>[NO:______]<Up><Up>[ZIP:_____]<End>YY");
+  ASSERT_TRUE(lay.Chained("DESIGN")) << ProgramRig::Text(lay.waits.back());
+  Outcome back = rig.Run("DESIGN", "<F2>x");
+  EXPECT_FALSE(rig.SeenText(back, "96-EDIT SPECS."));
+  EXPECT_TRUE(rig.SeenText(back, "SCREEN B:BYCITY SAVED"));
+  EXPECT_TRUE(rig.rt().files.Exists("B:BYCITY.SCR"));
+  EXPECT_TRUE(rig.rt().files.Exists("B:BYCITY.CTS"));
+  // ZIP keeps its base's rule, as the match made it.
+  EXPECT_NE(rig.env.ReadHost("B/BYCITY.SCR").find("\"(N\",\"1    -8~~~~\""), std::string::npos);
 }
 
 TEST(Help, OpensTheTableOfContentsOrSaysThatThereIsNoTutorial) {

@@ -25,6 +25,9 @@ using layouttest::To;
 using layouttest::Ups;
 
 // The shipped installation at experience level 5 (ADMINISTRATION offered).
+// A name for record n in letters only: NAME is a field of letters.
+std::string NameLetter(int n) { return std::string(1, static_cast<char>('A' + (n - 1) % 26)); }
+
 struct NewUser : EntrySession {
   NewUser() {
     std::string parm = env.ReadHost("A/PARM.SYS");
@@ -182,7 +185,7 @@ TEST(NewUser, ChangesTheScreenHoldingRecordsWithoutLosingOne) {
   ASSERT_NO_FATAL_FAILURE(s.DesignFirstScreen());
   std::string csv = "CUSTOMER NO,NAME,CITY,ZIP,PHONE\n";
   for (int n = 1; n <= 25; ++n)
-    csv += std::to_string(100 + n) + ",NAME " + std::to_string(n) + ",CITY " +
+    csv += std::to_string(100 + n) + ",NAME " + NameLetter(n) + ",CITY " +
            std::to_string(n % 4) + "," + std::to_string(10000 + n) + ",555-01" +
            std::to_string(10 + n) + "\n";
   ASSERT_NO_FATAL_FAILURE(s.AddRecords(csv));
@@ -203,7 +206,7 @@ TEST(NewUser, ChangesTheScreenHoldingRecordsWithoutLosingOne) {
   // with ZIP, STREET is empty.
   std::string expected = "CUSTOMER NO,NAME,CITY,PHONE,STREET\r\n";
   for (int n = 1; n <= 25; ++n)
-    expected += std::to_string(100 + n) + ",NAME " + std::to_string(n) + ",CITY " +
+    expected += std::to_string(100 + n) + ",NAME " + NameLetter(n) + ",CITY " +
                 std::to_string(n % 4) + ",555-01" + std::to_string(10 + n) + ",\r\n";
   EXPECT_EQ(s.Export("CUST"), expected);
   s.ExpectWhole("CUST");
@@ -214,7 +217,7 @@ TEST(NewUser, KeepsTheDataFieldsAndMakesAnotherKeyOverTheRecords) {
   ASSERT_NO_FATAL_FAILURE(s.DesignFirstScreen());
   std::string csv = "CUSTOMER NO,NAME,CITY,ZIP,PHONE\n";
   for (int n = 1; n <= 10; ++n)
-    csv += std::to_string(300 - n) + ",NAME " + std::to_string(n) + ",CITY,1000" +
+    csv += std::to_string(300 - n) + ",NAME " + NameLetter(n) + ",CITY,1000" +
            std::to_string(n % 10) + ",\n";
   ASSERT_NO_FATAL_FAILURE(s.AddRecords(csv));
   const std::string before = s.Export("CUST");
@@ -241,8 +244,8 @@ TEST(NewUser, BuildsADerivedScreenInAnotherKeyOrderWithItsAlternateIndex) {
   ASSERT_NO_FATAL_FAILURE(s.DesignFirstScreen());
   std::string csv = "CUSTOMER NO,NAME,CITY,ZIP,PHONE\n";
   for (int n = 1; n <= 12; ++n)
-    csv += std::to_string(200 - n) + ",NAME " + std::to_string(n) + ",CITY " +
-           std::to_string(n % 5) + ",," + "\n";
+    csv += std::to_string(200 - n) + ",NAME " + NameLetter(n) + ",CITY " +
+           std::to_string(n % 5) + "," + std::to_string(10000 + n) + ",\n";
   ASSERT_NO_FATAL_FAILURE(s.AddRecords(csv));
   Outcome o = s.Follow("ORBIT1", "NEWA<Enter>1" "2CUST<Enter>BYCITY<Enter>", "LAYSUB");
   ASSERT_TRUE(o.Chained("LAYSUB"));

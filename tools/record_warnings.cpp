@@ -1,0 +1,58 @@
+#include "tools/record_warnings.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "common/names.h"
+#include "datafile/datafile.h"
+#include "datafile/family_check.h"
+#include "definition/definition.h"
+#include "definition/record_check.h"
+#include "platform/cp437.h"
+#include "platform/errors.h"
+
+namespace orbit {
+
+std::vector<std::string> RecordWarnings(Runtime& rt, const std::string& file) {
+  CommonBlock& cb = rt.cb;
+  FileAccess quiet;
+  quiet.quiet = true;
+  FamilyLock lock;  // shared while the files are read
+  if (lock.Take(rt, LockMode::kShared, quiet) != kIndexOk) return {};
+  std::string data;
+  if (ReadControlFile(rt, quiet) != kIndexOk ||
+      rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk)
+    return {};
+  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
+  const int count = static_cast<int>(std::min(data.size() / len, static_cast<size_t>(std::max<int>(0, cb.RecordCount))));
+  auto record = [&](int q) { return std::string_view(data).substr(static_cast<size_t>(q - 1) * len, len); };
+  RecordChecker checker(cb);
+  checker.NameFileAs(file);
+  for (int q = 1; q <= count; ++q) checker.Hold(record(q), q);
+  std::vector<std::string> out;
+  for (int q = 1; q <= count; ++q) {
+    const std::string at = "record " + std::to_string(q) + ": ";
+    const RecordFault fault = checker.CheckValues(record(q));
+    if (!fault.ok()) out.push_back(at + Cp437ToUtf8(fault.message));
+    // A whole key is reported at each record after the first that has it.
+    const RecordFault held = checker.KeyHeldByAnother(record(q), q);
+    if (!held.ok() && held.other_record < q)
+      out.push_back(at + Cp437ToUtf8(held.message) + " (record " +
+                    std::to_string(held.other_record) + ")");
+  }
+  return out;
+}
+
+void PrintRecordWarnings(std::ostream& out, const std::string& name,
+                         const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return;
+  out << name << ": " << warnings.size() << (warnings.size() == 1 ? " warning" : " warnings")
+      << ": records that data entry would refuse\n";
+  // As many as the faults of a check are listed at most.
+  const size_t listed = std::min(warnings.size(), static_cast<size_t>(kMaxFaultsListed));
+  for (size_t i = 0; i < listed; ++i) out << "  warning: " << warnings[i] << "\n";
+  if (listed < warnings.size())
+    out << "  ... and " << warnings.size() - listed << " more warnings\n";
+}
+
+}  // namespace orbit
