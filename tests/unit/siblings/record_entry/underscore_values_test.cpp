@@ -162,16 +162,17 @@ TEST(UnderscoreValues, TheEntryAreasAndFindKeepTheCharacter) {
   EXPECT_NE(std::find(stored.begin(), stored.end(), "ASIA/HO_CHI_MINH"), stored.end());
   EXPECT_NE(std::find(stored.begin(), stored.end(), "AMERICA/LOS_ANGELES"), stored.end());
   EXPECT_EQ(std::find(stored.begin(), stored.end(), "AMERICA/LOS ANGELES"), stored.end());
-  // Find shows America/Los_Angeles, not America/LosAngeles (which sorts first).
-  EXPECT_GE(s.WaitsShowing(3, 3, "ZONE:America/Los_Angeles_"), 1);
+  // Find shows AMERICA/LOS_ANGELES, not AMERICA/LOSANGELES (which sorts first;
+  // the import upper-cases as data entry does).
+  EXPECT_GE(s.WaitsShowing(3, 3, "ZONE:AMERICA/LOS_ANGELES_"), 1);
 }
 
 TEST(UnderscoreValues, TheLookUpFindsAKeyThatEndsInTheCharacter) {
   ZoneSession s;
   // From CUSTOMER's data entry, ZONE looked up and found by key.
   s.Follow("STARTUP", "ACUSTOMER<Enter><Enter><Enter>LZONE<Enter><Enter>SAmerica/Los_<Enter>");
-  EXPECT_GE(s.WaitsShowing("ZONE:America/Los_Angeles"), 1);
-  EXPECT_EQ(s.WaitsShowing("ZONE:America/LosAngeles"), 0);
+  EXPECT_GE(s.WaitsShowing("ZONE:AMERICA/LOS_ANGELES"), 1);
+  EXPECT_EQ(s.WaitsShowing("ZONE:AMERICA/LOSANGELES"), 0);
 }
 
 TEST(UnderscoreValues, AnUpdatePatternPutsItsUnderscoreIn) {
