@@ -432,8 +432,12 @@ namespace {
 // Reads and parses the control file; `quiet_empty` suppresses the note.
 int ReadControl(Runtime& rt, const FileAccess& access, bool note_empty) {
   CommonBlock& cb = rt.cb;
-  // A committed change whose renames were cut short is finished first.
-  FinishFamilyCommit(rt, access);
+  // Read under the family's lock (a further hold when the caller has it),
+  // and a change cut short finished or undone first; nothing is read while
+  // another session changes the family.
+  FamilyLock lock;
+  if (int l = lock.Take(rt, LockMode::kShared, access)) return l;
+  if (FinishFamilyCommit(rt, access) == kFamilyInUse) return kFamilyInUse;
   std::string text;
   int err = rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), text);
   ControlValues cv;
@@ -529,9 +533,9 @@ int OpenFamilyWithKeys(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   CloseFamily(rt, access);
   FamilyLock lock;  // shared while the family is open
-  if (int l = lock.Take(rt, LockMode::kShared, access)) return l;
+  if (int l = LockFamilyForReading(rt, lock, access)) return l;
   int r = ReadControl(rt, access, true);
-  if (r == kIndexUnreadable) return r;
+  if (r == kIndexUnreadable || r == kFamilyInUse) return r;
   if (!DefinitionFits(cb) || cb.NextRecord <= 1 ||
       cb.SortFieldLength != cb.FirstDataLength ||
       OpenChannels(rt, access, false) != kOk) {
@@ -551,9 +555,9 @@ int OpenFamilyForUpdate(Runtime& rt, const FileAccess& access) {
   ComputeLengths(rt);
   CloseFamily(rt, access);
   FamilyLock lock;  // exclusive while the family is open for changes
-  if (int l = lock.Take(rt, LockMode::kExclusive, access)) return l;
+  if (int l = LockFamilyForReading(rt, lock, access, LockMode::kExclusive)) return l;
   int r = ReadControl(rt, access, false);
-  if (r == kIndexUnreadable) return r;
+  if (r == kIndexUnreadable || r == kFamilyInUse) return r;
   if (!DefinitionFits(cb) ||
       (r == kIndexOk && cb.SortFieldLength != cb.FirstDataLength) ||
       OpenChannels(rt, access, true) != kOk) {
@@ -582,9 +586,14 @@ int SaveFamily(Runtime& rt, const FileAccess& access) {
   // Records past the count belong to no one (a deleted last record, the
   // old place of a moved one): the family's own index cuts its data file
   // there, so a longer data file tells of records whose index was lost.
+  // A count of 0 with records counted may be a size that could not be
+  // had: the cut then tells.
   const int count = std::max(0, cb.NextRecord - 1);
-  if (cb.IndexFileName == NameWithoutExtension(cb.DataFileName) + ".IND" &&
-      rt.files.IsOpen(access.data_channel) && rt.files.RecordCount(access.data_channel) > count &&
+  if (cb.IndexFileName != NameWithoutExtension(cb.DataFileName) + ".IND" ||
+      !rt.files.IsOpen(access.data_channel))
+    return kIndexOk;
+  const long have = rt.files.RecordCount(access.data_channel);
+  if ((have > count || (have == 0 && count > 0)) &&
       rt.files.Truncate(access.data_channel, count) != kOk)
     return kIndexIoError;
   return kIndexOk;

@@ -294,8 +294,7 @@ std::vector<std::string> CheckFamily(Runtime& rt) {
   quiet.quiet = true;
   quiet.message = &message;
   FamilyLock lock;  // shared while the files are read
-  if (lock.Take(rt, LockMode::kShared, quiet) != kIndexOk) return {"family: " + message};
-  FinishFamilyCommit(rt);
+  if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return {"family: " + message};
   std::string control, index, data;
   bool hc = rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), control) == kOk;
   bool hi = rt.files.ReadWhole(StoredFileName(cb, cb.IndexFileName), index) == kOk;

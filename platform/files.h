@@ -168,8 +168,9 @@ class Files {
   // "B:CUST.LCK"): the first AcquireLock of a name takes the lock, the last
   // ReleaseLock gives it up, and holders inside the session never wait for
   // each other. Asking for exclusive while it is held shared makes it
-  // exclusive (waits as Lock does; kFileInUse, the shared lock kept, when
-  // another session has it); it stays exclusive until the last release.
+  // exclusive in one step (waits as Lock does; kFileInUse, the shared lock
+  // kept and never given up meanwhile, when another session has it); it
+  // stays exclusive until the last release.
   int AcquireLock(std::string_view name, LockMode mode);
   void ReleaseLock(std::string_view name);
   // Moves one hold of `name` to a channel: released when it is closed.

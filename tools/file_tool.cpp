@@ -191,12 +191,12 @@ void RemoveOldWorkFolders(const fs::path& folder) {
 // file is read row by row; each record goes to the new data file at once
 // and only its key stays in memory. Nothing of the family changes until
 // every row has been read and checked and the new files are complete.
-int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
-               std::string* error, int* added) {
+int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool replace,
+                     std::string* error, int* added) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
   ToolSession s(sp.folder);
-  if (int r = s.LoadDefinition(sp.name, error)) return r;
+  if (int r = s.LoadDefinition(sp.name, error, LockMode::kExclusive)) return r;
   CommonBlock& cb = s.rt.cb;
 
   std::ifstream in(csv, std::ios::binary);
@@ -250,6 +250,16 @@ int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
   return 0;
 }
 
+int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
+               std::string* error, int* added) {
+  const int r = ImportIntoFolder(screen_file, csv, replace, error, added);
+  if (r) NameByHostPath(error, screen_file);
+  return r;
+}
+
+int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* error,
+               int* exported);
+
 }  // namespace
 
 int ImportCsv(const fs::path& screen_file, const fs::path& csv, std::string* error,
@@ -264,6 +274,15 @@ int BuildFamilyFromCsv(const fs::path& screen_file, const fs::path& csv,
 
 int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error,
               int* exported) {
+  const int r = ExportFrom(screen_file, out, error, exported);
+  if (r) NameByHostPath(error, screen_file);
+  return r;
+}
+
+namespace {
+
+int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* error,
+               int* exported) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
   ToolSession s(sp.folder);
@@ -348,13 +367,19 @@ int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error
   return 0;
 }
 
+}  // namespace
+
 int CheckFamilyFiles(const fs::path& screen_file, std::vector<std::string>* faults,
                      std::string* error) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
   ToolSession s(sp.folder);
-  if (int r = s.LoadDefinition(sp.name, error)) return r;
+  if (int r = s.LoadDefinition(sp.name, error)) {
+    NameByHostPath(error, screen_file);
+    return r;
+  }
   std::vector<std::string> found = CheckFamily(s.rt);
+  for (std::string& f : found) NameByHostPath(&f, screen_file);
   bool ok = found.empty();
   if (faults) *faults = std::move(found);
   return ok ? 0 : 1;
@@ -364,9 +389,12 @@ int RebuildFamilyFiles(const fs::path& screen_file, std::string* error, int* rec
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
   ToolSession s(sp.folder);
-  if (int r = s.LoadDefinition(sp.name, error)) return r;
   int n = 0;
-  if (RebuildFamily(s.rt, error, &n) != 0) return 1;
+  if (s.LoadDefinition(sp.name, error, LockMode::kExclusive) != 0 ||
+      RebuildFamily(s.rt, error, &n) != 0) {
+    NameByHostPath(error, screen_file);
+    return 1;
+  }
   if (records) *records = n;
   return 0;
 }

@@ -95,15 +95,18 @@ std::string DriveName(const std::string& given, const std::string& extension) {
 }
 
 // Loads the definition of `screen` (drive and name); keys and lengths are
-// derived.
-int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, std::string* error) {
+// derived. The family's lock is taken first and held in `lock`.
+int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, FamilyLock& lock,
+             std::string* error) {
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, screen);
   cb.DataDriveLetter = screen.substr(0, 1);
   {
+    std::string message;
     FileAccess quiet;
     quiet.quiet = true;
-    FinishFamilyCommitBeforeReading(rt, quiet);
+    quiet.message = &message;
+    if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return Fail(error, message);
   }
   if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
     return Fail(error, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
@@ -177,7 +180,8 @@ int SelectedRecords(Runtime& rt, std::vector<std::string>& out, std::string* err
 int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const std::string& screen,
              const std::string& form_name, ReportCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
-  if (int r = LoadBase(rt, con, screen, error)) return r;
+  FamilyLock lock;  // no change of the family while the report reads it
+  if (int r = LoadBase(rt, con, screen, lock, error)) return r;
 
   FormFile form;
   const int read = ReadFormFile(rt, form_name, form);
@@ -266,11 +270,11 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
     // Messages name the files as the user gave them.
     const int r = ReportOn(s.rt, s.con, c, "A:" + sp.name, "B:" + form_file, result, error);
     if (r != 0 && error) {
-      for (const auto& [stored, given] :
-           {std::pair<std::string, std::string>{"A:" + sp.name + ".SCR", c.screen},
-            std::pair<std::string, std::string>{"B:" + form_file, c.form}})
-        for (size_t at = error->find(stored); at != std::string::npos; at = error->find(stored, at + given.size()))
-          error->replace(at, stored.size(), given);
+      const std::string stored = "B:" + form_file;
+      for (size_t at = error->find(stored); at != std::string::npos;
+           at = error->find(stored, at + c.form.size()))
+        error->replace(at, stored.size(), c.form);
+      NameByHostPath(error, c.screen);
     }
     return r;
   }

@@ -1,5 +1,7 @@
 #include "tools/tool_session.h"
 
+#include <cctype>
+
 #include "common/chain_codes.h"
 #include "main/orbit1.h"
 
@@ -45,6 +47,36 @@ int ResolveScreenPath(const fs::path& screen_file, ScreenPath& out, std::string*
   return 0;
 }
 
+namespace {
+
+// A character of a file name on a drive (DOS names, upper case).
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$%&'-@^_`{}~.").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+void NameByHostPath(std::string* text, const fs::path& screen_file) {
+  if (!text) return;
+  const fs::path folder = screen_file.parent_path();
+  std::string& t = *text;
+  for (size_t at = t.find("A:"); at != std::string::npos; at = t.find("A:", at)) {
+    // Not the end of a word ("AREA:").
+    if (at > 0 && std::isalnum(static_cast<unsigned char>(t[at - 1]))) {
+      at += 2;
+      continue;
+    }
+    size_t end = at + 2;
+    while (end < t.size() && IsNameChar(t[end])) ++end;
+    const std::string name = t.substr(at + 2, end - at - 2);
+    const std::string by_path = name.empty() ? (folder.empty() ? "." : folder.string())
+                                             : (folder / name).string();
+    t.replace(at, end - at, by_path);
+    at += by_path.size();
+  }
+}
+
 void SetToolDefaults(CommonBlock& cb) {
   SetCommonDefaults(cb);
   cb.ChainCode = kChainDataEntry;
@@ -74,7 +106,7 @@ ToolSession::ToolSession(const fs::path& folder) : drives(folder) {
   rt.program = "ORBIT";
 }
 
-int ToolSession::LoadDefinition(const std::string& name, std::string* error) {
+int ToolSession::LoadDefinition(const std::string& name, std::string* error, LockMode mode) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return 1;
@@ -85,9 +117,11 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error) {
     // A committed change of the family whose renames were cut short may
     // hold the new screen file: finished before the screen is read, so
     // that the definition is the one of the data file.
+    std::string message;
     FileAccess quiet;
     quiet.quiet = true;
-    FinishFamilyCommitBeforeReading(rt, quiet);
+    quiet.message = &message;
+    if (LockFamilyForReading(rt, family_lock, quiet, mode) != kIndexOk) return fail(message);
   }
   // A definition that cannot be read shows its message and waits for a
   // key; these keys answer such waits.

@@ -27,10 +27,12 @@ Found LoadForDesign(Runtime& rt, const std::string& name) {
   SetFamilyNames(cb, name);
   cb.FieldTotal = 0;
   cb.ScreenRecordLength = 0;
-  // A changed screen's commit cut short after its commit record replaces
-  // the screen file with the family's other files: finished first, so that
-  // the definition read is the one of the data file.
-  FinishFamilyCommitBeforeReading(rt);
+  // Read under the family's lock (message 33 while another session changes
+  // it). A changed screen's commit cut short after its commit record
+  // replaces the screen file with the family's other files: finished
+  // first, so that the definition read is the one of the data file.
+  FamilyLock lock;
+  if (LockFamilyForReading(rt, lock) == kFamilyInUse) return Found::kRefused;
   if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName))) return Found::kNew;
   const int16_t context = cb.ChainCode;
   cb.ChainCode = kChainDesign;

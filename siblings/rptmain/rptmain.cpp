@@ -91,10 +91,19 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
   const bool alternate = From3(master) != From3(entry);
   cb.ScreenFileName = out.screen + ".SCR";
   if (alternate) SetAlternateIndexNames(cb, out.screen);
-  // A changed screen's commit cut short after its commit record replaces
-  // the screen file with the family's other files: finished first, so that
-  // the definition read is the one of the data file.
-  FinishFamilyCommitBeforeReading(rt);
+  // The family's lock is held while it is read. A changed screen's commit
+  // cut short after its commit record replaces the screen file with the
+  // family's other files: finished first, so that the definition read is
+  // the one of the data file.
+  std::string message;
+  FileAccess access;
+  access.quiet = true;
+  access.message = &message;
+  FamilyLock lock;
+  if (int r = LockFamilyForReading(rt, lock, access)) {
+    Note(rt, message);
+    return r;
+  }
   if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName))) {
     Note(rt, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
     return 1;
@@ -111,10 +120,6 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
     if (f.length > 0 && out.key_field == 0) out.key_field = i;
     out.record_length = std::max(out.record_length, f.offset - 1 + f.length);
   }
-  std::string message;
-  FileAccess access;
-  access.quiet = true;
-  access.message = &message;
   const int opened = ReadControlFile(rt, access);
   if (opened == kIndexEmpty) return 0;
   if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk) {

@@ -272,9 +272,9 @@ TEST(DataEntry, TheHomeFileIsLockedForOtherSessionsWhileItIsBeingChanged) {
   std::vector<std::string> faults;
   std::string error;
   EXPECT_EQ(CheckFamilyFiles(s.env.Host("C/CUSTOMER.SCR"), &faults, &error), 1);
-  ASSERT_EQ(faults.size(), 1u) << error;
-  EXPECT_NE(faults[0].find("33-FILE A:CUSTOMER IS IN USE BY ANOTHER SESSION"), std::string::npos)
-      << faults[0];  // the tool names the folder as its drive A
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(error, "33-FILE " + s.env.Host("C/CUSTOMER").string() +
+                       " IS IN USE BY ANOTHER SESSION");  // named by its path
   // ... and can once PANUPDT has ended.
   s.Follow("PANUPDT", "E");
   EXPECT_EQ(s.chained.back(), "ORBIT1");
