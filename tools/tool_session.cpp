@@ -98,9 +98,21 @@ Settings& ToolSettings() {
   return settings;
 }
 
-ToolSession::ToolSession(const fs::path& folder) : drives(folder) {
+namespace {
+
+// Drives resolve names in absolute folders: a folder given relative to the
+// working directory is taken there.
+fs::path Absolute(const fs::path& folder) {
+  std::error_code ec;
+  fs::path p = fs::absolute(folder, ec);
+  return ec ? folder : p;
+}
+
+}  // namespace
+
+ToolSession::ToolSession(const fs::path& folder) : drives(Absolute(folder)) {
   files.ApplySettings(ToolSettings());
-  drives.SetFolder('A', folder);
+  drives.SetFolder('A', Absolute(folder));
   drives.SetCurrent('A');
   SetToolDefaults(rt.cb);
   rt.program = "ORBIT";
