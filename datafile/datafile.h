@@ -569,9 +569,7 @@ int LockOpenFamilyForChange(Runtime& rt, const FileAccess& access = {});
 constexpr int kStageChannel = 11;   // a staged file being written
 constexpr int kSourceChannel = 12;  // a family file being copied
 
-// "B:CUST.DAT" -> "B:CUST.$AT": the first character of the extension
-// becomes "$".
-std::string StagedFileName(std::string_view name);
+// StagedFileName ("B:CUST.DAT" -> "B:CUST.$AT") is in common/names.h.
 // The commit record of the family whose data file is `data_file`:
 // "B:CUST.DAT" -> "B:CUST.$CM".
 std::string CommitRecordName(std::string_view data_file);

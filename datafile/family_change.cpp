@@ -200,17 +200,6 @@ int LockOpenFamilyForChange(Runtime& rt, const FileAccess& access) {
 
 // ---- staged files and the commit record ------------------------------------
 
-std::string StagedFileName(std::string_view name) {
-  std::string s(name);
-  size_t dot = s.rfind('.');
-  size_t cut = s.find_last_of(":\\/");
-  if (dot == std::string::npos || (cut != std::string::npos && dot < cut) ||
-      dot + 1 >= s.size())
-    return s + ".$";
-  s[dot + 1] = '$';
-  return s;
-}
-
 std::string CommitRecordName(std::string_view data_file) {
   return Base(data_file) + ".$CM";
 }
