@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/errors.h"
+#include "platform/printers.h"
 
 namespace orbit {
 
@@ -36,5 +37,10 @@ std::string CannotReadText(const Runtime& rt, std::string_view file, int code) {
 }
 
 int LastFailure(const Runtime& rt) { return rt.files.last_error().code; }
+
+std::string PrintFailureNote(const Runtime& rt) {
+  const std::string& cause = rt.printers.last_cause();
+  return cause.empty() ? std::string() : " (" + cause + ")";
+}
 
 }  // namespace orbit

@@ -25,4 +25,8 @@ std::string CannotReadText(const Runtime& rt, std::string_view file, int code);
 // The error of the session's last file failure, 0 when none was recorded.
 int LastFailure(const Runtime& rt);
 
+// " (CAUSE)" of the last print that failed, for the message that says the
+// printer is not available; "" when the printer gave no cause.
+std::string PrintFailureNote(const Runtime& rt);
+
 }  // namespace orbit

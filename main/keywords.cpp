@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/chain_codes.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
@@ -788,7 +789,7 @@ bool KeywordEditor::PrintList() {
       continue;
     }
     if (rt_.printers.Print(cb_.PrinterDevice(cb_.PrinterId), PrintText()) != 0) {
-      ShowMessage(rt_, 51, "PRINTER" + NumberText(cb_.PrinterId) + " IS NOT AVAILABLE");
+      ShowMessage(rt_, 51, "PRINTER" + NumberText(cb_.PrinterId) + " IS NOT AVAILABLE" + PrintFailureNote(rt_));
       return true;
     }
     return false;

@@ -440,29 +440,9 @@ int FileToolMain(int argc, char** argv) {
   if (cmd == "export") {
     if (operands < 1 || operands > 2) return usage("export takes a screen file and an optional CSV file");
     if (operands == 1) return report(ExportCsv(args[1], std::cout, &error));
-    // Written beside the CSV file first, moved over it when complete.
-    const fs::path target = args[2];
-    fs::path partial = target;
-    partial += ".part";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write " + args[2];
-      return report(1);
-    }
-    int r = ExportCsv(args[1], out, &error);
-    out.close();
-    std::error_code ec;
-    if (r == 0 && !out) {
-      error = "cannot write " + args[2];
-      r = 1;
-    }
-    if (r == 0) fs::rename(partial, target, ec);
-    if (r == 0 && ec) {
-      error = "cannot write " + args[2] + ": " + ec.message();
-      r = 1;
-    }
-    if (r != 0) fs::remove(partial, ec);
-    return report(r);
+    return report(WriteOutputFile(
+        args[2], [&](std::ostream& out, std::string* why) { return ExportCsv(args[1], out, why) == 0; },
+        &error));
   }
   if (cmd == "check") {
     if (operands != 1) return usage("check takes a screen file");

@@ -383,11 +383,16 @@ int ReportToolMain(const std::vector<std::string>& args) {
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
-  file << result.text;
-  file.close();
-  if (!file) {
-    std::cerr << "orbit report: cannot write " << out << "\n";
+  // The printer text whole or not at all: a report that cannot be written
+  // leaves no part of itself (and the file of before stays).
+  if (WriteOutputFile(
+          out,
+          [&](std::ostream& file, std::string*) {
+            file << result.text;
+            return static_cast<bool>(file);
+          },
+          &error)) {
+    std::cerr << "orbit report: " << error << "\n";
     return 1;
   }
   std::cerr << result.records << " RECORDS, " << result.pages << " PAGES\n";

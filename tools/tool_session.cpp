@@ -1,6 +1,7 @@
 #include "tools/tool_session.h"
 
 #include <cctype>
+#include <fstream>
 
 #include "common/chain_codes.h"
 #include "main/orbit1.h"
@@ -75,6 +76,37 @@ void NameByHostPath(std::string* text, const fs::path& screen_file) {
     t.replace(at, end - at, by_path);
     at += by_path.size();
   }
+}
+
+int WriteOutputFile(const fs::path& target,
+                    const std::function<bool(std::ostream&, std::string*)>& write,
+                    std::string* error) {
+  fs::path partial = target;
+  partial += ".part";
+  std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    if (error) *error = "cannot write " + target.string();
+    return 1;
+  }
+  std::string why;
+  bool ok = write(out, &why);
+  out.close();
+  if (ok && !out) why = "cannot write " + target.string();
+  ok = ok && out;
+  std::error_code ec;
+  if (ok) {
+    fs::rename(partial, target, ec);
+    if (ec) {
+      ok = false;
+      why = "cannot write " + target.string() + ": " + ec.message();
+    }
+  }
+  if (!ok) {
+    fs::remove(partial, ec);
+    if (error) *error = why;
+    return 1;
+  }
+  return 0;
 }
 
 void SetToolDefaults(CommonBlock& cb) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "common/runtime.h"
@@ -30,6 +32,15 @@ int ResolveScreenPath(const std::filesystem::path& screen_file, ScreenPath& out,
 // ANOTHER SESSION" becomes "33-FILE data/C/ZONE IS IN USE BY ANOTHER
 // SESSION", and a drive named alone ("FROM DRIVE A:") becomes the folder.
 void NameByHostPath(std::string* text, const std::filesystem::path& screen_file);
+
+// Writes an output file of a tool (a report, an export) whole or not at
+// all: `write` fills a file beside the target (TARGET.part), which takes
+// the target's place once it is complete; a failure (of `write`, which
+// returns false with the reason in *error, or of the disk) removes it and
+// leaves the target as it was. Returns 0, or 1 with the reason.
+int WriteOutputFile(const std::filesystem::path& target,
+                    const std::function<bool(std::ostream&, std::string*)>& write,
+                    std::string* error);
 
 // The start-up values of the common block that the file routines read
 // (geometry, alphabets, index sizes, limits).

@@ -4,6 +4,7 @@
 
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/form_list.h"
 #include "common/help.h"
 #include "common/names.h"
@@ -205,7 +206,7 @@ bool FormReport(Runtime& rt, const std::vector<int>& numbers, const RecordReader
         rt.con.Color(7, 0);
         ClearMessageArea(rt);
         if (PrintReport(rt, request, records) != 0) {
-          ShowMessage(rt, 51, "PRINTER" + NumberText(id) + " IS NOT AVAILABLE");
+          ShowMessage(rt, 51, "PRINTER" + NumberText(id) + " IS NOT AVAILABLE" + PrintFailureNote(rt));
           break;
         }
         ShowMessage(rt, 53, NumberText(static_cast<long>(records.size())) + "RECORDS SENT TO " +

@@ -8,6 +8,7 @@
 #include "common/chain_codes.h"
 #include "common/editline.h"
 #include "common/entry_status.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
@@ -276,7 +277,7 @@ void ListingPrint(PanqryRun& run) {
   const std::string text = PrinterText(run.Title(), rt.clock.DateText(), HeadingLine(cb, columns),
                                        RuleLine(columns), pages);
   if (rt.printers.Print(device, text) != 0) {
-    run.Message("51-PRINTER" + NumberText(id) + " IS NOT AVAILABLE");
+    run.Message("51-PRINTER" + NumberText(id) + " IS NOT AVAILABLE" + PrintFailureNote(rt));
     return;
   }
   run.Message("53-" + NumberText(static_cast<long>(run.records.size())) + "RECORDS SENT TO " +

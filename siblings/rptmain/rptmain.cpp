@@ -7,6 +7,7 @@
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/names.h"
 #include "common/relation_file.h"
@@ -238,7 +239,7 @@ int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, co
   const int error = PrintReport(rt, request, records, out.device == 'W');
   cb.PrinterId = saved;
   if (error != 0) {
-    Note(rt, "68-PRINTER " + device + " IS NOT AVAILABLE");
+    Note(rt, "68-PRINTER " + device + " IS NOT AVAILABLE" + PrintFailureNote(rt));
     return 68;
   }
   rt.con.Color(15, 0);
