@@ -12,8 +12,8 @@ namespace orbit {
 
 // The cause of error `code` in capitals ("DISK FULL", "WRITE-PROTECTED",
 // "DISK NOT READY"); for a name refused by its drive (error 64), the
-// reason the drive gave when it is the session's last failure ("A SYMBOLIC
-// LINK LEADS OUTSIDE THE FOLDER OF DRIVE C:").
+// reason the drive gave when it is the session's last failure ("SYMBOLIC
+// LINK OUT OF DRIVE C:").
 std::string FailureCause(const Runtime& rt, int code);
 
 // "CANNOT STORE d:NAME IN DRIVE d: (CAUSE)", the text of message 05 for
@@ -21,6 +21,18 @@ std::string FailureCause(const Runtime& rt, int code);
 std::string CannotStoreText(const Runtime& rt, std::string_view file, int code);
 // "CANNOT READ d:NAME FROM DRIVE d: (CAUSE)", the text of message 06.
 std::string CannotReadText(const Runtime& rt, std::string_view file, int code);
+
+// The message of a file that is to be read and cannot be had (`code` from
+// Files::Probe or an open): "01-d:NAME.EXT IS A NEW NAME IN THE SPECIFIED
+// DRIVE" when it is not there, else "06-CANNOT READ d:NAME FROM DRIVE d:
+// (CAUSE)", so that a missing drive folder reads as a drive not ready.
+std::string MissingFileText(const Runtime& rt, std::string_view file, int code);
+
+// `text` (a numbered message) with the file and the cause of a failed
+// write after it, " (d:NAME: CAUSE)", or the cause alone where the file
+// would not leave room on the message row.
+std::string WithFailureNote(const Runtime& rt, const std::string& text, std::string_view file,
+                            int code);
 
 // The error of the session's last file failure, 0 when none was recorded.
 int LastFailure(const Runtime& rt);

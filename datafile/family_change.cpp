@@ -282,7 +282,11 @@ int LockFamilyForReading(Runtime& rt, FamilyLock& lock, const FileAccess& access
   // Finished or undone before the lock is taken, so that two readers that
   // meet such a change do not wait for each other's shared lock.
   if (FinishFamilyCommit(rt, access) == kFamilyInUse) return kFamilyInUse;
-  if (int r = lock.Take(rt, mode, access)) return r;
+  if (int r = lock.Take(rt, mode, access)) {
+    // A drive that is not ready holds no family to guard: the read that
+    // follows says that it is not ready.
+    return r == kIndexIoError && rt.files.last_error().code == kDiskNotReady ? kIndexOk : r;
+  }
   // A writer that died in between left its change: finished or undone under
   // the lock made exclusive.
   if (FinishFamilyCommit(rt, access) == kFamilyInUse) {

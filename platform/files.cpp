@@ -521,6 +521,15 @@ bool Files::Exists(std::string_view name) const {
   return r.error == 0 && io_->Kind(r.path, &kind) == kOk && kind == FileKind::kFile;
 }
 
+int Files::Probe(std::string_view name) const {
+  auto r = drives_.Resolve(name);
+  if (r.error) return Fail(r, name);
+  FileKind kind = FileKind::kNone;
+  if (int e = io_->Kind(r.path, &kind)) return Fail(e, name, r.path, true);
+  if (kind == FileKind::kFile) return kOk;
+  return Fail(kind == FileKind::kNone ? kFileNotFound : kPathFileAccessError, name, r.path, false);
+}
+
 int Files::RemoveReplaceLeftover(std::string_view name) {
   auto r = drives_.Resolve(name);
   if (r.error) return Fail(r.error, name, {}, false);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/admin_files.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "datafile/datafile.h"
 #include "datafile/family_check.h"
@@ -87,8 +88,8 @@ int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
     quiet.message = &message;
     if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return Fail(error, message);
   }
-  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
-    return Fail(error, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
+  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
+    return Fail(error, MissingFileText(rt, cb.ScreenFileName, e));
   con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
   if (LoadScreen(rt, kLoadForEntry) < 1)
     return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
@@ -145,8 +146,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk) return Fail(error, message);
   if (SetUpMultiRun(rt, operation) != 0) {
     CloseFamily(rt, access);
-    return Fail(error, "05-CANNOT STORE " + NameWithoutExtension(IndexLogName(cb)) + " IN DRIVE " +
-                           IndexLogName(cb).substr(0, 2));
+    return Fail(error, "05-" + CannotStoreText(rt, NameWithoutExtension(IndexLogName(cb)), LastFailure(rt)));
   }
   MultiRun run;
   MultiRunOptions options;

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
@@ -108,8 +109,8 @@ int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, Famil
     quiet.message = &message;
     if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return Fail(error, message);
   }
-  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
-    return Fail(error, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
+  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
+    return Fail(error, MissingFileText(rt, cb.ScreenFileName, e));
   con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
   if (LoadScreen(rt, kLoadForEntry) < 1)
     return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");

@@ -62,6 +62,10 @@ void NameByHostPath(std::string* text, const fs::path& screen_file) {
   if (!text) return;
   const fs::path folder = screen_file.parent_path();
   std::string& t = *text;
+  // "the folder of drive A:" is the folder itself.
+  for (size_t at = t.find("folder of drive A:"); at != std::string::npos;
+       at = t.find("folder of drive A:", at))
+    t.replace(at, std::string("folder of drive A:").size(), "folder A:");
   for (size_t at = t.find("A:"); at != std::string::npos; at = t.find("A:", at)) {
     // Not the end of a word ("AREA:").
     if (at > 0 && std::isalnum(static_cast<unsigned char>(t[at - 1]))) {

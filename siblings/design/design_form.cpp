@@ -85,8 +85,8 @@ void DesignFormOption(Runtime& rt, DesignState& st) {
   std::string base;
   if (AskDesignName(rt, st, "BASE SCREEN", kFormHelp, &base) != NameAnswer::kName) return;
   const std::string base_screen = base + ".SCR";
-  if (!rt.files.Exists(StoredFileName(cb, base_screen))) {
-    ShowMessage(rt, 1, base_screen + " IS A NEW NAME IN THE SPECIFIED DRIVE");
+  if (const int e = rt.files.Probe(StoredFileName(cb, base_screen))) {
+    ShowNumberedText(rt, MissingFileText(rt, base_screen, e));
     return;
   }
   std::string name;

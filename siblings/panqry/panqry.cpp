@@ -316,8 +316,9 @@ void ListingSaveTable(PanqryRun& run) {
   table.screen = cb.ScreenFileName;
   table.query = cb.QueryText;
   table.records.assign(run.records.begin(), run.records.end());
-  if (WriteSelectionTable(rt, table_name + ".SEL", table) != 0) {
-    run.Message("55-TABLE " + table_name + " CANNOT BE WRITTEN");
+  if (const int e = WriteSelectionTable(rt, table_name + ".SEL", table)) {
+    run.Message(WithFailureNote(rt, "55-TABLE " + table_name + " CANNOT BE WRITTEN",
+                                table_name + ".SEL", e));
     return;
   }
   if (!registered) {

@@ -6,6 +6,7 @@
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/program.h"
 #include "common/screen_prims.h"
@@ -73,8 +74,7 @@ void ChainMulti(Runtime& rt, int operation) {
   CommonBlock& cb = rt.cb;
   if (SetUpMultiRun(rt, operation) != 0) {
     const std::string log = IndexLogName(cb);
-    ShowMessage(rt, kIndexNotStored,
-                "CANNOT STORE " + NameWithoutExtension(log) + " IN DRIVE " + log.substr(0, 2));
+    ShowMessage(rt, kIndexNotStored, CannotStoreText(rt, NameWithoutExtension(log), LastFailure(rt)));
     return;
   }
   cb.ChainCode = kChainDataEntry;

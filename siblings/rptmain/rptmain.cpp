@@ -16,6 +16,7 @@
 #include "datafile/selection_table.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
+#include "platform/errors.h"
 #include "report/report.h"
 #include "siblings/rptmain/multi_view.h"
 
@@ -105,9 +106,9 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
     Note(rt, message);
     return r;
   }
-  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName))) {
-    Note(rt, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
-    return 1;
+  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName))) {
+    Note(rt, MissingFileText(rt, cb.ScreenFileName, e));
+    return e == kFileNotFound || e == kPathNotFound ? 1 : 6;
   }
   if (LoadScreen(rt, kLoadForEntry) < 1) return 6;
   NumberKeysAndOffsets(cb);

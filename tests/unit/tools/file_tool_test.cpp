@@ -353,6 +353,28 @@ TEST_F(DataFileToolTest, TwoImportsAtOnceLoseNothing) {
   EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), acknowledged + 1);
 }
 
+TEST_F(DataFileToolTest, AFileBehindALinkOutOfItsFolderIsRefusedNamingTheLink) {
+  Write("c.csv", kCities);
+  std::string error;
+  ASSERT_EQ(ImportCsv(Scr(), Path("c.csv"), &error), 0) << error;
+  TempDir outside;
+  fs::rename(Path("CITY.DAT"), outside.path() / "CITY.DAT");
+  fs::create_symlink(outside.path() / "CITY.DAT", Path("CITY.DAT"));
+  const std::string named = "a symbolic link leads outside the folder " + dir.path().string();
+  std::vector<std::string> faults;
+  EXPECT_EQ(CheckFamilyFiles(Scr(), &faults, &error), 1);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("data file: cannot be read: " + Path("CITY.DAT").string()), std::string::npos)
+      << faults[0];
+  EXPECT_NE(faults[0].find(named), std::string::npos) << faults[0];
+  std::ostringstream out;
+  EXPECT_EQ(ExportCsv(Scr(), out, &error), 1);
+  EXPECT_EQ(error, "06-CANNOT READ " + Path("CITY").string() + " FROM DRIVE " + dir.path().string() +
+                       " (SYMBOLIC LINK OUT OF DRIVE " + dir.path().string() + ")");
+  EXPECT_EQ(RebuildFamilyFiles(Scr(), &error), 1);
+  EXPECT_NE(error.find(named), std::string::npos) << error;
+}
+
 TEST_F(DataFileToolTest, NoCommandReadsOrTouchesAFamilyWhileAnotherSessionChangesIt) {
   // Another session (data entry) is adding a record at its commit point:
   // the copies and the undo record lie beside the family. Every command

@@ -98,8 +98,8 @@ TEST(DataEntry, AChangeThatCannotBeWrittenLeavesTheFileAsItWasAndSaysSo) {
       const bool refused = std::string(c.what) == "existing key";
       if (refused) EXPECT_EQ(s.WaitsShowing(22, 2, "26-KEY 100031 ALREADY EXISTS IN C:CUSTOMER"), 1);
       const bool struck = faulty.struck();
-      if (struck)
-        EXPECT_EQ(s.WaitsShowing(22, 2, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED"), 1);
+      if (struck)  // with the file and the cause
+        EXPECT_EQ(s.WaitsShowing(22, 2, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED (C:CUSTOMER: DISK FULL)"), 1);
       s.Follow("PANUPDT", "E");
       ExpectConsistent(s);
       // The records as before the change, or changed when nothing failed.
@@ -261,6 +261,32 @@ TEST(DataEntry, PanmainHandsOnByItsExitTables) {
     EXPECT_EQ(s.cb().WorkMode, c.work_after);
     EXPECT_EQ(s.cb().QuerySortEntry, c.query_sort_after);
     EXPECT_EQ(s.cb().MultiPending, 0);
+  }
+}
+
+TEST(DataEntry, AFileOnADriveThatIsNotReadyOrBehindALinkSaysSo) {
+  // The data drive's folder is missing, or the screen file is a link that
+  // leads out of its drive: neither is a new name.
+  struct Case {
+    const char* what;
+    const char* shown;
+  } cases[] = {
+      {"missing", "06-CANNOT READ C:CUSTOMER FROM DRIVE C: (DISK NOT READY)"},
+      {"link", "06-CANNOT READ C:CUSTOMER FROM DRIVE C: (SYMBOLIC LINK OUT OF DRIVE C:)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntrySession s;
+    namespace fs = std::filesystem;
+    if (std::string(c.what) == "missing") {
+      fs::rename(s.env.Host("C"), s.env.Host("C-away"));
+    } else {
+      fs::rename(s.env.Host("C/CUSTOMER.SCR"), s.env.Host("CUSTOMER.SCR"));
+      fs::create_symlink(s.env.Host("CUSTOMER.SCR"), s.env.Host("C/CUSTOMER.SCR"));
+    }
+    s.Follow("STARTUP", "ACUSTOMER<Enter><Enter> ");
+    EXPECT_EQ(s.WaitsShowing(22, 2, c.shown), 1);
+    EXPECT_EQ(s.WaitsShowing(22, 2, "01-"), 0);
   }
 }
 
