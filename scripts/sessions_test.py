@@ -31,7 +31,6 @@ usage: scripts/sessions_test.py [--build build] [--trials 1000]
 Exit status 0 when nothing was damaged or lost and every process ended as
 it may.
 """
-import argparse
 import os
 import random
 import re
@@ -116,37 +115,15 @@ def field(row, n):
 
 
 def main():
-    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    p.add_argument("--build", default="build")
-    p.add_argument("--trials", type=int, default=1000)
-    p.add_argument("--records", type=int, default=3000)
-    p.add_argument("--seed", type=int, default=int(time.time()))
-    p.add_argument("--work")
-    p.add_argument("--quiet", action="store_true")
-    a = p.parse_args()
-    build = os.path.abspath(a.build)
-    orbit = os.path.join(build, "orbit")
-    helper = os.path.join(build, "orbit_side_by_side")
-    for t in (orbit, helper):
-        if not os.access(t, os.X_OK):
-            sys.exit(f"{t} is missing: build it first (cmake --build {a.build})")
+    a = kill_test.arguments(__doc__).parse_args()
+    orbit, helper = kill_test.binaries(a.build)
     rng = random.Random(a.seed)
     work = a.work or tempfile.mkdtemp(prefix="orbit-sessions-test-")
     live = os.path.join(work, "family")
-    shutil.rmtree(live, ignore_errors=True)
-    subprocess.run([helper, "gen", "1", live], check=True, stdout=subprocess.DEVNULL)
-    for n in ("data.csv", "keys.txt"):
-        os.remove(os.path.join(live, n))
+    serial = [0]
+    family = kill_test.new_family(orbit, helper, live, rng, serial, a.records, work)
     with open(os.path.join(live, "LIST.FRM"), "w", newline="") as f:
         f.write(FORM)
-    family = kill_test.Family(orbit, live)
-    serial = [0]
-    start = os.path.join(work, "start.csv")
-    with open(start, "w", newline="") as f:
-        f.write(kill_test.TITLES + "\r\n".join(kill_test.rows(rng, serial, a.records)) + "\r\n")
-    r = family.run("import", start)
-    if r.returncode != 0:
-        sys.exit("the first import failed: " + r.stderr)
     homes = []
     for i in range(2):
         home = os.path.join(work, "home%d" % i)
