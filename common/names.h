@@ -23,4 +23,17 @@ inline std::string ProgramDriveFile(const CommonBlock& cb, std::string_view name
   return cb.ProgramDrive.substr(0, 2) + cb.WorkDirectory + std::string(name);
 }
 
+// The name a new version of a file is written under beside it, until it
+// takes the file's place: "B:CUST.DAT" -> "B:CUST.$AT" (the first
+// character of the extension becomes "$"; "B:CUST" -> "B:CUST.$").
+inline std::string StagedFileName(std::string_view name) {
+  std::string s(name);
+  const size_t dot = s.rfind('.');
+  const size_t cut = s.find_last_of(":\\/");
+  if (dot == std::string::npos || (cut != std::string::npos && dot < cut) || dot + 1 >= s.size())
+    return s + ".$";
+  s[dot + 1] = '$';
+  return s;
+}
+
 }  // namespace orbit

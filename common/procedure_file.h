@@ -59,6 +59,9 @@ int ReadProcedureFile(Files& files, int channel, std::string_view name,
                       std::vector<ProcedureLine>& lines);
 // Writes the lines, replacing any earlier file; no lines delete it (a
 // failed delete is ignored). Returns 0 or the write error.
+// LAYPROC writes the lines it saves under the procedure's staged name
+// (StagedFileName, "C:NAME.$RC"); DESIGN makes them the procedure's file
+// with its registration, so that the two change together or neither.
 int WriteProcedureFile(Files& files, std::string_view name, const std::vector<ProcedureLine>& lines);
 
 // The screen file name in record 1 of a selection table: the text between

@@ -106,13 +106,14 @@ RelationRead ReadRelationFile(Files& files, int channel, std::string_view name, 
 }
 
 int WriteRelationFile(Files& files, int channel, std::string_view name,
-                      const std::vector<RelationRecord>& lines) {
+                      const std::vector<RelationRecord>& lines, std::string_view old_file) {
   files.Close(channel);
   // The records are put together with those beyond n of the old file and
   // replace it as a whole: a write that fails part-way leaves the old
   // relations, never a new count over old lines.
+  if (old_file.empty()) old_file = name;
   std::string old;
-  if (files.Exists(name) && files.ReadWhole(name, old) != 0) old.clear();
+  if (files.Exists(old_file) && files.ReadWhole(old_file, old) != 0) old.clear();
   RelationHeader header;
   header.count = static_cast<int16_t>(lines.size());
   std::string bytes;

@@ -109,9 +109,13 @@ enum class RelationRead {
 RelationRead ReadRelationFile(Files& files, int channel, std::string_view name,
                               RelationFile& out);
 // Writes the lines as records 1..n (the header with the five integers 0
-// and n); records beyond n stay. The file is replaced as a whole, so that
-// a failed write leaves it as it was. Returns 0 or the file error.
+// and n); records beyond n stay (those of `old_file` when it is given: a
+// new version written beside the file). The file is replaced as a whole,
+// so that a failed write leaves it as it was. Returns 0 or the file error.
+// LAYREL writes a relation it saves under its staged name (StagedFileName,
+// "C:NAME.$TR"); DESIGN makes it the relation's file with the registration
+// of its multi-file view, so that the two change together or neither.
 int WriteRelationFile(Files& files, int channel, std::string_view name,
-                      const std::vector<RelationRecord>& lines);
+                      const std::vector<RelationRecord>& lines, std::string_view old_file = {});
 
 }  // namespace orbit

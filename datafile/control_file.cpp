@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/dialogues.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
@@ -432,8 +433,12 @@ namespace {
 // Reads and parses the control file; `quiet_empty` suppresses the note.
 int ReadControl(Runtime& rt, const FileAccess& access, bool note_empty) {
   CommonBlock& cb = rt.cb;
-  // A committed change whose renames were cut short is finished first.
-  FinishFamilyCommit(rt, access);
+  // Read under the family's lock (a further hold when the caller has it),
+  // and a change cut short finished or undone first; nothing is read while
+  // another session changes the family.
+  FamilyLock lock;
+  if (int l = lock.Take(rt, LockMode::kShared, access)) return l;
+  if (FinishFamilyCommit(rt, access) == kFamilyInUse) return kFamilyInUse;
   std::string text;
   int err = rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), text);
   ControlValues cv;
@@ -444,9 +449,12 @@ int ReadControl(Runtime& rt, const FileAccess& access, bool note_empty) {
           : err               ? static_cast<int>(kIndexUnreadable)
                               : ParseControlText(text, cv);
   if (r == kIndexUnreadable) {
+    // A file that could not be read says why (a drive not ready, a refused
+    // link); one that reads but holds no control values is damaged.
+    const std::string name = NameWithoutExtension(cb.ControlFileName);
     ShowFileMessage(rt, access,
-                    "06-CANNOT READ " + NameWithoutExtension(cb.ControlFileName) +
-                        " FROM DRIVE " + cb.ControlFileName.substr(0, 2));
+                    err ? "06-" + CannotReadText(rt, name, err)
+                        : "06-CANNOT READ " + name + " FROM DRIVE " + cb.ControlFileName.substr(0, 2));
     return r;
   }
   if (r == kIndexEmpty) {
@@ -494,6 +502,21 @@ int OpenChannels(Runtime& rt, const FileAccess& access, bool create) {
   return kOk;
 }
 
+// An index or data file that cannot be opened: a missing one makes the
+// family incompatible with its control file ("56-"); one that is there but
+// cannot be had says why ("06-", a drive not ready, a refused link).
+int OpenFailure(Runtime& rt, const FileAccess& access, int e) {
+  if (e == kFileNotFound || e == kPathNotFound) {
+    ShowIncompatible(rt, access);
+    return kIndexIncompatible;
+  }
+  const std::string& file = rt.files.last_error().file;
+  const std::string name = file.size() >= 2 && file[1] == ':' ? NameWithoutExtension(file)
+                                                              : NameWithoutExtension(rt.cb.DataFileName);
+  ShowFileMessage(rt, access, "06-" + CannotReadText(rt, name, e));
+  return kIndexUnreadable;
+}
+
 }  // namespace
 
 int ReadControlFile(Runtime& rt, const FileAccess& access) {
@@ -509,9 +532,7 @@ int WriteControlFile(Runtime& rt, const FileAccess& access) {
   if (!err)
     err = rt.files.ReplaceWhole(StoredFileName(cb, cb.ControlFileName), ControlFileText(cb));
   if (err) {
-    ShowFileMessage(rt, access,
-                    "05-CANNOT STORE " + NameWithoutExtension(cb.ControlFileName) +
-                        " IN DRIVE " + cb.ControlFileName.substr(0, 2));
+    ShowFileMessage(rt, access, "05-" + CannotStoreText(rt, NameWithoutExtension(cb.ControlFileName), err));
     return kIndexNotStored;
   }
   return kIndexOk;
@@ -529,15 +550,14 @@ int OpenFamilyWithKeys(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   CloseFamily(rt, access);
   FamilyLock lock;  // shared while the family is open
-  if (int l = lock.Take(rt, LockMode::kShared, access)) return l;
+  if (int l = LockFamilyForReading(rt, lock, access)) return l;
   int r = ReadControl(rt, access, true);
-  if (r == kIndexUnreadable) return r;
-  if (!DefinitionFits(cb) || cb.NextRecord <= 1 ||
-      cb.SortFieldLength != cb.FirstDataLength ||
-      OpenChannels(rt, access, false) != kOk) {
+  if (r == kIndexUnreadable || r == kFamilyInUse) return r;
+  if (!DefinitionFits(cb) || cb.NextRecord <= 1 || cb.SortFieldLength != cb.FirstDataLength) {
     ShowIncompatible(rt, access);
     return kIndexIncompatible;
   }
+  if (int e = OpenChannels(rt, access, false)) return OpenFailure(rt, access, e);
   lock.HandTo(access.index_channel);
   cb.LoadedBlock = 0;
   cb.LoadedKeys = 0;
@@ -551,15 +571,14 @@ int OpenFamilyForUpdate(Runtime& rt, const FileAccess& access) {
   ComputeLengths(rt);
   CloseFamily(rt, access);
   FamilyLock lock;  // exclusive while the family is open for changes
-  if (int l = lock.Take(rt, LockMode::kExclusive, access)) return l;
+  if (int l = LockFamilyForReading(rt, lock, access, LockMode::kExclusive)) return l;
   int r = ReadControl(rt, access, false);
-  if (r == kIndexUnreadable) return r;
-  if (!DefinitionFits(cb) ||
-      (r == kIndexOk && cb.SortFieldLength != cb.FirstDataLength) ||
-      OpenChannels(rt, access, true) != kOk) {
+  if (r == kIndexUnreadable || r == kFamilyInUse) return r;
+  if (!DefinitionFits(cb) || (r == kIndexOk && cb.SortFieldLength != cb.FirstDataLength)) {
     ShowIncompatible(rt, access);
     return kIndexIncompatible;
   }
+  if (int e = OpenChannels(rt, access, true)) return OpenFailure(rt, access, e);
   lock.HandTo(access.index_channel);
   if (r == kIndexOk) {
     cb.LoadedBlock = 0;
@@ -582,9 +601,14 @@ int SaveFamily(Runtime& rt, const FileAccess& access) {
   // Records past the count belong to no one (a deleted last record, the
   // old place of a moved one): the family's own index cuts its data file
   // there, so a longer data file tells of records whose index was lost.
+  // A count of 0 with records counted may be a size that could not be
+  // had: the cut then tells.
   const int count = std::max(0, cb.NextRecord - 1);
-  if (cb.IndexFileName == NameWithoutExtension(cb.DataFileName) + ".IND" &&
-      rt.files.IsOpen(access.data_channel) && rt.files.RecordCount(access.data_channel) > count &&
+  if (cb.IndexFileName != NameWithoutExtension(cb.DataFileName) + ".IND" ||
+      !rt.files.IsOpen(access.data_channel))
+    return kIndexOk;
+  const long have = rt.files.RecordCount(access.data_channel);
+  if ((have > count || (have == 0 && count > 0)) &&
       rt.files.Truncate(access.data_channel, count) != kOk)
     return kIndexIoError;
   return kIndexOk;

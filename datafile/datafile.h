@@ -197,7 +197,9 @@ void ClearIndexImage(CommonBlock& cb);
 // or empty file, or one whose NextRecord is 1, shows "04-NOTE: ... IS
 // EMPTY", sets the empty values and gives kIndexEmpty; a block line that
 // cannot be read shows "06-CANNOT READ ... FROM DRIVE .." and gives
-// kIndexUnreadable.
+// kIndexUnreadable. The file is read under the family's lock (held by the
+// caller, or taken for the read): kFamilyInUse ("33-") while another
+// session changes the family.
 int ReadControlFile(Runtime& rt, const FileAccess& access = {});
 
 // Writes the control values and block table to ControlFileName as a whole
@@ -482,12 +484,17 @@ class PackedIndexWriter {
 //                                    until CloseFamily;
 //   OpenFamilyForUpdate              exclusive, likewise;
 //   CheckFamily                      shared while it reads;
+//   LockFamilyForReading             as the caller asks, while it reads
+//                                    the screen file and the family;
 //   FamilyChange (import, rebuild)   exclusive from Begin to Commit.
 // Inside one session the holds are counted, so the routines never wait
 // for each other, and a shared lock is made exclusive when a change needs
 // it. When another session has the lock, the routine waits [files]
 // lock-wait milliseconds, then shows "33-FILE d:N IS IN USE BY ANOTHER
-// SESSION" and gives kFamilyInUse.
+// SESSION" and gives kFamilyInUse. A reader reads nothing of a family
+// without the lock (ReadControlFile takes it for its own read when the
+// caller holds none), and a change cut short is finished or undone only
+// under the exclusive lock (FinishFamilyCommit).
 
 // "B:CUST.DAT" -> "B:CUST.LCK".
 std::string FamilyLockName(std::string_view data_file);
@@ -562,9 +569,7 @@ int LockOpenFamilyForChange(Runtime& rt, const FileAccess& access = {});
 constexpr int kStageChannel = 11;   // a staged file being written
 constexpr int kSourceChannel = 12;  // a family file being copied
 
-// "B:CUST.DAT" -> "B:CUST.$AT": the first character of the extension
-// becomes "$".
-std::string StagedFileName(std::string_view name);
+// StagedFileName ("B:CUST.DAT" -> "B:CUST.$AT") is in common/names.h.
 // The commit record of the family whose data file is `data_file`:
 // "B:CUST.DAT" -> "B:CUST.$CM".
 std::string CommitRecordName(std::string_view data_file);
@@ -574,15 +579,23 @@ std::string UndoRecordName(std::string_view data_file);
 // Finishes a committed change of the family named in the common block
 // whose renames were cut short, or undoes a change in place that was cut
 // short (not one this session is making): called whenever a family is
-// opened.
-// kIndexOk, or kIndexIoError when a file could not be renamed (the reason
-// in access.message).
+// opened. Only under the family's exclusive lock, which proves that the
+// change's writer is gone (a running change holds it): the lock is taken,
+// or the session's shared hold made exclusive, while there is something to
+// finish. kIndexOk, kFamilyInUse ("33-") when another session holds the
+// lock, or kIndexIoError when a file could not be renamed (the reason in
+// access.message).
 int FinishFamilyCommit(Runtime& rt, const FileAccess& access = {});
-// FinishFamilyCommit under the family's shared lock (nothing when another
-// session holds it exclusively: that session finishes the change): for a
-// program about to read the screen file, which a changed screen's commit
-// replaces with the family's other files.
-int FinishFamilyCommitBeforeReading(Runtime& rt, const FileAccess& access = {});
+// Takes the family's lock for a program about to read the family, from its
+// screen file on (a changed screen's commit replaces the screen file with
+// the family's other files), and holds it in `lock`: a change cut short is
+// finished or undone first, then the lock taken in `mode` (exclusive for a
+// program that goes on to change the family, so that what it read stays
+// true). kIndexOk, or kFamilyInUse with "33-FILE d:N IS IN USE BY ANOTHER
+// SESSION" after [files] lock-wait while another session changes the
+// family: nothing of the family may be read then.
+int LockFamilyForReading(Runtime& rt, FamilyLock& lock, const FileAccess& access = {},
+                         LockMode mode = LockMode::kShared);
 // As FinishFamilyCommit, then removes the staged files of a change that
 // was cut short before its commit record: called when a change begins.
 int RecoverFamily(Runtime& rt, const FileAccess& access = {});

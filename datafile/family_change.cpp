@@ -200,17 +200,6 @@ int LockOpenFamilyForChange(Runtime& rt, const FileAccess& access) {
 
 // ---- staged files and the commit record ------------------------------------
 
-std::string StagedFileName(std::string_view name) {
-  std::string s(name);
-  size_t dot = s.rfind('.');
-  size_t cut = s.find_last_of(":\\/");
-  if (dot == std::string::npos || (cut != std::string::npos && dot < cut) ||
-      dot + 1 >= s.size())
-    return s + ".$";
-  s[dot + 1] = '$';
-  return s;
-}
-
 std::string CommitRecordName(std::string_view data_file) {
   return Base(data_file) + ".$CM";
 }
@@ -257,14 +246,54 @@ int FinishOrUndo(Runtime& rt, const FileAccess& access) {
   return InPlaceHere(rt) ? kIndexOk : UndoInPlace(rt, access);
 }
 
+// Whether a record of a change waits beside the family: a complete commit
+// record, or a complete undo record of a change that is not this
+// session's own, running one. A record that is not complete tells of a
+// change that never began (the next change removes it).
+bool ChangeLeft(Runtime& rt) {
+  const CommonBlock& cb = rt.cb;
+  std::vector<std::string> names;
+  std::string text;
+  const std::string commit = StoredFileName(cb, CommitRecordName(cb.DataFileName));
+  if (rt.files.Exists(commit) && rt.files.ReadWhole(commit, text) == kOk &&
+      ParseCommitRecord(text, names))
+    return true;
+  if (InPlaceHere(rt)) return false;
+  const std::string undo = StoredFileName(cb, UndoRecordName(cb.DataFileName));
+  return rt.files.Exists(undo) && rt.files.ReadWhole(undo, text) == kOk &&
+         ParseCommitRecord(text, names, kUndoTitle);
+}
+
 }  // namespace
 
-int FinishFamilyCommit(Runtime& rt, const FileAccess& access) { return FinishOrUndo(rt, access); }
-
-int FinishFamilyCommitBeforeReading(Runtime& rt, const FileAccess& access) {
+int FinishFamilyCommit(Runtime& rt, const FileAccess& access) {
+  if (!ChangeLeft(rt)) return kIndexOk;
+  // A writer holds the lock exclusively from the start of its change to
+  // its end, so the holder of the exclusive lock knows the writer of what
+  // it finds is gone; anybody else would finish or undo a running change.
   FamilyLock lock;
-  if (lock.Take(rt, LockMode::kShared, access) != kIndexOk) return kIndexOk;
-  return FinishFamilyCommit(rt, access);
+  if (int r = lock.Take(rt, LockMode::kExclusive, access)) return r;
+  return FinishOrUndo(rt, access);
+}
+
+int LockFamilyForReading(Runtime& rt, FamilyLock& lock, const FileAccess& access,
+                         LockMode mode) {
+  lock.Release();
+  // Finished or undone before the lock is taken, so that two readers that
+  // meet such a change do not wait for each other's shared lock.
+  if (FinishFamilyCommit(rt, access) == kFamilyInUse) return kFamilyInUse;
+  if (int r = lock.Take(rt, mode, access)) {
+    // A drive that is not ready holds no family to guard: the read that
+    // follows says that it is not ready.
+    return r == kIndexIoError && rt.files.last_error().code == kDiskNotReady ? kIndexOk : r;
+  }
+  // A writer that died in between left its change: finished or undone under
+  // the lock made exclusive.
+  if (FinishFamilyCommit(rt, access) == kFamilyInUse) {
+    lock.Release();
+    return kFamilyInUse;
+  }
+  return kIndexOk;
 }
 
 int RecoverFamily(Runtime& rt, const FileAccess& access) {

@@ -294,12 +294,21 @@ std::vector<std::string> CheckFamily(Runtime& rt) {
   quiet.quiet = true;
   quiet.message = &message;
   FamilyLock lock;  // shared while the files are read
-  if (lock.Take(rt, LockMode::kShared, quiet) != kIndexOk) return {"family: " + message};
-  FinishFamilyCommit(rt);
+  if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return {"family: " + message};
+  // A file that is there but cannot be read (a drive not ready, a refused
+  // link) is named with its cause, not taken for a missing one.
+  std::vector<std::string> unreadable;
+  auto read = [&](const std::string& name, const char* what, std::string& text) {
+    const int e = rt.files.ReadWhole(StoredFileName(cb, name), text);
+    if (e && e != kFileNotFound && e != kPathNotFound)
+      unreadable.push_back(std::string(what) + " file: cannot be read: " + rt.files.LastErrorText());
+    return e == kOk;
+  };
   std::string control, index, data;
-  bool hc = rt.files.ReadWhole(StoredFileName(cb, cb.ControlFileName), control) == kOk;
-  bool hi = rt.files.ReadWhole(StoredFileName(cb, cb.IndexFileName), index) == kOk;
-  bool hd = rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) == kOk;
+  const bool hc = read(cb.ControlFileName, "control", control);
+  const bool hi = read(cb.IndexFileName, "index", index);
+  const bool hd = read(cb.DataFileName, "data", data);
+  if (!unreadable.empty()) return unreadable;
   return CheckFamilyContents(cb, hc ? &control : nullptr, hi ? &index : nullptr,
                              hd ? &data : nullptr);
 }
@@ -322,7 +331,7 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
   if (change.Begin(rt, access) != kIndexOk) return fail(message);
   std::string data;
   if (rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk)
-    return fail("the data file " + cb.DataFileName + " cannot be read");
+    return fail("the data file cannot be read: " + rt.files.LastErrorText());
   const long len = cb.ScreenRecordLength;
   long n = static_cast<long>(data.size()) / len;
 

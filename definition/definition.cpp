@@ -2,6 +2,7 @@
 
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "common/screen_prims.h"
 #include "definition/rules.h"
+#include "platform/errors.h"
 
 namespace orbit {
 
@@ -166,8 +168,15 @@ int CountEntries(Runtime& rt, const ScreenLoad& mode) {
   }
   if (opened) rt.files.Close(ch);
   if (err) {
-    ShowMessage(rt, 1, cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE" + std::string(10, ' '),
-                {.current_colours = true});
+    // Only a file that is not there is a new name: a drive that is not
+    // ready, a refused link or a damaged file say so, with the cause.
+    if (!opened && err != kFileNotFound && err != kPathNotFound)
+      ShowMessage(rt, 6,
+                  CannotReadText(rt, cb.ScreenFileName.substr(0, cb.ScreenFileName.rfind('.')), err),
+                  {.current_colours = true});
+    else
+      ShowMessage(rt, 1, cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE" + std::string(10, ' '),
+                  {.current_colours = true});
     cb.FieldTotal = -1;
     return cb.FieldTotal;
   }

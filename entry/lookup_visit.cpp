@@ -343,10 +343,12 @@ int Panmain::OpenLookupFile(const FileKey& file) {
   if (file.AlternateFlag != 0) SetAlternateIndexNames(cb_, file.AlternateIndex);
   cb_.AlternateIndexName = file.AlternateIndex;
   cb_.DerivedScreenFlag = 0;
-  // A changed screen's commit cut short after its commit record replaces
-  // the screen file with the family's other files: finished first, so that
-  // the definition read is the one of the data file.
-  FinishFamilyCommitBeforeReading(rt_);
+  // Read under the family's lock (message 33 while another session changes
+  // it). A changed screen's commit cut short after its commit record
+  // replaces the screen file with the family's other files: finished
+  // first, so that the definition read is the one of the data file.
+  FamilyLock lock;
+  if (int l = LockFamilyForReading(rt_, lock, LookupFiles())) return l;
   const int total = LoadScreen(rt_, kLoadLookupFile);
   if (total < 0) return 1;
   if (total == 0) {

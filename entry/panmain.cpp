@@ -186,10 +186,16 @@ int Panmain::OpenHome(const FileChoice& choice) {
   if (alternate) SetAlternateIndexNames(cb_, choice.alternate);
   cb_.AlternateIndexName = choice.alternate;
   cb_.DerivedScreenFlag = 0;
-  // A changed screen's commit cut short after its commit record replaces
-  // the screen file with the family's other files: finished first, so that
+  // Read under the family's lock, exclusive when records are to be
+  // changed (message 33 while another session changes the family). A
+  // changed screen's commit cut short after its commit record replaces the
+  // screen file with the family's other files: finished first, so that
   // the definition read is the one of the data file.
-  FinishFamilyCommitBeforeReading(rt_);
+  FamilyLock lock;
+  const bool for_update = !alternate && choice.field.empty();
+  if (int l = LockFamilyForReading(rt_, lock, HomeFiles(),
+                                   for_update ? LockMode::kExclusive : LockMode::kShared))
+    return l;
   const int total = LoadScreen(rt_, kLoadForEntry);
   if (total < 0) return 1;
   if (total == 0) {

@@ -4,6 +4,7 @@
 #include "common/admin_files.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
@@ -11,6 +12,7 @@
 #include "main/keyword_file.h"
 #include "main/keywords.h"
 #include "main/system_parameters.h"
+#include "platform/errors.h"
 
 namespace orbit {
 namespace {
@@ -158,7 +160,11 @@ void CarryUserKeywordList(Runtime& rt, Orbit1State& st, const std::string& old_n
     cb.ParmString.replace(50, 4, st.params.DefaultAccessName);
     // The list loaded for the default name now goes by the new name.
     if (st.UserListName == UserListFileName(old_name)) st.UserListName = UserListFileName(new_name);
-    WriteParmSys(rt, ProgramDriveFile(cb, "PARM.SYS"), st.params);
+    // The new name stays in effect for the session when PARM.SYS cannot
+    // be written; the user is told why.
+    const std::string parm = ProgramDriveFile(cb, "PARM.SYS");
+    const int e = WriteParmSys(rt, parm, st.params);
+    if (e && e != kFileInUse) ShowMessage(rt, 5, CannotStoreText(rt, parm, e), {.clear_after = true});
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/chain_codes.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
@@ -788,8 +789,8 @@ bool KeywordEditor::PrintList() {
       continue;
     }
     if (const int error = rt_.Print(cb_.PrinterDevice(cb_.PrinterId), PrintText())) {
-      if (error == kPrintoutNotStored) ShowNumberedText(rt_, rt_.printers.LastMessage());
-      else ShowMessage(rt_, 51, "PRINTER" + NumberText(cb_.PrinterId) + " IS NOT AVAILABLE");
+      ShowNumberedText(rt_, PrintFailureText(rt_, error, "51-PRINTER" + NumberText(cb_.PrinterId) +
+                                                             " IS NOT AVAILABLE"));
       return true;
     }
     return false;

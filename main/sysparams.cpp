@@ -6,6 +6,7 @@
 #include "common/symbol_file.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
 #include "main/installation_write.h"
@@ -296,7 +297,7 @@ void ParametersPanel::RebuildSymbols() {
   const int written = WriteSymbolFile(rt_, st_.PrinterBlockChar);
   if (written == 0 || written == kFileInUse) return;  // in use: already told
   // The new size stays in effect; the glyph file can be built again later.
-  ShowMessage(rt_, 5, "CANNOT STORE SYMBOLW IN DRIVE " + cb_.ProgramDrive.substr(0, 2),
+  ShowMessage(rt_, 5, CannotStoreText(rt_, cb_.ProgramDrive.substr(0, 2) + "SYMBOLW", written),
               {.clear_after = true});
 }
 
@@ -565,9 +566,12 @@ void ParametersPanel::SaveAndReturn() {
     ClearMessageArea(rt_);
   }
   if (p_.DefaultAccessName != st_.StartupAccessName) LoadKeywordTable(rt_, st_);
-  // A PARM.SYS that cannot be written is passed over: the values stay in
-  // effect for the session.
-  WriteParmSys(rt_, ProgramDriveFile(cb_, "PARM.SYS"), p_);
+  // A PARM.SYS that cannot be written is told, with its cause; the values
+  // (a new password too) stay in effect for the session.
+  const std::string parm = ProgramDriveFile(cb_, "PARM.SYS");
+  const int e = WriteParmSys(rt_, parm, p_);
+  if (e && e != kFileInUse)  // in use: already told
+    ShowMessage(rt_, 5, CannotStoreText(rt_, parm, e), {.clear_after = true});
   con_.Color(7, 0);
 }
 

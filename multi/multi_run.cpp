@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "definition/definition.h"
 #include "multi/query_eval.h"
@@ -530,8 +531,7 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
   if (run.refused) return run.refused;
   if (saved != kIndexOk) {
     ShowFileMessage(rt, access,
-                    "05-CANNOT STORE " + NameWithoutExtension(cb.ControlFileName) + " IN DRIVE " +
-                        cb.ControlFileName.substr(0, 2));
+                    "05-" + CannotStoreText(rt, NameWithoutExtension(cb.ControlFileName), LastFailure(rt)));
     if (run.outcome != kIndexBadData) run.outcome = kIndexNotStored;
     return kIndexNotStored;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/chain_codes.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
@@ -101,8 +102,7 @@ void PanMultiMain(Runtime& rt, const PrologueResult& pro) {
   }
   if (!rt.files.IsOpen(kIndexLogChannel) && OpenIndexLog(rt) != 0) {
     ShowFileMessage(rt, HomeFiles(),
-                    "05-CANNOT STORE " + NameWithoutExtension(IndexLogName(cb)) + " IN DRIVE " +
-                        IndexLogName(cb).substr(0, 2));
+                    "05-" + CannotStoreText(rt, NameWithoutExtension(IndexLogName(cb)), LastFailure(rt)));
     ChainQuery(rt);
   }
 

@@ -110,6 +110,19 @@ bool Inside(const fs::path& base, const fs::path& p) {
 
 }  // namespace
 
+bool StaysInside(const fs::path& base, const fs::path& rel, const std::string& where,
+                 std::string* cause) {
+  std::error_code ec;
+  const fs::path canonical = fs::canonical(base, ec);
+  fs::path target;
+  std::string why;
+  if (ec) why = where + " cannot be read (" + ec.message() + ")";
+  else if (!FollowLinks(canonical, rel, &target)) why = "its symbolic links form a loop or cannot be read";
+  else if (!Inside(canonical, target)) why = "a symbolic link leads outside " + where;
+  if (cause) *cause = why;
+  return why.empty();
+}
+
 bool ValidNameComponent(std::string_view c) {
   if (c.empty() || c.size() > 64 || c == "." || c == "..") return false;
   for (unsigned char ch : c) {
@@ -169,22 +182,11 @@ Drives::Resolved Drives::Resolve(std::string_view name) const {
     return r;
   }
   r.path = Folder(r.drive) / rel;
-  if (!LinksAllowed(r.drive)) {
-    std::error_code ec;
-    fs::path base = fs::canonical(Folder(r.drive), ec);
-    fs::path target;
-    const std::string drive = std::string(1, r.drive) + ":";
-    if (ec) {
-      r.cause = "the folder of drive " + drive + " cannot be read (" + ec.message() + ")";
-    } else if (!FollowLinks(base, rel, &target)) {
-      r.cause = "its symbolic links form a loop or cannot be read";
-    } else if (!Inside(base, target)) {
-      r.cause = "a symbolic link leads outside the folder of drive " + drive;
-    }
-    if (!r.cause.empty()) {
-      r.error = kBadFileName;
-      r.path.clear();
-    }
+  if (!LinksAllowed(r.drive) &&
+      !StaysInside(Folder(r.drive), rel, "the folder of drive " + std::string(1, r.drive) + ":",
+                   &r.cause)) {
+    r.error = kBadFileName;
+    r.path.clear();
   }
   return r;
 }

@@ -59,6 +59,13 @@ class Drives {
   char current_ = 'A';
 };
 
+// Whether `rel`, a relative path inside the folder `base`, stays inside it
+// with every symbolic link on the way followed; *cause receives why not,
+// naming the folder as `where` ("a symbolic link leads outside the folder
+// of drive C:").
+bool StaysInside(const std::filesystem::path& base, const std::filesystem::path& rel,
+                 const std::string& where, std::string* cause);
+
 // Upper-cases a name and checks it as a family file name component.
 bool ValidNameComponent(std::string_view component);
 

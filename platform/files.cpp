@@ -521,6 +521,15 @@ bool Files::Exists(std::string_view name) const {
   return r.error == 0 && io_->Kind(r.path, &kind) == kOk && kind == FileKind::kFile;
 }
 
+int Files::Probe(std::string_view name) const {
+  auto r = drives_.Resolve(name);
+  if (r.error) return Fail(r, name);
+  FileKind kind = FileKind::kNone;
+  if (int e = io_->Kind(r.path, &kind)) return Fail(e, name, r.path, true);
+  if (kind == FileKind::kFile) return kOk;
+  return Fail(kind == FileKind::kNone ? kFileNotFound : kPathFileAccessError, name, r.path, false);
+}
+
 int Files::RemoveReplaceLeftover(std::string_view name) {
   auto r = drives_.Resolve(name);
   if (r.error) return Fail(r.error, name, {}, false);
@@ -589,14 +598,12 @@ int Files::AcquireLock(std::string_view name, LockMode mode) {
     ++held.holders;
     return kOk;
   }
-  // Not held, or held shared and wanted exclusive: a second descriptor of
-  // this process would conflict with the shared lock, so it is given up,
-  // and taken again if the exclusive one cannot be had.
-  const bool had = held.holders > 0;
-  held.lock.Release();
-  int e = held.lock.Acquire(*io_, r.path, mode, lock_wait_ms_);
+  // Held shared and wanted exclusive: the lock is changed where it is, so
+  // that it stays shared when the exclusive one cannot be had and no other
+  // session comes in meanwhile. Not held: taken.
+  int e = held.holders > 0 && held.lock.held() ? held.lock.Change(mode, lock_wait_ms_)
+                                               : held.lock.Acquire(*io_, r.path, mode, lock_wait_ms_);
   if (e) {
-    if (had) held.lock.Acquire(*io_, r.path, LockMode::kShared, lock_wait_ms_);
     if (held.holders == 0) session_locks_.erase(r.path);
     return Fail(e, name, r.path, e != kFileInUse);
   }

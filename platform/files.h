@@ -140,6 +140,10 @@ class Files {
   // and a reader sees the old file or the new one, never neither.
   int RenameOver(std::string_view from, std::string_view to);
   bool Exists(std::string_view name) const;
+  // What stands in the way of a file: 0 when it exists, kFileNotFound when
+  // its drive is ready and the name is free, else the name's error (71 the
+  // drive is not ready, 64 a refused name or link), kept as last_error.
+  int Probe(std::string_view name) const;
   // Replaces a file as a whole: writes content to a temporary file beside
   // it and renames it over the old one; a reader sees the old content or
   // the new, never a part. A file that holds a secret (PARM.SYS and the
@@ -171,8 +175,9 @@ class Files {
   // "B:CUST.LCK"): the first AcquireLock of a name takes the lock, the last
   // ReleaseLock gives it up, and holders inside the session never wait for
   // each other. Asking for exclusive while it is held shared makes it
-  // exclusive (waits as Lock does; kFileInUse, the shared lock kept, when
-  // another session has it); it stays exclusive until the last release.
+  // exclusive in one step (waits as Lock does; kFileInUse, the shared lock
+  // kept and never given up meanwhile, when another session has it); it
+  // stays exclusive until the last release.
   int AcquireLock(std::string_view name, LockMode mode);
   void ReleaseLock(std::string_view name);
   // Moves one hold of `name` to a channel: released when it is closed.

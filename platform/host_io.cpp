@@ -1,7 +1,6 @@
 #include "platform/host_io.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,15 +190,34 @@ int PosixIo::MakeFolder(const fs::path& folder) {
   return ::mkdir(folder.c_str(), 0777) == 0 ? kOk : Failed(kPathFileAccessError);
 }
 
-int PosixIo::Lock(int fd, LockMode mode) {
+namespace {
+
+// An open file description's lock on the whole file (Linux OFD locks):
+// like flock, it conflicts with every other open of the file, also in this
+// process, and goes with the last descriptor of the open; unlike flock, a
+// lock changed from shared to exclusive that cannot be had stays shared.
+int OfdLock(int fd, short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;  // the whole file
   int r;
-  do r = ::flock(fd, (mode == LockMode::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB);
+  do r = ::fcntl(fd, F_OFD_SETLK, &fl);
   while (r != 0 && errno == EINTR);
-  return r == 0 ? kOk : Failed(kDeviceIoError);
+  return r;
+}
+
+}  // namespace
+
+int PosixIo::Lock(int fd, LockMode mode) {
+  if (OfdLock(fd, mode == LockMode::kShared ? F_RDLCK : F_WRLCK) == 0) return kOk;
+  if (errno == EAGAIN || errno == EACCES) errno = EWOULDBLOCK;  // another holder has it
+  return Failed(kDeviceIoError);
 }
 
 int PosixIo::Unlock(int fd) {
-  return ::flock(fd, LOCK_UN) == 0 ? kOk : Failed(kDeviceIoError);
+  return OfdLock(fd, F_UNLCK) == 0 ? kOk : Failed(kDeviceIoError);
 }
 
 // --- MemoryIo --------------------------------------------------------------
@@ -454,6 +472,16 @@ int FileLock::Acquire(HostIo& io, const fs::path& path, LockMode mode, int wait_
   io_ = &io;
   fd_ = fd;
   return kOk;
+}
+
+int FileLock::Change(LockMode mode, int wait_ms) {
+  if (fd_ < 0) return kBadFileNumber;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    const int e = io_->Lock(fd_, mode);
+    if (e != kFileInUse || std::chrono::steady_clock::now() >= deadline) return e;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void FileLock::Release() {

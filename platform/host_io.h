@@ -71,7 +71,8 @@ class HostIo {
 
   // An advisory lock on an open file, released by Unlock, Close or the
   // death of the process. Never waits: kFileInUse when another holder has
-  // it in a conflicting mode.
+  // it in a conflicting mode. Locking a locked file again changes its mode
+  // in one step; when the new mode is refused the old one is kept.
   virtual int Lock(int fd, LockMode mode) = 0;
   virtual int Unlock(int fd) = 0;
 
@@ -227,6 +228,10 @@ class FileLock {
   // in a conflicting mode, then returns kFileInUse. A lock held before is
   // released first.
   int Acquire(HostIo& io, const std::filesystem::path& path, LockMode mode, int wait_ms);
+  // Makes the lock held shared or exclusive, waiting as Acquire does; when
+  // the new mode cannot be had, the lock stays as it was (it is never given
+  // up in between, so that no other holder can come in).
+  int Change(LockMode mode, int wait_ms);
   void Release();
   bool held() const { return fd_ >= 0; }
 

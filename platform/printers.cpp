@@ -63,6 +63,40 @@ Printers::Printers(fs::path home) : home_(std::move(home)), io_(&SystemIo()) {
     targets_[i] = "file:PRINTER/LPT" + std::to_string(i + 1) + ".PRN";
 }
 
+void Printers::SetIo(HostIo* io) { io_ = io ? io : &SystemIo(); }
+
+namespace {
+
+std::string Capitals(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+int Printers::PrintToFile(const fs::path& path, std::string_view text) {
+  int fd = -1;
+  int e = io_->Open(path, OpenMode::kAppend, &fd);
+  if (e) {
+    cause_ = Capitals(ErrorWords(e));
+    return kDeviceUnavailable;
+  }
+  int64_t before = 0;
+  e = io_->Size(fd, &before);
+  if (!e) e = io_->Write(fd, -1, text.data(), text.size());
+  if (e) {
+    // No part of the report stays appended.
+    io_->Truncate(fd, before);
+    cause_ = Capitals(ErrorWords(e));
+  }
+  const int closed = io_->Close(fd);
+  if (!e && closed) {
+    e = closed;
+    cause_ = Capitals(ErrorWords(e));
+  }
+  return e ? kDeviceUnavailable : kOk;
+}
+
 void Printers::SetTarget(int n, std::string target) {
   if (n >= 1 && n <= 3) targets_[n - 1] = std::move(target);
 }
@@ -114,6 +148,7 @@ int Printers::PrintPages(int n, std::string_view text, const PrinterModel& model
 }
 
 int Printers::Print(std::string_view device, std::string_view text, const PrinterModel& model) {
+  cause_.clear();
   if (device.size() < 4 || (device.substr(0, 3) != "LPT" && device.substr(0, 3) != "lpt"))
     return kDeviceUnavailable;
   int n = device[3] - '0';
@@ -133,14 +168,21 @@ int Printers::Print(std::string_view device, std::string_view text, const Printe
     return ok && status == 0 ? kOk : kDeviceUnavailable;
   }
   std::string rel = t.rfind("file:", 0) == 0 ? t.substr(5) : t;
-  fs::path path = fs::path(rel).is_absolute() ? fs::path(rel) : home_ / rel;
+  const bool in_home = !fs::path(rel).is_absolute();
+  fs::path path = in_home ? home_ / rel : fs::path(rel);
+  // A printer file of the home stays in the home, as the drives' files
+  // stay in their folders; a path set outside it is the setting's choice.
+  std::string why;
+  if (in_home && !home_.empty() && !StaysInside(home_, rel, "the home", &why)) {
+    cause_ = Capitals(why);
+    return kBadFileName;
+  }
   std::error_code ec;
-  if (!fs::is_directory(path.parent_path(), ec)) return kDeviceUnavailable;
-  FILE* fp = std::fopen(path.c_str(), "ab");
-  if (!fp) return kDeviceUnavailable;
-  bool ok = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
-  ok = std::fclose(fp) == 0 && ok;
-  return ok ? kOk : kDeviceUnavailable;
+  if (!fs::is_directory(path.parent_path(), ec)) {
+    cause_ = "ITS FOLDER IS MISSING";
+    return kDeviceUnavailable;
+  }
+  return PrintToFile(path, text);
 }
 
 }  // namespace orbit

@@ -28,6 +28,8 @@ constexpr int kPrintoutNotStored = 5;
 class Printers {
  public:
   explicit Printers(std::filesystem::path home = {});
+  // The host I/O of the printer files; nullptr goes back to the system's.
+  void SetIo(HostIo* io);
   void LoadSettings(const std::filesystem::path& settings_file);
   // Takes [printers] LPT1 .. LPT3 and paper.
   void ApplySettings(const Settings& settings);
@@ -37,26 +39,33 @@ class Printers {
   void SetTarget(int n, std::string target);
   // The paper of page files: "a4" (the default) or "letter".
   void SetPaper(std::string paper);
-  // Page files are written through `io` (the system's files by default).
-  void SetIo(HostIo& io) { io_ = &io; }
 
   // Sends a print job to the device named ("LPT1:"...). 0 on success, 68
-  // when the printer is not available, kPrintoutNotStored when its page
-  // file cannot be written (nothing of it is left behind).
-  int Print(std::string_view device, std::string_view text, const PrinterModel& model);
+  // when the printer is not available, 64 for a printer file of the home
+  // reached through a symbolic link that leads outside the home (refused as
+  // the drives refuse one), kPrintoutNotStored when its page file cannot be
+  // written (nothing of it is left behind). A printer file gets the whole
+  // text or nothing: a write that fails part-way is cut off again.
+  int Print(std::string_view device, std::string_view text, const PrinterModel& model = {});
   // The message of the last kPrintoutNotStored.
   const std::string& LastMessage() const { return last_message_; }
+  // Why the last Print to a printer file failed, in capitals for a message
+  // ("DISK FULL", "A SYMBOLIC LINK LEADS OUTSIDE THE HOME"); empty after a
+  // success.
+  const std::string& last_cause() const { return cause_; }
   // The page file of the last job that wrote one.
   const std::filesystem::path& LastFile() const { return last_file_; }
 
  private:
   int PrintPages(int n, std::string_view text, const PrinterModel& model);
+  int PrintToFile(const std::filesystem::path& path, std::string_view text);
   std::string Shown(const std::filesystem::path& file) const;
 
   std::filesystem::path home_;
   std::array<std::string, 3> targets_;
   std::string paper_ = "a4";
   HostIo* io_;
+  std::string cause_;
   std::string last_message_;
   std::filesystem::path last_file_;
 };

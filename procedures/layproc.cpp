@@ -8,6 +8,7 @@
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/names.h"
 #include "common/procedure_file.h"
@@ -50,11 +51,6 @@ std::string From3(std::string_view s) { return s.size() > 2 ? Padded(s.substr(2)
 
 std::string Blanked(std::string s) {
   std::replace(s.begin(), s.end(), '_', ' ');
-  return s;
-}
-
-std::string UpperWords(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -112,12 +108,6 @@ std::string WithoutExtension(const std::string& name) {
 }
 
 constexpr int kMsgCannotStore = 5;
-
-// Message 05 of a file that could not be written, with the reason.
-std::string CannotStoreText(const std::string& file, int error) {
-  return "CANNOT STORE " + WithoutExtension(file) + " IN DRIVE " + file.substr(0, 2) + " (" +
-         UpperWords(ErrorWords(error)) + ")";
-}
 
 // The number after one separator character: from `from` (0-based) to the
 // end of the device part.
@@ -725,10 +715,13 @@ class ProcedureDesigner {
       cb_.DesignExitOption = kExitDesignAbandoned;
       ChainDesign();
     }
-    if (const int error = WriteProcedureFile(rt_.files, host, st_.lines); error != 0) {
+    // Written under its staged name: DESIGN makes it the procedure's file
+    // when it registers it, so that the two change together or neither.
+    const std::string staged = StoredFileName(cb_, StagedFileName(st_.file));
+    if (const int error = WriteProcedureFile(rt_.files, staged, st_.lines); error != 0) {
       // Nothing is registered for a procedure that was not written: the
       // user is told and stays with the lines.
-      ShowMessage(rt_, kMsgCannotStore, CannotStoreText(st_.file, error));
+      ShowMessage(rt_, kMsgCannotStore, CannotStoreText(rt_, WithoutExtension(st_.file), error));
       DrawScreen();
       return;
     }
@@ -765,6 +758,9 @@ void LayprocMain(Runtime& rt, const PrologueResult& pro) {
   st.pro = pro;
   const std::string& name = cb.ScreenFileName;
   st.file = (name.size() >= 4 ? name.substr(0, name.size() - 4) : name) + ".PRC";
+  // The staged file of a save whose session ended before DESIGN took it.
+  const std::string staged = StoredFileName(cb, StagedFileName(st.file));
+  if (rt.files.Exists(staged)) rt.files.Kill(staged);
   ProcedureDesigner(rt, st).Run();
 }
 

@@ -8,6 +8,7 @@
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/names.h"
 #include "common/relation_file.h"
@@ -668,15 +669,15 @@ class RelationDesigner {
       rec.duplicates = st_.dup[static_cast<size_t>(j)] == 1;
       rec.type = static_cast<char>('0' + st_.type[static_cast<size_t>(j)]);
     }
-    const int error = WriteRelationFile(rt_.files, kRelationChannel, StoredFileName(cb_, st_.file), lines);
+    // Written under its staged name: DESIGN makes it the relation's file
+    // with the registration of its view, so that the two change together.
+    const int error = WriteRelationFile(rt_.files, kRelationChannel,
+                                        StoredFileName(cb_, StagedFileName(st_.file)), lines,
+                                        StoredFileName(cb_, st_.file));
     if (error != 0) {
       // The relations stay on the screen: the user can finish again or
       // abandon them.
-      std::string reason = ErrorWords(error);
-      for (char& ch : reason) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      ShowMessage(rt_, kMsgCannotStore,
-                  "CANNOT STORE " + WithoutExtension(st_.file) + " IN DRIVE " + st_.file.substr(0, 2) +
-                      " (" + reason + ")");
+      ShowMessage(rt_, kMsgCannotStore, CannotStoreText(rt_, WithoutExtension(st_.file), error));
       return false;
     }
     Message("RELATIONSHIPS SAVED IN " + WithoutExtension(st_.file));
@@ -702,6 +703,9 @@ void LayrelMain(Runtime& rt, const PrologueResult& pro) {
   const std::string& control = cb.ControlFileName;
   st.file = (control.size() >= 4 ? control.substr(0, control.size() - 4) : control) + ".CTR";
   st.display_only = cb.DesignStatus > 0;
+  // The staged file of a save whose session ended before DESIGN took it.
+  const std::string staged = StoredFileName(cb, StagedFileName(st.file));
+  if (rt.files.Exists(staged)) rt.files.Kill(staged);
   RelationDesigner(rt, st).Run();
 }
 

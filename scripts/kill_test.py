@@ -169,6 +169,33 @@ def operation(rng, serial, work, batch, grown, layout, screens):
                                                           rng.randrange(5000, 40000))]
 
 
+def binaries(build_dir):
+    """The orbit command and the benchmark helper of a build."""
+    build = os.path.abspath(build_dir)
+    orbit = os.path.join(build, "orbit")
+    helper = os.path.join(build, "orbit_side_by_side")
+    for t in (orbit, helper):
+        if not os.access(t, os.X_OK):
+            sys.exit(f"{t} is missing: build it first (cmake --build {build_dir})")
+    return orbit, helper
+
+
+def new_family(orbit, helper, folder, rng, serial, records, work):
+    """The BENCH family made anew in `folder` with `records` records."""
+    shutil.rmtree(folder, ignore_errors=True)
+    subprocess.run([helper, "gen", "1", folder], check=True, stdout=subprocess.DEVNULL)
+    for n in ("data.csv", "keys.txt"):
+        os.remove(os.path.join(folder, n))
+    family = Family(orbit, folder)
+    start = os.path.join(work, "start.csv")
+    with open(start, "w", newline="") as f:
+        f.write(TITLES + "\r\n".join(rows(rng, serial, records)) + "\r\n")
+    r = family.run("import", start)
+    if r.returncode != 0:
+        sys.exit("the first import failed: " + r.stderr)
+    return family
+
+
 def writers(a, rng, family, work, serial, state):
     """Two imports at once, trial after trial; returns the failures."""
     homes = []
@@ -219,40 +246,31 @@ def writers(a, rng, family, work, serial, state):
     return counts, []
 
 
-def main():
-    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+def arguments(doc):
+    """The options every trial script of a family takes."""
+    p = argparse.ArgumentParser(description=doc.split("\n")[0])
     p.add_argument("--build", default="build")
     p.add_argument("--trials", type=int, default=1000)
     p.add_argument("--records", type=int, default=3000)
     p.add_argument("--seed", type=int, default=int(time.time()))
     p.add_argument("--work")
     p.add_argument("--quiet", action="store_true")
+    return p
+
+
+def main():
+    p = arguments(__doc__)
     p.add_argument("--writers", action="store_true")
     p.add_argument("--keep", help="folder to copy each damaged family into")
     p.add_argument("--no-screens", action="store_true",
                    help="no screen changes among the trials")
     a = p.parse_args()
-    build = os.path.abspath(a.build)
-    orbit = os.path.join(build, "orbit")
-    helper = os.path.join(build, "orbit_side_by_side")
-    for t in (orbit, helper):
-        if not os.access(t, os.X_OK):
-            sys.exit(f"{t} is missing: build it first (cmake --build {a.build})")
+    orbit, helper = binaries(a.build)
     rng = random.Random(a.seed)
     work = a.work or tempfile.mkdtemp(prefix="orbit-kill-test-")
     live, ref = os.path.join(work, "family"), os.path.join(work, "reference")
-    shutil.rmtree(live, ignore_errors=True)
-    subprocess.run([helper, "gen", "1", live], check=True, stdout=subprocess.DEVNULL)
-    for n in ("data.csv", "keys.txt"):
-        os.remove(os.path.join(live, n))
-    family = Family(orbit, live)
     serial = [0]
-    start = os.path.join(work, "start.csv")
-    with open(start, "w", newline="") as f:
-        f.write(TITLES + "\r\n".join(rows(rng, serial, a.records)) + "\r\n")
-    r = family.run("import", start)
-    if r.returncode != 0:
-        sys.exit("the first import failed: " + r.stderr)
+    family = new_family(orbit, helper, live, rng, serial, a.records, work)
     state = family.records()
     if a.writers:
         _, failures = writers(a, rng, family, work, serial, state)

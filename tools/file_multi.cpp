@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/admin_files.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "datafile/datafile.h"
 #include "datafile/family_check.h"
@@ -74,21 +75,25 @@ std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const st
 }
 
 // Loads the definition of the screen (a drive and a name) and names its
-// family; keys and lengths are derived. Returns 0, or 1 with the reason.
+// family; keys and lengths are derived. The family's lock is taken first
+// and held in `lock` (exclusive for a command that changes the family).
+// Returns 0, or 1 with the reason.
 int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
-                   std::string* error) {
+                   FamilyLock& lock, LockMode mode, std::string* error) {
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, screen);
   cb.DataDriveLetter = screen.substr(0, 1);
-  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
-    return Fail(error, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
   {
     // A changed screen's commit cut short is finished first: the screen
     // read is then the one of the data file.
+    std::string message;
     FileAccess quiet;
     quiet.quiet = true;
-    FinishFamilyCommitBeforeReading(rt, quiet);
+    quiet.message = &message;
+    if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return Fail(error, message);
   }
+  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
+    return Fail(error, MissingFileText(rt, cb.ScreenFileName, e));
   con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
   if (LoadScreen(rt, kLoadForEntry) < 1)
     return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
@@ -133,7 +138,8 @@ int CheckUpdatedRecords(const CommonBlock& cb, const MultiRun& run, const std::v
 int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::string& screen, const std::string& admin,
           MultiCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
-  if (LoadDefinition(rt, con, screen, error)) return 1;
+  FamilyLock lock;  // exclusive for the whole command
+  if (LoadDefinition(rt, con, screen, lock, LockMode::kExclusive, error)) return 1;
 
   // Everything is checked before anything is changed.
   std::string message;
@@ -188,8 +194,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk) return Fail(error, message);
   if (SetUpMultiRun(rt, operation) != 0) {
     CloseFamily(rt, access);
-    return Fail(error, "05-CANNOT STORE " + NameWithoutExtension(IndexLogName(cb)) + " IN DRIVE " +
-                           IndexLogName(cb).substr(0, 2));
+    return Fail(error, "05-" + CannotStoreText(rt, NameWithoutExtension(IndexLogName(cb)), LastFailure(rt)));
   }
   MultiRun run;
   MultiRunOptions options;
@@ -271,7 +276,9 @@ int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::stri
     ScreenPath sp;
     if (int r = ResolveScreenPath(c.screen, sp, error)) return r;
     ToolSession s(sp.folder);
-    return RunOn(s.rt, s.con, c, "A:" + sp.name, "", result, error);
+    const int r = RunOn(s.rt, s.con, c, "A:" + sp.name, "", result, error);
+    if (r) NameByHostPath(error, c.screen);
+    return r;
   }
   if (!IsHomeDirectory(c.home, error)) return 2;
   std::error_code ec;
@@ -307,7 +314,10 @@ int FileIndexesMain(const std::vector<std::string>& args) {
   HomeSession s(fs::absolute(home, ec));
   std::string screen, admin;
   if (int r = HomeScreen(s, given, &screen, &admin, &error)) return refuse(r);
-  if (LoadDefinition(s.rt, s.con, screen, &error)) return refuse(1);
+  FamilyLock lock;
+  if (LoadDefinition(s.rt, s.con, screen, lock,
+                     cmd == "rebuild" ? LockMode::kExclusive : LockMode::kShared, &error))
+    return refuse(1);
   Runtime& rt = s.rt;
   if (cmd == "rebuild") {
     int n = 0;

@@ -78,9 +78,7 @@ std::vector<std::string> Items(const std::string& s) {
   }
 }
 
-}  // namespace
-
-int RunFileQuery(const FileQueryCommand& c, std::ostream& out, std::string* error, int* selected) {
+int QueryFamily(const FileQueryCommand& c, std::ostream& out, std::string* error, int* selected) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(c.screen, sp, error)) return r;
   ToolSession s(sp.folder);
@@ -140,6 +138,14 @@ int RunFileQuery(const FileQueryCommand& c, std::ostream& out, std::string* erro
   if (selected) *selected = static_cast<int>(records.size());
   if (!out) return Fail(error, "the output cannot be written");
   return 0;
+}
+
+}  // namespace
+
+int RunFileQuery(const FileQueryCommand& c, std::ostream& out, std::string* error, int* selected) {
+  const int r = QueryFamily(c, out, error, selected);
+  if (r) NameByHostPath(error, c.screen);
+  return r;
 }
 
 int FileQueryMain(const std::vector<std::string>& args) {

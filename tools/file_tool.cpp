@@ -211,12 +211,12 @@ bool HoldFamilyRecords(Runtime& rt, RecordChecker& checker) {
 // file is read row by row; each record goes to the new data file at once
 // and only its key stays in memory. Nothing of the family changes until
 // every row has been read and checked and the new files are complete.
-int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
-               const ImportOptions& options, std::string* error, int* added) {
+int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool replace,
+                     const ImportOptions& options, std::string* error, int* added) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
   ToolSession s(sp.folder);
-  if (int r = s.LoadDefinition(sp.name, error)) return r;
+  if (int r = s.LoadDefinition(sp.name, error, LockMode::kExclusive)) return r;
   CommonBlock& cb = s.rt.cb;
 
   std::ifstream in(csv, std::ios::binary);
@@ -289,6 +289,16 @@ int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
   return 0;
 }
 
+int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
+               const ImportOptions& options, std::string* error, int* added) {
+  const int r = ImportIntoFolder(screen_file, csv, replace, options, error, added);
+  if (r) NameByHostPath(error, screen_file);
+  return r;
+}
+
+int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* error,
+               int* exported);
+
 }  // namespace
 
 int ImportCsv(const fs::path& screen_file, const fs::path& csv, std::string* error,
@@ -303,6 +313,15 @@ int BuildFamilyFromCsv(const fs::path& screen_file, const fs::path& csv,
 
 int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error,
               int* exported) {
+  const int r = ExportFrom(screen_file, out, error, exported);
+  if (r) NameByHostPath(error, screen_file);
+  return r;
+}
+
+namespace {
+
+int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* error,
+               int* exported) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
   ToolSession s(sp.folder);
@@ -387,13 +406,19 @@ int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error
   return 0;
 }
 
+}  // namespace
+
 int CheckFamilyFiles(const fs::path& screen_file, std::vector<std::string>* faults,
                      std::string* error, std::vector<std::string>* warnings) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
   ToolSession s(sp.folder);
-  if (int r = s.LoadDefinition(sp.name, error)) return r;
+  if (int r = s.LoadDefinition(sp.name, error)) {
+    NameByHostPath(error, screen_file);
+    return r;
+  }
   std::vector<std::string> found = CheckFamily(s.rt);
+  for (std::string& f : found) NameByHostPath(&f, screen_file);
   bool ok = found.empty();
   if (warnings) *warnings = RecordWarnings(s.rt, sp.name);
   if (faults) *faults = std::move(found);
@@ -404,9 +429,12 @@ int RebuildFamilyFiles(const fs::path& screen_file, std::string* error, int* rec
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
   ToolSession s(sp.folder);
-  if (int r = s.LoadDefinition(sp.name, error)) return r;
   int n = 0;
-  if (RebuildFamily(s.rt, error, &n) != 0) return 1;
+  if (s.LoadDefinition(sp.name, error, LockMode::kExclusive) != 0 ||
+      RebuildFamily(s.rt, error, &n) != 0) {
+    NameByHostPath(error, screen_file);
+    return 1;
+  }
   if (records) *records = n;
   return 0;
 }
@@ -469,29 +497,9 @@ int FileToolMain(int argc, char** argv) {
   if (cmd == "export") {
     if (operands < 1 || operands > 2) return usage("export takes a screen file and an optional CSV file");
     if (operands == 1) return report(ExportCsv(args[1], std::cout, &error));
-    // Written beside the CSV file first, moved over it when complete.
-    const fs::path target = args[2];
-    fs::path partial = target;
-    partial += ".part";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write " + args[2];
-      return report(1);
-    }
-    int r = ExportCsv(args[1], out, &error);
-    out.close();
-    std::error_code ec;
-    if (r == 0 && !out) {
-      error = "cannot write " + args[2];
-      r = 1;
-    }
-    if (r == 0) fs::rename(partial, target, ec);
-    if (r == 0 && ec) {
-      error = "cannot write " + args[2] + ": " + ec.message();
-      r = 1;
-    }
-    if (r != 0) fs::remove(partial, ec);
-    return report(r);
+    return report(WriteOutputFile(
+        args[2], [&](std::ostream& out, std::string* why) { return ExportCsv(args[1], out, why) == 0; },
+        &error));
   }
   if (cmd == "check") {
     if (operands != 1) return usage("check takes a screen file");

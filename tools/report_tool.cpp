@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
@@ -109,18 +110,21 @@ std::string DriveName(const std::string& given, const std::string& extension) {
 }
 
 // Loads the definition of `screen` (drive and name); keys and lengths are
-// derived.
-int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, std::string* error) {
+// derived. The family's lock is taken first and held in `lock`.
+int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, FamilyLock& lock,
+             std::string* error) {
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, screen);
   cb.DataDriveLetter = screen.substr(0, 1);
   {
+    std::string message;
     FileAccess quiet;
     quiet.quiet = true;
-    FinishFamilyCommitBeforeReading(rt, quiet);
+    quiet.message = &message;
+    if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return Fail(error, message);
   }
-  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
-    return Fail(error, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
+  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
+    return Fail(error, MissingFileText(rt, cb.ScreenFileName, e));
   con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
   if (LoadScreen(rt, kLoadForEntry) < 1)
     return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
@@ -191,7 +195,8 @@ int SelectedRecords(Runtime& rt, std::vector<std::string>& out, std::string* err
 int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const std::string& screen,
              const std::string& form_name, ReportCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
-  if (int r = LoadBase(rt, con, screen, error)) return r;
+  FamilyLock lock;  // no change of the family while the report reads it
+  if (int r = LoadBase(rt, con, screen, lock, error)) return r;
 
   FormFile form;
   const int read = ReadFormFile(rt, form_name, form);
@@ -323,11 +328,11 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
     // Messages name the files as the user gave them.
     const int r = ReportOn(s.rt, s.con, c, "A:" + sp.name, "B:" + form_file, result, error);
     if (r != 0 && error) {
-      for (const auto& [stored, given] :
-           {std::pair<std::string, std::string>{"A:" + sp.name + ".SCR", c.screen},
-            std::pair<std::string, std::string>{"B:" + form_file, c.form}})
-        for (size_t at = error->find(stored); at != std::string::npos; at = error->find(stored, at + given.size()))
-          error->replace(at, stored.size(), given);
+      const std::string stored = "B:" + form_file;
+      for (size_t at = error->find(stored); at != std::string::npos;
+           at = error->find(stored, at + c.form.size()))
+        error->replace(at, stored.size(), c.form);
+      NameByHostPath(error, c.screen);
     }
     return r;
   }
@@ -453,11 +458,16 @@ int ReportToolMain(const std::vector<std::string>& args) {
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
-  file << result.text;
-  file.close();
-  if (!file) {
-    std::cerr << "orbit report: cannot write " << out << "\n";
+  // The printer text whole or not at all: a report that cannot be written
+  // leaves no part of itself (and the file of before stays).
+  if (WriteOutputFile(
+          out,
+          [&](std::ostream& file, std::string*) {
+            file << result.text;
+            return static_cast<bool>(file);
+          },
+          &error)) {
+    std::cerr << "orbit report: " << error << "\n";
     return 1;
   }
   std::cerr << result.records << " RECORDS, " << result.pages << " PAGES\n";

@@ -1,5 +1,8 @@
 #include "tools/tool_session.h"
 
+#include <cctype>
+#include <fstream>
+
 #include "common/chain_codes.h"
 #include "main/orbit1.h"
 
@@ -45,6 +48,71 @@ int ResolveScreenPath(const fs::path& screen_file, ScreenPath& out, std::string*
   return 0;
 }
 
+namespace {
+
+// A character of a file name on a drive (DOS names, upper case).
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$%&'-@^_`{}~.").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+void NameByHostPath(std::string* text, const fs::path& screen_file) {
+  if (!text) return;
+  const fs::path folder = screen_file.parent_path();
+  std::string& t = *text;
+  // "the folder of drive A:" is the folder itself.
+  for (size_t at = t.find("folder of drive A:"); at != std::string::npos;
+       at = t.find("folder of drive A:", at))
+    t.replace(at, std::string("folder of drive A:").size(), "folder A:");
+  for (size_t at = t.find("A:"); at != std::string::npos; at = t.find("A:", at)) {
+    // Not the end of a word ("AREA:").
+    if (at > 0 && std::isalnum(static_cast<unsigned char>(t[at - 1]))) {
+      at += 2;
+      continue;
+    }
+    size_t end = at + 2;
+    while (end < t.size() && IsNameChar(t[end])) ++end;
+    const std::string name = t.substr(at + 2, end - at - 2);
+    const std::string by_path = name.empty() ? (folder.empty() ? "." : folder.string())
+                                             : (folder / name).string();
+    t.replace(at, end - at, by_path);
+    at += by_path.size();
+  }
+}
+
+int WriteOutputFile(const fs::path& target,
+                    const std::function<bool(std::ostream&, std::string*)>& write,
+                    std::string* error) {
+  fs::path partial = target;
+  partial += ".part";
+  std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    if (error) *error = "cannot write " + target.string();
+    return 1;
+  }
+  std::string why;
+  bool ok = write(out, &why);
+  out.close();
+  if (ok && !out) why = "cannot write " + target.string();
+  ok = ok && out;
+  std::error_code ec;
+  if (ok) {
+    fs::rename(partial, target, ec);
+    if (ec) {
+      ok = false;
+      why = "cannot write " + target.string() + ": " + ec.message();
+    }
+  }
+  if (!ok) {
+    fs::remove(partial, ec);
+    if (error) *error = why;
+    return 1;
+  }
+  return 0;
+}
+
 void SetToolDefaults(CommonBlock& cb) {
   SetCommonDefaults(cb);
   cb.ChainCode = kChainDataEntry;
@@ -66,15 +134,27 @@ Settings& ToolSettings() {
   return settings;
 }
 
-ToolSession::ToolSession(const fs::path& folder) : drives(folder) {
+namespace {
+
+// Drives resolve names in absolute folders: a folder given relative to the
+// working directory is taken there.
+fs::path Absolute(const fs::path& folder) {
+  std::error_code ec;
+  fs::path p = fs::absolute(folder, ec);
+  return ec ? folder : p;
+}
+
+}  // namespace
+
+ToolSession::ToolSession(const fs::path& folder) : drives(Absolute(folder)) {
   files.ApplySettings(ToolSettings());
-  drives.SetFolder('A', folder);
+  drives.SetFolder('A', Absolute(folder));
   drives.SetCurrent('A');
   SetToolDefaults(rt.cb);
   rt.program = "ORBIT";
 }
 
-int ToolSession::LoadDefinition(const std::string& name, std::string* error) {
+int ToolSession::LoadDefinition(const std::string& name, std::string* error, LockMode mode) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return 1;
@@ -85,9 +165,11 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error) {
     // A committed change of the family whose renames were cut short may
     // hold the new screen file: finished before the screen is read, so
     // that the definition is the one of the data file.
+    std::string message;
     FileAccess quiet;
     quiet.quiet = true;
-    FinishFamilyCommitBeforeReading(rt, quiet);
+    quiet.message = &message;
+    if (LockFamilyForReading(rt, family_lock, quiet, mode) != kIndexOk) return fail(message);
   }
   // A definition that cannot be read shows its message and waits for a
   // key; these keys answer such waits.

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "common/runtime.h"
+#include "datafile/datafile.h"
 #include "platform/headless_console.h"
 #include "platform/host_io.h"
 
@@ -23,6 +26,22 @@ struct ScreenPath {
 int ResolveScreenPath(const std::filesystem::path& screen_file, ScreenPath& out,
                       std::string* error, bool must_exist = true);
 
+// A message of a tool run on a screen file given by host path, with the
+// file named by that path instead of by drive A, which the tool gives the
+// file's folder: for data/C/ZONE.SCR, "33-FILE A:ZONE IS IN USE BY
+// ANOTHER SESSION" becomes "33-FILE data/C/ZONE IS IN USE BY ANOTHER
+// SESSION", and a drive named alone ("FROM DRIVE A:") becomes the folder.
+void NameByHostPath(std::string* text, const std::filesystem::path& screen_file);
+
+// Writes an output file of a tool (a report, an export) whole or not at
+// all: `write` fills a file beside the target (TARGET.part), which takes
+// the target's place once it is complete; a failure (of `write`, which
+// returns false with the reason in *error, or of the disk) removes it and
+// leaves the target as it was. Returns 0, or 1 with the reason.
+int WriteOutputFile(const std::filesystem::path& target,
+                    const std::function<bool(std::ostream&, std::string*)>& write,
+                    std::string* error);
+
 // The start-up values of the common block that the file routines read
 // (geometry, alphabets, index sizes, limits).
 void SetToolDefaults(CommonBlock& cb);
@@ -39,8 +58,13 @@ struct ToolSession {
   explicit ToolSession(const std::filesystem::path& folder);
 
   // Loads the screen definition A:NAME.SCR and derives keys and lengths;
-  // sets the family names. Returns 0, or 1 with the reason.
-  int LoadDefinition(const std::string& name, std::string* error);
+  // sets the family names. The family's lock is taken first (`mode`:
+  // exclusive for a tool that changes the family) and held in family_lock
+  // until the session ends, so that nothing of the family is read while
+  // another session changes it. Returns 0, or 1 with the reason ("33-FILE
+  // ... IS IN USE BY ANOTHER SESSION" among them).
+  int LoadDefinition(const std::string& name, std::string* error,
+                     LockMode mode = LockMode::kShared);
 
   HeadlessConsole con;
   Drives drives;
@@ -49,6 +73,7 @@ struct ToolSession {
   Printers printers;
   Settings settings;
   Runtime rt{con, drives, files, clock, printers, settings};
+  FamilyLock family_lock;  // given up before the files go
 };
 
 }  // namespace orbit

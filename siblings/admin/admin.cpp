@@ -8,6 +8,7 @@
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/names.h"
 #include "common/program.h"
@@ -148,7 +149,7 @@ bool IsName(const std::string& s) {
 
 void Stored(Runtime& rt, int error, const std::string& file) {
   if (error == kFileInUse) ShowMessage(rt, kFileInUse, FileInUseMessage(file).substr(3));
-  else if (error) ShowMessage(rt, kMsgNotStored, "CANNOT STORE " + file + " IN DRIVE " + file.substr(0, 2));
+  else if (error) ShowMessage(rt, kMsgNotStored, CannotStoreText(rt, file, error));
 }
 
 // The line a number names; null (after message 64) when there is none.

@@ -14,6 +14,7 @@
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
+#include "common/file_messages.h"
 #include "common/form_list.h"
 #include "common/names.h"
 #include "common/prologue.h"
@@ -47,18 +48,24 @@ std::string Padded(std::string s, size_t width) {
 void ListForms(Runtime& rt) { ShowExistingForms(rt, rt.cb.AccessName); }
 
 // Registers the form (both names "d:NAME") in FORM.ADM for the access
-// name, unless it is registered already.
-bool RegisterForm(Runtime& rt, const std::string& base, const std::string& form) {
+// name, unless it is registered already; *before receives the list as it
+// was when it is changed (*changed). 0 or the write error.
+int RegisterForm(Runtime& rt, const std::string& base, const std::string& form,
+                 std::vector<AdminRecord>* before, bool* changed) {
   CommonBlock& cb = rt.cb;
   std::vector<AdminRecord> list = ReadAdminList(rt, FormAdmName(cb));
   const std::string access = Padded(cb.AccessName, 4);
   for (AdminRecord& rec : list) {
     if (rec.type_code != "  " || rec.access_name != access || Bare(rec.second_name) != Bare(form))
       continue;
-    if (Bare(rec.first_name) == Bare(base)) return true;
+    if (Bare(rec.first_name) == Bare(base)) return 0;
+    *before = list;
+    *changed = true;
     rec.first_name = Padded(base, kAdminNameWidth);
-    return WriteAdminList(rt, FormAdmName(cb), list) == 0;
+    return WriteAdminList(rt, FormAdmName(cb), list);
   }
+  *before = list;
+  *changed = true;
   AdminRecord rec;
   rec.first_name = Padded(base, kAdminNameWidth);
   rec.second_name = Padded(form, kAdminNameWidth);
@@ -68,7 +75,7 @@ bool RegisterForm(Runtime& rt, const std::string& base, const std::string& form)
   rec.second_code = "  ";
   rec.description = std::string(40, ' ');
   list.push_back(rec);
-  return WriteAdminList(rt, FormAdmName(cb), list) == 0;
+  return WriteAdminList(rt, FormAdmName(cb), list);
 }
 
 }  // namespace
@@ -78,8 +85,8 @@ void DesignFormOption(Runtime& rt, DesignState& st) {
   std::string base;
   if (AskDesignName(rt, st, "BASE SCREEN", kFormHelp, &base) != NameAnswer::kName) return;
   const std::string base_screen = base + ".SCR";
-  if (!rt.files.Exists(StoredFileName(cb, base_screen))) {
-    ShowMessage(rt, 1, base_screen + " IS A NEW NAME IN THE SPECIFIED DRIVE");
+  if (const int e = rt.files.Probe(StoredFileName(cb, base_screen))) {
+    ShowNumberedText(rt, MissingFileText(rt, base_screen, e));
     return;
   }
   std::string name;
@@ -129,13 +136,28 @@ void DesignFormReturn(Runtime& rt, DesignState& st) {
   const std::string base = FormBaseName(cb.BaseScreenFileName);
   const std::string name = NameWithoutExtension(form_file);
   cb.SaveAsNewFlag = 0;
-  if (WriteFormFile(rt, form_file, FormOfTables(cb, base)) != kFormFileOk) {
-    ShowMessage(rt, kMsgCannotStore, "CANNOT STORE " + name + " IN DRIVE " + form_file.substr(0, 2));
+  // The form file and its registration change together, or neither: the
+  // new form is written beside the old one and takes its place once the
+  // registration is written.
+  const std::string staged = StagedFileName(form_file);
+  auto drop_staged = [&] { rt.files.Kill(StoredFileName(cb, staged)); };
+  if (WriteFormFile(rt, staged, FormOfTables(cb, base)) != kFormFileOk) {
+    const int e = LastFailure(rt);
+    drop_staged();
+    ShowMessage(rt, kMsgCannotStore, CannotStoreText(rt, name, e));
     return;
   }
-  if (!RegisterForm(rt, base, name)) {
-    ShowMessage(rt, kMsgCannotStore,
-                "CANNOT STORE " + FormAdmName(cb) + " IN DRIVE " + FormAdmName(cb).substr(0, 2));
+  std::vector<AdminRecord> before;
+  bool registered = false;
+  if (int e = RegisterForm(rt, base, name, &before, &registered)) {
+    drop_staged();
+    ShowMessage(rt, kMsgCannotStore, CannotStoreText(rt, FormAdmName(cb), e));
+    return;
+  }
+  if (int e = rt.files.RenameOver(StoredFileName(cb, staged), StoredFileName(cb, form_file))) {
+    drop_staged();
+    if (registered) WriteAdminList(rt, FormAdmName(cb), before);
+    ShowMessage(rt, kMsgCannotStore, CannotStoreText(rt, name, e));
     return;
   }
   DesignNote(rt, "FORM " + name + " SAVED");

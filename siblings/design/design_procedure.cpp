@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/admin_files.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "common/prologue.h"
 #include "siblings/design/design.h"
@@ -67,8 +68,15 @@ void DesignProcedureReturn(Runtime& rt, DesignState&) {
   CommonBlock& cb = rt.cb;
   const std::string name = ProcedureName(cb);
   const std::string option = cb.DesignExitOption;
-  const bool file_exists = rt.files.Exists(StoredFileName(cb, name + ".PRC"));
-  std::vector<AdminRecord> list = ReadAdminList(rt, ScreenAdmName(cb));
+  // LAYPROC writes the lines it saves under the procedure's staged name
+  // (and removes one left from before): they become the procedure's file
+  // with its registration, or not at all.
+  const std::string file = StoredFileName(cb, name + ".PRC");
+  const std::string staged = StoredFileName(cb, StagedFileName(name + ".PRC"));
+  const bool new_lines = rt.files.Exists(staged);
+  const bool file_exists = new_lines || rt.files.Exists(file);
+  const std::vector<AdminRecord> before = ReadAdminList(rt, ScreenAdmName(cb));
+  std::vector<AdminRecord> list = before;
   auto it = std::find_if(list.begin(), list.end(),
                          [&](const AdminRecord& r) { return IsProcedureOf(cb, r, name); });
   bool changed = false;
@@ -91,9 +99,20 @@ void DesignProcedureReturn(Runtime& rt, DesignState&) {
     it->description = Pad(Slot(cb), kProcedureDescriptorWidth);
     changed = true;
   }
-  if (changed && WriteAdminList(rt, ScreenAdmName(cb), list) != 0) {
-    DesignNote(rt, "05-CANNOT STORE " + ScreenAdmName(cb));
-    return;
+  if (changed) {
+    if (int e = WriteAdminList(rt, ScreenAdmName(cb), list)) {
+      if (new_lines) rt.files.Kill(staged);
+      DesignNote(rt, "05-" + CannotStoreText(rt, ScreenAdmName(cb), e));
+      return;
+    }
+  }
+  if (new_lines) {
+    if (int e = rt.files.RenameOver(staged, file)) {
+      rt.files.Kill(staged);
+      if (changed) WriteAdminList(rt, ScreenAdmName(cb), before);
+      DesignNote(rt, "05-" + CannotStoreText(rt, name, e));
+      return;
+    }
   }
   if (!file_exists) DesignNote(rt, "PROCEDURE " + name + " HAS NO LINES AND WAS DELETED");
   else if (changed) DesignNote(rt, "PROCEDURE " + name + " REGISTERED");

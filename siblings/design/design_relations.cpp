@@ -8,6 +8,7 @@
 
 #include "common/admin_files.h"
 #include "common/dialogues.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/names.h"
 #include "common/prologue.h"
@@ -67,17 +68,36 @@ void DesignRelationsOption(Runtime& rt, DesignState& st) {
 void DesignRelationsReturn(Runtime& rt, DesignState&) {
   CommonBlock& cb = rt.cb;
   const std::string relation = RelationName(cb);
-  RelationFile file;
+  // A relation LAYREL saved lies under its staged name: it becomes the
+  // relation's file when the view on it is registered, or the user names
+  // none; a registration that cannot be written leaves the old file.
+  const std::string file = StoredFileName(cb, relation + ".CTR");
+  const std::string staged = StoredFileName(cb, StagedFileName(relation + ".CTR"));
+  const bool saved = rt.files.Exists(staged);
+  auto take = [&] {
+    if (!saved) return true;
+    if (int e = rt.files.RenameOver(staged, file)) {
+      rt.files.Kill(staged);
+      DesignNote(rt, "05-" + CannotStoreText(rt, relation, e));
+      return false;
+    }
+    return true;
+  };
+  RelationFile read;
   if (cb.DesignStatus > 0 || ViewsOn(rt, relation) > 0 ||
-      ReadRelationFile(rt.files, kRelationChannel, StoredFileName(cb, relation + ".CTR"), file) !=
-          RelationRead::kOk)
+      ReadRelationFile(rt.files, kRelationChannel, saved ? staged : file, read) != RelationRead::kOk) {
+    take();
     return;
+  }
   for (;;) {
     FieldPrompt p;
     p.text = "ENTER MULTI-FILE VIEW NAME FOR " + relation + " =>";
     p.width = 8;
     const FieldAnswer a = PromptField(rt, p);
-    if (a.exit_code == kExitF1 || a.exit_code == kExitF2 || a.exit_code == kExitF3) return;
+    if (a.exit_code == kExitF1 || a.exit_code == kExitF2 || a.exit_code == kExitF3) {
+      take();
+      return;
+    }
     if (a.exit_code == kExitF4 || a.exit_code == kExitAltF4) {
       if (a.exit_code == kExitAltF4) EditUserNotes(rt);
       else if (HelpAvailable(cb)) ShowHelp(rt, "1.08.7");
@@ -87,10 +107,14 @@ void DesignRelationsReturn(Runtime& rt, DesignState&) {
     std::string typed = UppercaseText(cb, a.text);
     std::replace(typed.begin(), typed.end(), '_', ' ');
     typed = typed.substr(0, typed.find(' '));
-    if (typed.empty()) return;
+    if (typed.empty()) {
+      take();
+      return;
+    }
     if (typed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos) continue;
     const std::string view = relation.substr(0, 2) + typed;
-    std::vector<AdminRecord> list = ReadAdminList(rt, ScreenAdmName(cb));
+    const std::vector<AdminRecord> before = ReadAdminList(rt, ScreenAdmName(cb));
+    std::vector<AdminRecord> list = before;
     const bool taken = std::any_of(list.begin(), list.end(), [&](const AdminRecord& r) {
       return r.access_name == Pad(cb.AccessName, 4) && NoDrive(r.second_name) == NoDrive(view);
     });
@@ -104,8 +128,13 @@ void DesignRelationsReturn(Runtime& rt, DesignState&) {
     rec.access_name = Pad(cb.AccessName, 4);
     rec.type_code = kMultiViewCode;
     list.push_back(rec);
-    if (WriteAdminList(rt, ScreenAdmName(cb), list) != 0) {
-      DesignNote(rt, "05-CANNOT STORE " + ScreenAdmName(cb));
+    if (int e = WriteAdminList(rt, ScreenAdmName(cb), list)) {
+      if (saved) rt.files.Kill(staged);
+      DesignNote(rt, "05-" + CannotStoreText(rt, ScreenAdmName(cb), e));
+      return;
+    }
+    if (!take()) {
+      WriteAdminList(rt, ScreenAdmName(cb), before);
       return;
     }
     DesignNote(rt, "MULTI-FILE VIEW " + view + " REGISTERED ON " + relation);

@@ -3,11 +3,13 @@
 // field details are asked, the definition is checked and stored.
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
+#include "platform/errors.h"
 #include "siblings/design/design.h"
 #include "siblings/design/details.h"
 #include "siblings/design/store.h"
@@ -27,11 +29,19 @@ Found LoadForDesign(Runtime& rt, const std::string& name) {
   SetFamilyNames(cb, name);
   cb.FieldTotal = 0;
   cb.ScreenRecordLength = 0;
-  // A changed screen's commit cut short after its commit record replaces
-  // the screen file with the family's other files: finished first, so that
-  // the definition read is the one of the data file.
-  FinishFamilyCommitBeforeReading(rt);
-  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName))) return Found::kNew;
+  // Read under the family's lock (message 33 while another session changes
+  // it). A changed screen's commit cut short after its commit record
+  // replaces the screen file with the family's other files: finished
+  // first, so that the definition read is the one of the data file.
+  FamilyLock lock;
+  if (LockFamilyForReading(rt, lock) == kFamilyInUse) return Found::kRefused;
+  // Only a name that is free is new: a drive that is not ready or a
+  // refused link says so.
+  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName))) {
+    if (e == kFileNotFound || e == kPathNotFound) return Found::kNew;
+    ShowNumberedText(rt, MissingFileText(rt, cb.ScreenFileName, e));
+    return Found::kRefused;
+  }
   const int16_t context = cb.ChainCode;
   cb.ChainCode = kChainDesign;
   const int n = LoadScreen(rt, kLoadWhole);

@@ -15,6 +15,7 @@
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
@@ -59,7 +60,7 @@ long FileBytes(Runtime& rt, const std::string& name) {
 }
 
 void CannotStore(Runtime& rt, const std::string& file) {
-  ShowMessage(rt, kMsgCannotStore, "CANNOT STORE " + file + " IN DRIVE " + Drive(file));
+  ShowMessage(rt, kMsgCannotStore, CannotStoreText(rt, file, LastFailure(rt)));
 }
 
 void CannotRead(Runtime& rt, const std::string& file) {

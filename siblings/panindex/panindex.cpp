@@ -1,6 +1,7 @@
 #include "siblings/panindex/panindex.h"
 
 #include "common/chain_codes.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
@@ -73,8 +74,8 @@ void UpdateIndexes(Runtime& rt, const PrologueResult& pro) {
         ShowFileMessage(rt, HomeFiles(), error);
       else if (r != 0)
         ShowFileMessage(rt, HomeFiles(),
-                        "05-CANNOT STORE " + NameWithoutExtension(index.control_file) +
-                            " IN DRIVE " + index.control_file.substr(0, 2));
+                        "05-" + CannotStoreText(rt, NameWithoutExtension(index.control_file),
+                                                LastFailure(rt)));
     }
   }
   cb = in_use;

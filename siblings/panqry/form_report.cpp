@@ -4,6 +4,7 @@
 
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/form_list.h"
 #include "common/help.h"
 #include "common/names.h"
@@ -204,8 +205,8 @@ bool FormReport(Runtime& rt, const std::vector<int>& numbers, const RecordReader
         rt.con.Color(7, 0);
         ClearMessageArea(rt);
         if (const int error = PrintReport(rt, request, records)) {
-          if (error == kPrintoutNotStored) ShowNumberedText(rt, rt.printers.LastMessage());
-          else ShowMessage(rt, 51, "PRINTER" + NumberText(id) + " IS NOT AVAILABLE");
+          ShowNumberedText(rt, PrintFailureText(rt, error,
+                                                "51-PRINTER" + NumberText(id) + " IS NOT AVAILABLE"));
           break;
         }
         ShowMessage(rt, 53, NumberText(static_cast<long>(records.size())) + "RECORDS SENT TO " +

@@ -8,6 +8,7 @@
 #include "common/chain_codes.h"
 #include "common/editline.h"
 #include "common/entry_status.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
@@ -259,8 +260,7 @@ void ListingPrint(PanqryRun& run) {
   const std::string text = PrinterText(run.Title(), rt.clock.DateText(), HeadingLine(cb, columns),
                                        RuleLine(columns), pages);
   if (const int error = rt.Print(device, text)) {
-    run.Message(error == kPrintoutNotStored ? rt.printers.LastMessage()
-                                            : "51-PRINTER" + NumberText(id) + " IS NOT AVAILABLE");
+    run.Message(PrintFailureText(rt, error, "51-PRINTER" + NumberText(id) + " IS NOT AVAILABLE"));
     return;
   }
   run.Message("53-" + NumberText(static_cast<long>(run.records.size())) + "RECORDS SENT TO " +
@@ -299,8 +299,9 @@ void ListingSaveTable(PanqryRun& run) {
   table.screen = cb.ScreenFileName;
   table.query = cb.QueryText;
   table.records.assign(run.records.begin(), run.records.end());
-  if (WriteSelectionTable(rt, table_name + ".SEL", table) != 0) {
-    run.Message("55-TABLE " + table_name + " CANNOT BE WRITTEN");
+  if (const int e = WriteSelectionTable(rt, table_name + ".SEL", table)) {
+    run.Message(WithFailureNote(rt, "55-TABLE " + table_name + " CANNOT BE WRITTEN",
+                                table_name + ".SEL", e));
     return;
   }
   if (!registered) {

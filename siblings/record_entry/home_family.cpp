@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/entry_status.h"
+#include "common/file_messages.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
 
@@ -66,9 +67,24 @@ void ReloadImage(Runtime& rt, const FileAccess& access) {
   if (rt.cb.NextRecord > 1) rt.cb.LoadedBlock = 0;
 }
 
+// "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED", with the family's
+// name and the cause when a file operation failed (`code`, else 0).
+void ShowNotWritten(Runtime& rt, const FileAccess& access, int code) {
+  const std::string text = "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED";
+  ShowFileMessage(rt, access,
+                  code ? WithFailureNote(rt, text, NameWithoutExtension(rt.cb.DataFileName), code)
+                       : text);
+}
+
+// A failure of the change itself: a file operation (PutRecord, an index
+// or control file write) tells its cause; the index's own refusals
+// ("36-", "37-", "38-", "47-") have shown theirs.
 int NotWritten(Runtime& rt, const FileAccess& access, int result) {
+  const bool file_failure =
+      result == kIndexOk || result == kIndexIoError || result == kIndexNotStored;
+  const int code = file_failure ? LastFailure(rt) : 0;
   ReloadImage(rt, access);
-  ShowFileMessage(rt, access, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED");
+  ShowNotWritten(rt, access, code);
   return result == kIndexOk ? kHomeNotWritten : result;
 }
 
@@ -85,16 +101,18 @@ int Duplicate(Runtime& rt, const FileAccess& access, std::string_view key) {
 int AtCommitPoint(Runtime& rt, const FileAccess& access, const std::function<int()>& change) {
   FamilyChange commit;
   if (commit.BeginInPlace(rt, access) != kIndexOk) {
+    const int code = LastFailure(rt);
     commit.Abandon();
     OpenHomeFamily(rt, access);
-    ShowFileMessage(rt, access, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED");
+    ShowNotWritten(rt, access, code);
     return kHomeNotWritten;
   }
   int r = change();
   if (r == kIndexOk) {
     if (commit.Commit() == kIndexOk) return kIndexOk;
+    const int code = LastFailure(rt);
     OpenHomeFamily(rt, access);
-    ShowFileMessage(rt, access, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED");
+    ShowNotWritten(rt, access, code);
     return kHomeNotWritten;
   }
   commit.Abandon();

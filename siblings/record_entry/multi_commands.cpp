@@ -7,6 +7,7 @@
 #include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/entry_status.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/program.h"
 #include "common/screen_prims.h"
@@ -65,8 +66,7 @@ void ChainMulti(Runtime& rt, int operation) {
   CommonBlock& cb = rt.cb;
   if (SetUpMultiRun(rt, operation) != 0) {
     const std::string log = IndexLogName(cb);
-    ShowMessage(rt, kIndexNotStored,
-                "CANNOT STORE " + NameWithoutExtension(log) + " IN DRIVE " + log.substr(0, 2));
+    ShowMessage(rt, kIndexNotStored, CannotStoreText(rt, NameWithoutExtension(log), LastFailure(rt)));
     return;
   }
   // The run changes the records: whichever program follows it builds the

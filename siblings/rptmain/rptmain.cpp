@@ -7,6 +7,7 @@
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/names.h"
 #include "common/relation_file.h"
@@ -15,6 +16,7 @@
 #include "datafile/selection_table.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
+#include "platform/errors.h"
 #include "report/report.h"
 #include "siblings/rptmain/multi_view.h"
 
@@ -91,13 +93,22 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
   const bool alternate = From3(master) != From3(entry);
   cb.ScreenFileName = out.screen + ".SCR";
   if (alternate) SetAlternateIndexNames(cb, out.screen);
-  // A changed screen's commit cut short after its commit record replaces
-  // the screen file with the family's other files: finished first, so that
-  // the definition read is the one of the data file.
-  FinishFamilyCommitBeforeReading(rt);
-  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName))) {
-    Note(rt, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
-    return 1;
+  // The family's lock is held while it is read. A changed screen's commit
+  // cut short after its commit record replaces the screen file with the
+  // family's other files: finished first, so that the definition read is
+  // the one of the data file.
+  std::string message;
+  FileAccess access;
+  access.quiet = true;
+  access.message = &message;
+  FamilyLock lock;
+  if (int r = LockFamilyForReading(rt, lock, access)) {
+    Note(rt, message);
+    return r;
+  }
+  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName))) {
+    Note(rt, MissingFileText(rt, cb.ScreenFileName, e));
+    return e == kFileNotFound || e == kPathNotFound ? 1 : 6;
   }
   if (LoadScreen(rt, kLoadForEntry) < 1) return 6;
   NumberKeysAndOffsets(cb);
@@ -111,10 +122,6 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
     if (f.length > 0 && out.key_field == 0) out.key_field = i;
     out.record_length = std::max(out.record_length, f.offset - 1 + f.length);
   }
-  std::string message;
-  FileAccess access;
-  access.quiet = true;
-  access.message = &message;
   const int opened = ReadControlFile(rt, access);
   if (opened == kIndexEmpty) return 0;
   if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk) {
@@ -233,9 +240,8 @@ int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, co
   const int error = PrintReport(rt, request, records, out.device == 'W');
   cb.PrinterId = saved;
   if (error != 0) {
-    Note(rt, error == kPrintoutNotStored ? rt.printers.LastMessage()
-                                         : "68-PRINTER " + device + " IS NOT AVAILABLE");
-    return error;
+    Note(rt, PrintFailureText(rt, error, "68-PRINTER " + device + " IS NOT AVAILABLE"));
+    return error == kPrintoutNotStored ? error : 68;
   }
   rt.con.Color(15, 0);
   PrintAt(rt, 5, 5, "53-" + NumberText(static_cast<int>(records.size())) + "RECORDS SENT TO " + device);

@@ -276,7 +276,7 @@ TEST_F(DataFileOpenTest, ControlFileWriteFailureGivesMessage05AndKeepsTheOldFile
   env.drives.SetReadOnly('B', true);
   env.Keys("x");
   EXPECT_EQ(WriteControlFile(rt()), kIndexNotStored);
-  EXPECT_EQ(env.Text(22, 2, 36), "05-CANNOT STORE B:CUST IN DRIVE B:, ");
+  EXPECT_EQ(env.Text(22, 2, 52), "05-CANNOT STORE B:CUST IN DRIVE B: (WRITE-PROTECTED)");
   EXPECT_EQ(env.ReadHost("B/CUST.CTL"), before);
 }
 

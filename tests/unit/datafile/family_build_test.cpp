@@ -299,7 +299,8 @@ TEST_F(DataFileBuildTest, ACommitCutShortIsFinishedWhateverDriveNamedTheFolder) 
       // A reader finishes it before it reads the screen file, or at the
       // open.
       if (data_renamed) {
-        EXPECT_EQ(FinishFamilyCommitBeforeReading(rt(), quiet), kIndexOk);
+        FamilyLock lock;
+        EXPECT_EQ(LockFamilyForReading(rt(), lock, quiet), kIndexOk);
       }
       std::vector<std::string> faults = CheckFamily(rt());
       EXPECT_TRUE(faults.empty()) << faults.front();

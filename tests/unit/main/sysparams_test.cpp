@@ -5,6 +5,7 @@
 #include "main/keyword_file.h"
 #include "main/keywords.h"
 #include "main/sysparams.h"
+#include "platform/host_io.h"
 #include "platform/password.h"
 #include "tests/unit/main/keyword_fixture.h"
 
@@ -195,12 +196,42 @@ TEST_F(SystemParametersPanel, SameSymbolSizeLeavesTheGlyphFileAlone) {
 
 TEST_F(SystemParametersPanel, GlyphFileThatCannotBeWrittenIsReportedAndTheSizeKept) {
   env.drives.SetReadOnly('A', true);
-  Run("10.75<Enter>E<Enter>");
-  EXPECT_EQ(WaitsShowing(22, 2, "05-CANNOT STORE SYMBOLW IN DRIVE A:, PRESS ANY KEY TO PROCEED"),
+  Run("10.75<Enter>E<Enter> ");
+  EXPECT_EQ(WaitsShowing(22, 2, "05-CANNOT STORE A:SYMBOLW IN DRIVE A: (WRITE-PROTECTED)"),
             1);
   EXPECT_EQ(p().SymbolSize, ".75*.5");
-  // PARM.SYS could not be written either: passed over in silence.
+  // PARM.SYS could not be written either, and says so.
   EXPECT_FALSE(env.files.Exists("A:PARM.SYS"));
+  EXPECT_EQ(WaitsShowing(22, 2, "05-CANNOT STORE A:PARM.SYS IN DRIVE A: (WRITE-PROTECTED)"), 1);
+}
+
+TEST_F(SystemParametersPanel, ParametersOrAPasswordThatCannotBeSavedAreReportedWithTheCause) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    bool full;  // the disk is full; else write-protected
+    const char* shown;
+  } cases[] = {
+      {"lines per page", "560<Enter>E<Enter> ", false,
+       "05-CANNOT STORE A:PARM.SYS IN DRIVE A: (WRITE-PROTECTED)"},
+      {"new password", "12QMZVWXYZ<Enter>E<Enter> ", true,
+       "05-CANNOT STORE A:PARM.SYS IN DRIVE A: (DISK FULL)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParamsEnv e;
+    FaultyIo faulty(SystemIo());
+    if (c.full) {
+      faulty.SetPlan({1, FaultyIo::Fault::kDiskFull, true, OpBit(IoOp::kWrite)});
+      e.env.files.SetIo(&faulty);
+    } else {
+      e.env.drives.SetReadOnly('A', true);
+    }
+    e.Run(c.keys);
+    e.env.files.SetIo(nullptr);
+    EXPECT_EQ(e.WaitsShowing(22, 2, c.shown), 1);
+    EXPECT_FALSE(e.env.files.Exists("A:PARM.SYS"));
+  }
 }
 
 TEST_F(SystemParametersPanel, WrongCurrentPasswordOnLine12ReturnsWithoutAMessage) {

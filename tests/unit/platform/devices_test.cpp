@@ -69,7 +69,7 @@ TEST(Printers, PageFilesPerJob) {
   p.SetPaper("a4");
   FaultyIo faulty(SystemIo());
   faulty.SetPlan({1, FaultyIo::Fault::kDiskFull, false, OpBit(IoOp::kWrite)});
-  p.SetIo(faulty);
+  p.SetIo(&faulty);
   EXPECT_EQ(p.Print("LPT1:", " F\r\n\f", oki), kPrintoutNotStored);
   EXPECT_EQ(p.LastMessage(),
             "05-CANNOT STORE PRINTER/LPT1-0003.PDF: disk full (injected fault at operation 1)");
@@ -77,6 +77,50 @@ TEST(Printers, PageFilesPerJob) {
   EXPECT_FALSE(std::filesystem::exists(home / "PRINTER" / "LPT1-0003.PDF"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home / "PRINTER"), {}), 3);  // and LPT1.LCK
   EXPECT_FALSE(std::filesystem::exists(home / "NOWHERE"));
+}
+
+TEST(Printers, AFailedPrintLeavesThePrinterFileAsItWas) {
+  // A write that fails part-way (a torn write, a full disk): what the
+  // report wrote of itself is cut off again, and the cause is kept.
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "PRINTER");
+  for (FaultyIo::Fault fault : {FaultyIo::Fault::kTornWrite, FaultyIo::Fault::kDiskFull}) {
+    FaultyIo faulty(SystemIo());
+    Printers p(dir.path());
+    p.SetIo(&faulty);
+    ASSERT_EQ(p.Print("LPT1:", "first report"), 0);
+    faulty.SetPlan({1, fault, false, OpBit(IoOp::kWrite)});
+    EXPECT_EQ(p.Print("LPT1:", std::string(5000, 'x')), kDeviceUnavailable);
+    EXPECT_EQ(p.last_cause(), "DISK FULL");
+    std::ifstream in(dir.path() / "PRINTER" / "LPT1.PRN", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first report");
+    std::filesystem::remove(dir.path() / "PRINTER" / "LPT1.PRN");
+  }
+}
+
+TEST(Printers, APrinterFileLinkedOutsideTheHomeIsRefused) {
+  testing::TempDir dir, outside;
+  std::filesystem::create_directories(dir.path() / "PRINTER");
+  std::filesystem::create_directories(dir.path() / "SPOOL");
+  Printers p(dir.path());
+  // A link to a file outside, and a folder linked outside: error 64.
+  std::filesystem::create_symlink(outside.path() / "stolen.txt", dir.path() / "PRINTER" / "LPT1.PRN");
+  std::filesystem::create_directory_symlink(outside.path(), dir.path() / "OUT");
+  p.SetTarget(2, "file:OUT/LPT2.PRN");
+  for (const char* device : {"LPT1:", "LPT2:"}) {
+    EXPECT_EQ(p.Print(device, "secret"), kBadFileName) << device;
+    EXPECT_EQ(p.last_cause(), "A SYMBOLIC LINK LEADS OUTSIDE THE HOME");
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside.path() / "stolen.txt"));
+  EXPECT_FALSE(std::filesystem::exists(outside.path() / "LPT2.PRN"));
+  // A link that stays in the home, and a file named outside it by the
+  // setting itself, print.
+  std::filesystem::create_symlink(dir.path() / "SPOOL" / "LPT3.PRN", dir.path() / "PRINTER" / "LPT3.PRN");
+  EXPECT_EQ(p.Print("LPT3:", "a"), 0);
+  p.SetTarget(2, "file:" + (outside.path() / "chosen.prn").string());
+  EXPECT_EQ(p.Print("LPT2:", "b"), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "SPOOL" / "LPT3.PRN"));
+  EXPECT_TRUE(std::filesystem::exists(outside.path() / "chosen.prn"));
 }
 
 TEST(Clock, FixedAndRejected) {

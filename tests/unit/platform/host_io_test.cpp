@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -296,6 +298,48 @@ TEST(FileLock, AWaitingWriterGetsTheLockWhenItIsReleasedInTime) {
   });
   EXPECT_EQ(other.LockInstallation(LockMode::kExclusive, b), kOk);
   release.join();
+}
+
+TEST(FileLock, ASharedHoldMadeExclusiveIsNeverGivenUpMeanwhile) {
+  // This session holds the lock shared, as a reader, and makes it
+  // exclusive; just then the other reader goes and a writer tries to come
+  // in. It must not: this session has held the lock all along.
+  struct Hooked : FaultyIo {
+    using FaultyIo::FaultyIo;
+    std::function<void()> before_exclusive;
+    int Lock(int fd, LockMode mode) override {
+      if (mode == LockMode::kExclusive && before_exclusive) std::exchange(before_exclusive, {})();
+      return FaultyIo::Lock(fd, mode);
+    }
+  } hooked(SystemIo());  // outlives the session's locks
+  TestEnv env;
+  env.files.SetIo(&hooked);
+  Files reader(env.drives), writer(env.drives);
+  writer.SetLockWait(1);
+  FileLock read, write;
+  int writer_got = -1;
+  hooked.before_exclusive = [&] {
+    read.Release();
+    writer_got = writer.Lock("B:CUST.LCK", LockMode::kExclusive, write);
+  };
+  ASSERT_EQ(env.files.AcquireLock("B:CUST.LCK", LockMode::kShared), kOk);
+  ASSERT_EQ(reader.Lock("B:CUST.LCK", LockMode::kShared, read), kOk);
+  env.files.SetLockWait(30);
+  EXPECT_EQ(env.files.AcquireLock("B:CUST.LCK", LockMode::kExclusive), kOk);
+  EXPECT_EQ(writer_got, kFileInUse);
+  // Refused while another reader stays: still held shared.
+  env.files.ReleaseLock("B:CUST.LCK");
+  env.files.ReleaseLock("B:CUST.LCK");
+  ASSERT_EQ(env.files.AcquireLock("B:CUST.LCK", LockMode::kShared), kOk);
+  ASSERT_EQ(reader.Lock("B:CUST.LCK", LockMode::kShared, read), kOk);
+  EXPECT_EQ(env.files.AcquireLock("B:CUST.LCK", LockMode::kExclusive), kFileInUse);
+  read.Release();
+  EXPECT_EQ(writer.Lock("B:CUST.LCK", LockMode::kExclusive, write), kFileInUse);
+  LockMode mode;
+  EXPECT_TRUE(env.files.HoldsLock("B:CUST.LCK", &mode));
+  EXPECT_EQ(mode, LockMode::kShared);
+  env.files.ReleaseLock("B:CUST.LCK");
+  EXPECT_EQ(writer.Lock("B:CUST.LCK", LockMode::kExclusive, write), kOk);
 }
 
 }  // namespace

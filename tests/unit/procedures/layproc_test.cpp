@@ -89,7 +89,9 @@ class LayprocTest : public ::testing::Test {
     rig.env.WriteHost("A/LATE.SEL", SelHeader("A:ORDERS.SCR"));
   }
   Outcome Run(std::string_view keys) { return rig.Run("LAYPROC", keys); }
-  std::string Prc() { return rig.env.ReadHost("A/MONTHLY.PRC"); }
+  // The procedure as LAYPROC hands it to DESIGN (which makes it the
+  // procedure's file when it registers it).
+  std::string Prc() { return rig.env.ReadHost("A/MONTHLY.$RC"); }
   static std::string At(const Screen& s, int row, int col, int len) {
     return ProgramRig::At(s, row, col, len);
   }
@@ -246,7 +248,8 @@ TEST_F(LayprocTest, AbortLeavesTheFileAsItWas) {
   Outcome o = Run("D1Y<F3>Y");
   ASSERT_TRUE(o.Chained("DESIGN"));
   EXPECT_EQ(rig.cb().DesignExitOption, "E");
-  EXPECT_EQ(Prc(), before);
+  EXPECT_EQ(rig.env.ReadHost("A/MONTHLY.PRC"), before);
+  EXPECT_FALSE(rig.env.files.Exists("A:MONTHLY.$RC"));  // nothing for DESIGN to store
 }
 
 TEST_F(LayprocTest, AProcedureThatCannotBeWrittenIsToldAndKept) {

@@ -88,7 +88,9 @@ TEST(ProcedureWalkthrough, ANewUserWritesAProcedureRelatesFilesAndRunsIt) {
   EXPECT_EQ(ProgramRig::At(lines, 14, 4, 55), " 1     C:CUSTOMER    C:OAKS         P-2;F             M");
   EXPECT_EQ(ProgramRig::At(lines, 15, 4, 55), " 2     C:PRODUCT                    D                 M");
   EXPECT_EQ(ProgramRig::At(lines, 16, 4, 55), " 3     C:ORDERS                     W                 M");
-  EXPECT_EQ(s.env.ReadHost("C/MONTHLY.PRC"),
+  // Handed to DESIGN under its staged name, to be stored with its
+  // registration.
+  EXPECT_EQ(s.env.ReadHost("C/MONTHLY.$RC"),
             "\"C:CUSTOMER\",\"C:OAKS    \",\"P-2;F \",\"M\"\r\n"
             "\"C:PRODUCT \",\"          \",\"D     \",\"M\"\r\n"
             "\"C:ORDERS  \",\"          \",\"W     \",\"M\"\r\n");
@@ -115,8 +117,9 @@ TEST(ProcedureWalkthrough, ANewUserWritesAProcedureRelatesFilesAndRunsIt) {
     EXPECT_EQ(table.At(row, 1).ch, 186) << row;
     EXPECT_EQ(table.At(row, 80).ch, 186) << row;
   }
-  // NAME.CTR byte for byte: two 510-byte records.
-  const std::string ctr = s.env.ReadHost("C/ORDREL.CTR");
+  // NAME.CTR byte for byte: two 510-byte records (handed to DESIGN under
+  // the staged name, stored with the view's registration).
+  const std::string ctr = s.env.ReadHost("C/ORDREL.$TR");
   ASSERT_EQ(ctr.size(), 2u * 510);
   const std::string r1 = ctr.substr(0, 510), r2 = ctr.substr(510);
   EXPECT_EQ(r1.substr(0, 12), std::string(10, '\0') + std::string("\x02\x00", 2));
@@ -143,12 +146,16 @@ TEST(ProcedureWalkthrough, ANewUserWritesAProcedureRelatesFilesAndRunsIt) {
   EXPECT_EQ(ProgramRig::At(named, 12, 2, 78), std::string(78, ' '));
   std::vector<AdminRecord> db = Registered(s, "DB");
   ASSERT_EQ(db.size(), 1u);
+  EXPECT_EQ(s.env.ReadHost("C/ORDREL.CTR"), ctr);
   EXPECT_EQ(db[0].first_name, "C:ORDREL  ");
   EXPECT_EQ(db[0].second_name, "C:ORDMULTI");
   EXPECT_EQ(s.cb().DesignExitOption, "E");
-  EXPECT_EQ(s.env.ReadHost("C/MONTHLY.PRC").substr(2 * 40),
+  EXPECT_EQ(s.env.ReadHost("C/MONTHLY.$RC").substr(2 * 40),
             "\"C:ORDMULTI\",\"          \",\"W     \",\"B\"\r\n");
   ASSERT_EQ(s.Follow("DESIGN", "E").kind, Outcome::kKeysOut);  // at the main menu
+  EXPECT_EQ(s.env.ReadHost("C/MONTHLY.PRC").substr(2 * 40),
+            "\"C:ORDMULTI\",\"          \",\"W     \",\"B\"\r\n");
+  EXPECT_FALSE(s.env.files.Exists("C:MONTHLY.$RC"));
   EXPECT_EQ(s.chained.back(), "ORBIT1");
 
   // Later: a new session, the short menu's REPORT PROCEDURES, procedure 1;

@@ -51,7 +51,9 @@ class LayrelTest : public ::testing::Test {
     c.AppFileCount = static_cast<int16_t>(i);
   }
   Outcome Run(std::string_view keys) { return rig.Run("LAYREL", keys); }
-  std::string Ctr() { return rig.env.ReadHost("A/ORDREL.CTR"); }
+  // The relation file as LAYREL hands it to DESIGN (which makes it the
+  // relation's file with its view's registration).
+  std::string Ctr() { return rig.env.ReadHost("A/ORDREL.$TR"); }
   static std::string At(const Screen& s, int row, int col, int len) {
     return ProgramRig::At(s, row, col, len);
   }
@@ -87,7 +89,7 @@ TEST_F(LayrelTest, NewFileShowsTheTableAndEndWithNothingGivesMessage104) {
   EXPECT_EQ(first.At(kMsg, 2).attr, 0x2F);
   EXPECT_EQ(At(first, kMsg - 1, 3, 24), "PRESS  F3  Key TO ABORT,");
   EXPECT_EQ(rig.WaitsShowing(kMsg, 2, "104- MISSING DATA IN LINE  1 "), 1);
-  EXPECT_FALSE(rig.env.files.Exists("A:ORDREL.CTR"));
+  EXPECT_FALSE(rig.env.files.Exists("A:ORDREL.$TR"));
 }
 
 TEST_F(LayrelTest, RelatesOrdersToCustomerAndProductAndWritesTheRecords) {
@@ -132,7 +134,7 @@ TEST_F(LayrelTest, RelationsThatCannotBeWrittenAreToldAndKept) {
   EXPECT_EQ(At(told, kMsg, 2, 54), "05-CANNOT STORE A:ORDREL IN DRIVE A: (WRITE-PROTECTED)");
   EXPECT_EQ(At(rig.Last(), 12, 45, 11), "1_,  TO  2_");
   rig.env.drives.SetReadOnly('A', false);
-  EXPECT_FALSE(rig.env.files.Exists("A:ORDREL.CTR"));
+  EXPECT_FALSE(rig.env.files.Exists("A:ORDREL.$TR"));
 }
 
 TEST_F(LayrelTest, FinishingMessages) {
@@ -169,7 +171,7 @@ TEST_F(LayrelTest, FinishingMessages) {
       EXPECT_GT(at, last) << c.name << ": " << m << "\n" << ProgramRig::Text(r.Last());
       last = at;
     }
-    EXPECT_FALSE(rig.env.files.Exists("A:ORDREL.CTR")) << c.name;
+    EXPECT_FALSE(rig.env.files.Exists("A:ORDREL.$TR")) << c.name;
     if (c.messages[0].find("103-") != std::string::npos) {
       EXPECT_GE(r.WaitsShowing(kMsg + 1, 2, " FILE CHAINING WAS BROKEN"), 1) << c.name;
     }
@@ -217,7 +219,7 @@ TEST_F(LayrelTest, SavingClearsTheMarkOfTheMultiRecordRun) {
   lines[0].slots[9] = Cell(2);
   lines[0].type = '1';
   ASSERT_EQ(WriteRelationFile(rig.env.files, 6, "A:ORDREL.CTR", lines), 0);
-  std::string bytes = Ctr();
+  std::string bytes = rig.env.ReadHost("A/ORDREL.CTR");
   std::string r1 = bytes.substr(0, 510);
   SetRelationMark(r1, "A:ORDERS");
   PutInt16(r1, 8, 1);
@@ -245,7 +247,7 @@ TEST_F(LayrelTest, ViewsStillBuiltOnTheRelationsOnlyDisplay) {
   lines[0].slots[9] = Cell(2);
   lines[0].type = '1';
   ASSERT_EQ(WriteRelationFile(rig.env.files, 6, "A:ORDREL.CTR", lines), 0);
-  const std::string before = Ctr();
+  const std::string before = rig.env.ReadHost("A/ORDREL.CTR");
   rig.cb().DesignStatus = 1;
   Outcome o = Run("3<Enter><F2>");
   ASSERT_TRUE(o.Chained("DESIGN"));
@@ -254,7 +256,8 @@ TEST_F(LayrelTest, ViewsStillBuiltOnTheRelationsOnlyDisplay) {
   EXPECT_EQ(At(s, kMsg + 1, 2, 34), "HAVE BEEN DELETED (ADMINISTRATION)");
   EXPECT_EQ(At(s, 12, 45, 11), "1_,  TO  2_");
   EXPECT_EQ(rig.cb().DesignStatus, 2);
-  EXPECT_EQ(Ctr(), before);
+  EXPECT_EQ(rig.env.ReadHost("A/ORDREL.CTR"), before);
+  EXPECT_FALSE(rig.env.files.Exists("A:ORDREL.$TR"));
 }
 
 TEST_F(LayrelTest, EmptyListWithAValidFileGivesMessage101) {

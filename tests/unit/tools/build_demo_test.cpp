@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "common/chain_codes.h"
 #include "datafile/datafile.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "tests/unit/test_support.h"
+#include "tools/build_data.h"
 #include "tools/build_demo.h"
 #include "tools/file_tool.h"
 #include "tools/tool_session.h"
@@ -112,6 +115,40 @@ TEST(DemoDerivedScreen, ASourceThatDoesNotMatchItsBaseIsRefused) {
       EXPECT_FALSE(fs::exists(c / "TRY.CTS"));  // the base's key order: the base's index
     }
   }
+}
+
+TEST(BuildData, ARelativeDestinationIsTakenInTheWorkingFolder) {
+  // The same installation, whether the destination is named relative to
+  // the working folder or by its whole path.
+  TempDir dir;
+  const fs::path was = fs::current_path();
+  fs::current_path(dir.path());
+  auto build = [](std::string out) {
+    std::string a0 = "build-data", a1 = kData.string();
+    char* argv[] = {a0.data(), a1.data(), out.data()};
+    return BuildDataMain(3, argv);
+  };
+  const int relative = build("home");
+  const int absolute = build((dir.path() / "whole").string());
+  fs::current_path(was);
+  ASSERT_EQ(relative, 0);
+  ASSERT_EQ(absolute, 0);
+  // The password's protected form has a salt of its own in every build.
+  auto files = [](const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+      if (!e.is_regular_file()) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::string text(std::istreambuf_iterator<char>(in), {});
+      if (const size_t at = text.find("password-hash = "); at != std::string::npos)
+        text.erase(at, text.find('\n', at) - at);
+      out[fs::relative(e.path(), root).string()] = std::move(text);
+    }
+    return out;
+  };
+  const auto made = files(dir.path() / "home");
+  EXPECT_TRUE(made.count("C/CUSTORD.INS"));
+  EXPECT_EQ(made, files(dir.path() / "whole"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "datafile/datafile.h"
 #include "datafile/other_indexes.h"
 #include "tests/unit/test_support.h"
+#include "platform/errors.h"
+#include "platform/host_io.h"
 #include "tools/file_multi.h"
 #include "tools/file_tool.h"
 #include "tools/screen_source.h"
@@ -166,6 +168,63 @@ TEST_F(FileMultiTest, CheckAndRebuildInAHomeCoverEveryIndex) {
   EXPECT_EQ(Run({"rebuild", "--home", home, "C:CUST"}), 0);
   EXPECT_EQ(Run({"check", "--home", home, "C:CUST"}), 0);
   EXPECT_TRUE(CheckByCity().empty());
+}
+
+TEST_F(FileMultiTest, MessagesNameTheFileAsTheCommandGaveIt) {
+  // Another session changes the family: each command is refused with
+  // message 33 naming the file by the path it was given (relative or not),
+  // or by its own drive in a home.
+  MakeHome();
+  FileLock other;
+  ASSERT_EQ(other.Acquire(SystemIo(), dir.path() / "C" / "CUST.LCK", LockMode::kExclusive, 0), kOk);
+  ToolSettings().Set("files", "lock-wait", "1");
+  const fs::path was = fs::current_path();
+  fs::current_path(dir.path());
+  const std::string home = dir.path().string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{"update", Scr().string(), "--where", "#2=C001", "--set", "3=X"}, Scr().parent_path() / "CUST"},
+      {{"update", "C/CUST.SCR", "--where", "#2=C001", "--set", "3=X"}, "C/CUST"},
+      {{"delete", "C:CUST", "--where", "#2=C001", "--home", home}, "C:CUST"},
+      {{"export", "C/CUST.SCR"}, "C/CUST"},
+      {{"check", "C/CUST"}, "C/CUST"},
+      {{"query", "C/CUST.SCR", "--where", ""}, "C/CUST"},
+      {{"check", "--home", home, "C:CUST"}, "C:CUST"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(c.args), 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(": 33-FILE " + c.named + " IS IN USE BY ANOTHER SESSION\n"), std::string::npos)
+        << err;
+  }
+  fs::current_path(was);
+  ToolSettings().Set("files", "lock-wait", "2000");
+}
+
+TEST(ToolMessages, AFileOnTheToolsDriveIsNamedByItsHostPath) {
+  struct Case {
+    const char* screen;
+    const char* text;
+    const char* named;
+  } cases[] = {
+      {"C/ZONE.SCR", "33-FILE A:ZONE IS IN USE BY ANOTHER SESSION",
+       "33-FILE C/ZONE IS IN USE BY ANOTHER SESSION"},
+      {"C/ZONE.SCR", "06-CANNOT READ A:ZONE FROM DRIVE A:", "06-CANNOT READ C/ZONE FROM DRIVE C"},
+      {"/h/C/ZONE", "A:ZONE.DAT: disk full (No space left on device)",
+       "/h/C/ZONE.DAT: disk full (No space left on device)"},
+      {"ZONE.SCR", "56-A:ZONE IS EMPTY, DRIVE A:", "56-ZONE IS EMPTY, DRIVE ."},
+      // Another drive, and a title that ends in A:, stay.
+      {"C/ZONE.SCR", "88-B:LIST.FRM IS A FORM OF C:ZONE, AREA: 2", "88-B:LIST.FRM IS A FORM OF C:ZONE, AREA: 2"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    NameByHostPath(&text, c.screen);
+    EXPECT_EQ(text, c.named);
+  }
 }
 
 struct RefusalCase {

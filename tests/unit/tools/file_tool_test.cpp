@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "datafile/datafile.h"
 #include "tests/unit/test_support.h"
 #include "tools/csv.h"
+#include "tools/file_multi.h"
+#include "tools/file_query.h"
 #include "tools/file_tool.h"
+#include "tools/report_tool.h"
 #include "tools/screen_source.h"
 #include "tools/tool_session.h"
 
@@ -462,6 +466,93 @@ TEST_F(DataFileToolTest, TwoImportsAtOnceLoseNothing) {
   EXPECT_TRUE(Agrees());
   std::string exported = Export();
   EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), acknowledged + 1);
+}
+
+TEST_F(DataFileToolTest, AFileBehindALinkOutOfItsFolderIsRefusedNamingTheLink) {
+  Write("c.csv", kCities);
+  std::string error;
+  ASSERT_EQ(ImportCsv(Scr(), Path("c.csv"), &error), 0) << error;
+  TempDir outside;
+  fs::rename(Path("CITY.DAT"), outside.path() / "CITY.DAT");
+  fs::create_symlink(outside.path() / "CITY.DAT", Path("CITY.DAT"));
+  const std::string named = "a symbolic link leads outside the folder " + dir.path().string();
+  std::vector<std::string> faults;
+  EXPECT_EQ(CheckFamilyFiles(Scr(), &faults, &error), 1);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("data file: cannot be read: " + Path("CITY.DAT").string()), std::string::npos)
+      << faults[0];
+  EXPECT_NE(faults[0].find(named), std::string::npos) << faults[0];
+  std::ostringstream out;
+  EXPECT_EQ(ExportCsv(Scr(), out, &error), 1);
+  EXPECT_EQ(error, "06-CANNOT READ " + Path("CITY").string() + " FROM DRIVE " + dir.path().string() +
+                       " (SYMBOLIC LINK OUT OF DRIVE " + dir.path().string() + ")");
+  EXPECT_EQ(RebuildFamilyFiles(Scr(), &error), 1);
+  EXPECT_NE(error.find(named), std::string::npos) << error;
+}
+
+TEST_F(DataFileToolTest, NoCommandReadsOrTouchesAFamilyWhileAnotherSessionChangesIt) {
+  // Another session (data entry) is adding a record at its commit point:
+  // the copies and the undo record lie beside the family. Every command
+  // waits [files] lock-wait, then is refused with message 33, and the
+  // other session's change is there once it commits.
+  Write("c.csv", kCities);
+  Write("LIST.FRM", "\"FORM\",1,\"C:CITY\",1\r\n3,2,12,2,1,2,0,0,0,0,0,0,0,0,0,0,\"\"\r\n"
+                    "\"CITY NAME:\",\"\",\"\"\r\n");
+  std::string error;
+  ASSERT_EQ(ImportCsv(Scr(), Path("c.csv"), &error), 0) << error;
+  ToolSettings().Set("files", "lock-wait", "1");
+  using Command = std::function<int(std::string*)>;
+  std::ostringstream out;
+  const std::pair<const char*, Command> commands[] = {
+      {"export", [&](std::string* e) { return ExportCsv(Scr(), out, e); }},
+      {"query", [&](std::string* e) { return RunFileQuery({Scr(), "#2=AKRON", {}}, out, e); }},
+      {"report", [&](std::string* e) {
+         ReportCommand c;
+         c.screen = Scr().string();
+         c.form = Path("LIST.FRM").string();
+         ReportCommandResult result;
+         return RunReportCommand(c, &result, e);
+       }},
+      {"update", [&](std::string* e) {
+         MultiCommand c;
+         c.screen = Scr().string();
+         c.query = "#2=AKRON";
+         c.patterns = {{3, "XX"}};
+         return RunMultiCommand(c, nullptr, e);
+       }},
+      {"check", [&](std::string* e) { return CheckFamilyFiles(Scr(), nullptr, e); }},
+      {"rebuild", [&](std::string* e) { return RebuildFamilyFiles(Scr(), e); }},
+      {"import", [&](std::string* e) { return ImportCsv(Scr(), Path("c.csv"), e); }},
+  };
+  int serial = 0;
+  for (const auto& [name, run] : commands) {
+    SCOPED_TRACE(name);
+    ToolSession writer(dir.path());
+    ASSERT_EQ(writer.LoadDefinition("CITY", &error, LockMode::kExclusive), 0) << error;
+    FileAccess quiet;
+    quiet.quiet = true;
+    FamilyChange change;
+    ASSERT_EQ(change.BeginInPlace(writer.rt, quiet), kIndexOk);
+    ASSERT_EQ(OpenFamilyForUpdate(writer.rt, quiet), kIndexOk);
+    std::string record(static_cast<size_t>(writer.rt.cb.ScreenRecordLength), ' ');
+    const std::string key = "NEW" + std::to_string(++serial);
+    record.replace(0, key.size(), key);
+    ASSERT_EQ(AddRecord(writer.rt, record, nullptr, quiet), kIndexOk);
+    ASSERT_EQ(SaveFamily(writer.rt, quiet), kIndexOk);
+    const std::string dat = Read("CITY.DAT"), ctl = Read("CITY.CTL");
+    error.clear();
+    EXPECT_EQ(run(&error), 1);
+    EXPECT_EQ(error, "33-FILE " + Path("CITY").string() + " IS IN USE BY ANOTHER SESSION");
+    EXPECT_EQ(Read("CITY.DAT"), dat);
+    EXPECT_EQ(Read("CITY.CTL"), ctl);
+    EXPECT_TRUE(fs::exists(Path("CITY.$UN")));
+    CloseFamily(writer.rt, quiet);
+    ASSERT_EQ(change.Commit(), kIndexOk);
+    writer.family_lock.Release();
+    EXPECT_TRUE(Agrees());
+    EXPECT_NE(Export().find(key + ","), std::string::npos);
+  }
+  ToolSettings().Set("files", "lock-wait", "2000");
 }
 
 TEST(DataFileScreenSourceTest, SourcesAreCheckedLineByLine) {

@@ -2,6 +2,11 @@
 // paths and in a home, with its refusals.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -148,6 +153,44 @@ TEST_F(ReportToolTest, TheReportAsAPdfFileOrAnHtmlPage) {
                             (dir.path() / "none" / "r.pdf").string()}),
             1);
   EXPECT_FALSE(fs::exists(dir.path() / "none"));
+}
+
+TEST_F(ReportToolTest, AReportOrExportThatCannotBeWrittenLeavesNoPartOfItself) {
+  // The disk takes no more than 60 bytes of a file (a file size limit in
+  // a child process): the output file stays as it was, with nothing beside.
+  struct Case {
+    const char* what;
+    std::function<int(const std::string& out)> run;
+  } cases[] = {
+      {"report", [&](const std::string& out) {
+         return ReportToolMain({Scr().string(), Frm().string(), "--out", out});
+       }},
+      {"export", [&](const std::string& out) {
+         std::string file = "file", cmd = "export", scr = Scr().string(), o = out;
+         char* argv[] = {file.data(), cmd.data(), scr.data(), o.data()};
+         return FileToolMain(4, argv);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path out = dir.path() / (std::string(c.what) + ".out");
+    Write(out.filename().string(), "the file of before");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{60, 60};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      ::testing::internal::CaptureStderr();
+      _exit(c.run(out.string()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Read(out.filename().string()), "the file of before");
+    EXPECT_FALSE(fs::exists(out.string() + ".part"));
+  }
 }
 
 TEST_F(ReportToolTest, RefusalsGiveTheirNumberedMessage) {

@@ -3,6 +3,8 @@
 // form file and its registration; the stored form comes back unchanged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
 #include "common/prologue.h"
@@ -109,6 +111,21 @@ TEST(DesignForm, ANewFormIsDrawnLinkedStoredAndRegistered) {
   EXPECT_EQ(list[0].second_name, "B:LIST    ");
   EXPECT_EQ(list[0].access_name, "ACME");
   EXPECT_EQ(list[0].type_code, "  ");
+}
+
+TEST(DesignForm, AFormWhoseRegistrationCannotBeWrittenIsNotStored) {
+  // FORM.ADM cannot be written (a folder took its name): the new form is
+  // not stored either, and the user is told why.
+  FormRig rig;
+  ASSERT_TRUE(rig.Run("DESIGN", "3CUST<Enter>BLIST<Enter>").Chained("LAYSUB"));
+  ASSERT_TRUE(rig.Run("LAYSUB", kLayout).Chained("LAYFORM"));
+  ASSERT_TRUE(rig.Run("LAYFORM", kItems + "<Enter>").Chained("DESIGN"));
+  std::filesystem::create_directories(rig.env.Host("B/FORM.ADM"));
+  Outcome back = rig.Run("DESIGN", "x");
+  EXPECT_TRUE(rig.Seen(back, "05-CANNOT STORE B:FORM.ADM IN DRIVE B: (PATH/FILE ACCESS ERROR)"));
+  EXPECT_FALSE(rig.Seen(back, "SAVED"));
+  EXPECT_FALSE(rig.rt().files.Exists("B:LIST.FRM"));
+  EXPECT_FALSE(rig.rt().files.Exists("B:LIST.$RM"));
 }
 
 TEST(DesignForm, AStoredFormComesBackAndIsSavedUnderANewNameBesideTheOld) {

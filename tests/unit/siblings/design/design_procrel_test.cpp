@@ -2,6 +2,8 @@
 // registrations in SCREEN.ADM.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
 #include "common/procedure_file.h"
@@ -95,6 +97,51 @@ TEST(DesignProcedure, NewProcedureIsRegisteredWithItsDescriptorAndComesBackAsExi
   EXPECT_FALSE(rig.rt().files.Exists("B:MONTHLY.PRC"));
 }
 
+// SCREEN.ADM can no longer be written (a folder took its name).
+void MakeRegistrationUnwritable(DesignRig& rig) {
+  std::filesystem::remove(rig.env.Host("B/SCREEN.ADM"));
+  std::filesystem::create_directories(rig.env.Host("B/SCREEN.ADM"));
+}
+
+TEST(DesignProcedure, AProcedureWhoseRegistrationCannotBeWrittenIsNotStored) {
+  // A new procedure, then a changed one: either way the file stays as it
+  // was when its registration cannot be written, and the user is told.
+  for (bool existing : {false, true}) {
+    SCOPED_TRACE(existing);
+    DesignRig rig;
+    std::string before;
+    if (existing) {
+      ASSERT_TRUE(rig.Run("DESIGN", "4MONTHLY<Enter>B").Chained("LAYPROC"));
+      ASSERT_TRUE(rig.Run("LAYPROC", "ORDERS<Enter><BS><BS>  <Enter>D<Enter>TONE<Enter>E").Chained("DESIGN"));
+      rig.Run("DESIGN", "x");
+      before = rig.env.ReadHost("B/MONTHLY.PRC");
+      ASSERT_FALSE(before.empty());
+    }
+    ASSERT_TRUE(rig.Run("DESIGN", "4MONTHLY<Enter>B").Chained("LAYPROC"));
+    const std::string line = "CUSTOMER<Enter><BS><BS>  <Enter>P-2<Enter>TMONTH END<Enter>E";
+    ASSERT_TRUE(rig.Run("LAYPROC", (existing ? "A2" : "") + line).Chained("DESIGN"));
+    MakeRegistrationUnwritable(rig);
+    rig.waits.clear();
+    rig.Run("DESIGN", "x");
+    EXPECT_EQ(rig.WaitsShowing(22, 2, "05-CANNOT STORE B:SCREEN.ADM IN DRIVE B: (PATH/FILE ACCESS ERROR)"), 1);
+    EXPECT_EQ(rig.env.ReadHost("B/MONTHLY.PRC"), before);
+    EXPECT_EQ(rig.rt().files.Exists("B:MONTHLY.PRC"), existing);
+    EXPECT_FALSE(rig.rt().files.Exists("B:MONTHLY.$RC"));
+  }
+}
+
+TEST(DesignRelations, ARelationWhoseViewCannotBeRegisteredIsNotStored) {
+  DesignRig rig;
+  ASSERT_TRUE(rig.Run("DESIGN", "5ORDREL<Enter>B").Chained("LAYREL"));
+  ASSERT_TRUE(rig.Run("LAYREL", "1<Enter>2<Enter>3Y<End>x").Chained("DESIGN"));
+  MakeRegistrationUnwritable(rig);
+  rig.waits.clear();
+  rig.Run("DESIGN", "ORDMULTI<Enter>x");
+  EXPECT_EQ(rig.WaitsShowing(22, 2, "05-CANNOT STORE B:SCREEN.ADM IN DRIVE B: (PATH/FILE ACCESS ERROR)"), 1);
+  EXPECT_FALSE(rig.rt().files.Exists("B:ORDREL.CTR"));
+  EXPECT_FALSE(rig.rt().files.Exists("B:ORDREL.$TR"));
+}
+
 TEST(DesignRelations, RelationIsNamedAndItsMultiFileViewRegistered) {
   DesignRig rig;
   ASSERT_TRUE(rig.Run("DESIGN", "5ORDREL<Enter>B").Chained("LAYREL"));
@@ -103,8 +150,11 @@ TEST(DesignRelations, RelationIsNamedAndItsMultiFileViewRegistered) {
   EXPECT_EQ(rig.cb().DesignStatus, 0);
   EXPECT_EQ(rig.cb().AppFileNotes(2), "CUST NO");
   ASSERT_TRUE(rig.Run("LAYREL", "1<Enter>2<Enter>3Y<End>x").Chained("DESIGN"));
-  EXPECT_TRUE(rig.rt().files.Exists("B:ORDREL.CTR"));
+  EXPECT_TRUE(rig.rt().files.Exists("B:ORDREL.$TR"));  // stored with the view's registration
+  EXPECT_FALSE(rig.rt().files.Exists("B:ORDREL.CTR"));
   Outcome back = rig.Run("DESIGN", "ORDMULTI<Enter>x");
+  EXPECT_TRUE(rig.rt().files.Exists("B:ORDREL.CTR"));
+  EXPECT_FALSE(rig.rt().files.Exists("B:ORDREL.$TR"));
   EXPECT_GE(rig.WaitsShowing("ENTER MULTI-FILE VIEW NAME FOR B:ORDREL =>"), 1);
   std::vector<AdminRecord> db = rig.Registered("DB");
   ASSERT_EQ(db.size(), 1u);

@@ -46,6 +46,15 @@ struct DesignRig : ProgramRig {
   }
 };
 
+TEST(Design, AScreenOnADriveThatIsNotReadyIsNoNewScreen) {
+  // Drive A's folder is missing: the name is not taken for a new screen.
+  DesignRig rig;
+  rig.env.drives.SetFolder('A', rig.env.Host("missing"));
+  Outcome o = rig.Run("DESIGN", "1CUST<Enter>A x");
+  EXPECT_FALSE(o.Chained("LAYSUB"));
+  EXPECT_EQ(rig.WaitsShowing(22, 2, "06-CANNOT READ A:CUST FROM DRIVE A: (DISK NOT READY)"), 1);
+}
+
 TEST(Design, NewScreenGoesThroughLaysubAndIsSavedWithItsFamilyAndRegistration) {
   DesignRig rig;
   Outcome menu = rig.Run("DESIGN", "1CUST<Enter>B");

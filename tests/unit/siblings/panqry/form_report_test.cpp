@@ -146,6 +146,15 @@ TEST_F(FormReportTest, APrinterSetToPdfGetsAFileForEachRunOrMessage05) {
   EXPECT_FALSE(std::filesystem::exists(rig.env.Host("GONE")));
 }
 
+TEST_F(FormReportTest, APrinterFileLinkedOutsideTheHomeIsRefusedWithItsCause) {
+  testing::TempDir outside;
+  std::filesystem::create_directories(rig.env.Host("PRINTER"));
+  std::filesystem::create_symlink(outside.path() / "LPT2.PRN", rig.env.Host("PRINTER/LPT2.PRN"));
+  Report("LIST<Enter>R2x<F3>");
+  EXPECT_EQ(rig.WaitsShowing("51-PRINTER 2  IS NOT AVAILABLE (A SYMBOLIC LINK LEADS OUTSIDE THE HOME)"), 1);
+  EXPECT_FALSE(std::filesystem::exists(outside.path() / "LPT2.PRN"));
+}
+
 TEST_F(FormReportTest, ViewShowsTheReportOnTheScreen) {
   Outcome o = Report("LIST<Enter>V<End><F3>");
   EXPECT_EQ(o.kind, Outcome::kReturned);

@@ -98,8 +98,8 @@ TEST(DataEntry, AChangeThatCannotBeWrittenLeavesTheFileAsItWasAndSaysSo) {
       const bool refused = std::string(c.what) == "existing key";
       if (refused) EXPECT_EQ(s.WaitsShowing(22, 2, "26-KEY 100031 ALREADY EXISTS IN C:CUSTOMER"), 1);
       const bool struck = faulty.struck();
-      if (struck)
-        EXPECT_EQ(s.WaitsShowing(22, 2, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED"), 1);
+      if (struck)  // with the file and the cause
+        EXPECT_EQ(s.WaitsShowing(22, 2, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED (C:CUSTOMER: DISK FULL)"), 1);
       s.Follow("PANUPDT", "E");
       ExpectConsistent(s);
       // The records as before the change, or changed when nothing failed.
@@ -331,6 +331,32 @@ TEST(DataEntry, PanmainHandsOnByItsExitTables) {
   }
 }
 
+TEST(DataEntry, AFileOnADriveThatIsNotReadyOrBehindALinkSaysSo) {
+  // The data drive's folder is missing, or the screen file is a link that
+  // leads out of its drive: neither is a new name.
+  struct Case {
+    const char* what;
+    const char* shown;
+  } cases[] = {
+      {"missing", "06-CANNOT READ C:CUSTOMER FROM DRIVE C: (DISK NOT READY)"},
+      {"link", "06-CANNOT READ C:CUSTOMER FROM DRIVE C: (SYMBOLIC LINK OUT OF DRIVE C:)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntrySession s;
+    namespace fs = std::filesystem;
+    if (std::string(c.what) == "missing") {
+      fs::rename(s.env.Host("C"), s.env.Host("C-away"));
+    } else {
+      fs::rename(s.env.Host("C/CUSTOMER.SCR"), s.env.Host("CUSTOMER.SCR"));
+      fs::create_symlink(s.env.Host("CUSTOMER.SCR"), s.env.Host("C/CUSTOMER.SCR"));
+    }
+    s.Follow("STARTUP", "ACUSTOMER<Enter><Enter> ");
+    EXPECT_EQ(s.WaitsShowing(22, 2, c.shown), 1);
+    EXPECT_EQ(s.WaitsShowing(22, 2, "01-"), 0);
+  }
+}
+
 TEST(DataEntry, TheHomeFileIsLockedForOtherSessionsWhileItIsBeingChanged) {
   EntrySession s;
   ASSERT_EQ(s.Follow("STARTUP", "ACUSTOMER<Enter><Enter><Enter>").kind, Outcome::kKeysOut);
@@ -339,9 +365,9 @@ TEST(DataEntry, TheHomeFileIsLockedForOtherSessionsWhileItIsBeingChanged) {
   std::vector<std::string> faults;
   std::string error;
   EXPECT_EQ(CheckFamilyFiles(s.env.Host("C/CUSTOMER.SCR"), &faults, &error), 1);
-  ASSERT_EQ(faults.size(), 1u) << error;
-  EXPECT_NE(faults[0].find("33-FILE A:CUSTOMER IS IN USE BY ANOTHER SESSION"), std::string::npos)
-      << faults[0];  // the tool names the folder as its drive A
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(error, "33-FILE " + s.env.Host("C/CUSTOMER").string() +
+                       " IS IN USE BY ANOTHER SESSION");  // named by its path
   // ... and can once PANUPDT has ended.
   s.Follow("PANUPDT", "E");
   EXPECT_EQ(s.chained.back(), "ORBIT1");
