@@ -4,6 +4,7 @@
 
 #include "common/names.h"
 #include "common/prologue.h"
+#include "common/text.h"
 
 namespace orbit {
 namespace {
@@ -23,12 +24,6 @@ std::string Field(std::string_view bytes, FieldSpan span) {
   if (span.start < bytes.size()) f = std::string(bytes.substr(span.start, span.width));
   f.resize(span.width, ' ');
   return f;
-}
-
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
 }
 
 // The administration file, closed however the operation ends.

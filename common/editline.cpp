@@ -6,6 +6,7 @@
 
 #include "common/chain_codes.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 
 namespace orbit {
 namespace {
@@ -200,7 +201,7 @@ class Editor {
     if (uppercase && cursor_ > st_.field_start) {
       size_t n = static_cast<size_t>(cursor_ - st_.field_start);
       if (n > st_.text.size()) n = st_.text.size();
-      st_.text = UppercaseText(cb_, st_.text.substr(0, n)) + st_.text.substr(n);
+      st_.text = UpperCased(cb_, st_.text.substr(0, n)) + st_.text.substr(n);
     }
     con_.HideCursor();
     con_.Color(entry_fg_, entry_bg_);
@@ -224,16 +225,6 @@ class Editor {
 
 int EditLine(Runtime& rt, EditState& st) { return Editor(rt, st).Run(); }
 
-std::string UppercaseText(const CommonBlock& cb, std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    size_t p = cb.LowerAlphabet.find(c);
-    if (c != '\0' && p != std::string::npos && p < cb.UpperAlphabet.size())
-      c = cb.UpperAlphabet[p];
-  }
-  return out;
-}
-
 std::string EditState::Value() const {
   auto is_filler = [&](size_t i) { return i < filler.size() && filler[i]; };
   size_t n = text.size();
@@ -244,21 +235,10 @@ std::string EditState::Value() const {
   return v;
 }
 
-std::string WithoutTrailingBlanks(std::string_view value) {
-  const size_t end = value.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(value.substr(0, end + 1));
-}
-
 std::string ShownWithFiller(std::string_view value, int width) {
   std::string s = WithoutTrailingBlanks(value.substr(0, static_cast<size_t>(std::max(0, width))));
   s.resize(static_cast<size_t>(std::max(0, width)), kFieldFiller);
   return s;
-}
-
-std::string TrimField(std::string_view text) {
-  size_t n = text.size();
-  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '_')) --n;
-  return std::string(text.substr(0, n));
 }
 
 void CommandPrompt(Runtime& rt, int mode, const std::vector<int>& rows) {

@@ -93,8 +93,6 @@ class ChainCodeScope {
 // [keys] type-ahead = discard.
 int EditLine(Runtime& rt, EditState& st);
 
-std::string UppercaseText(const CommonBlock& cb, std::string_view text);
-
 // True when KeywordTable row `row` (1-80) is in use: its flag is "Y".
 bool KeywordInUse(const CommonBlock& cb, int row);
 // True when any of the rows is in use.
@@ -113,15 +111,8 @@ struct CommandAnswer {
 CommandAnswer CommandInput(Runtime& rt, int mode, const std::vector<int>& rows,
                            bool three_digits = false);
 
-// Field text helpers: trailing blanks and underscores removed. For a field
-// whose value may hold "_" of its own, EditState::Value tells filler and
-// characters apart.
-std::string TrimField(std::string_view text);
 // A value as a field shows it before it is edited: the places after its
 // last non-blank character as kFieldFiller, `width` columns.
 std::string ShownWithFiller(std::string_view value, int width);
-// A value without its trailing blanks: what EditState::Field is given for
-// a stored value, so that the blanks after it are filler.
-std::string WithoutTrailingBlanks(std::string_view value);
 
 }  // namespace orbit

@@ -7,6 +7,7 @@
 #include "common/editline.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 
 namespace orbit {
 namespace {

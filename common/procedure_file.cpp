@@ -1,14 +1,10 @@
 #include "common/procedure_file.h"
 
+#include "common/text.h"
+
 namespace orbit {
 
 namespace {
-
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
 
 constexpr char kFieldEnd = static_cast<char>(255);
 constexpr size_t kHeaderFieldStart = 10;  // character 11

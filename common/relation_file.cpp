@@ -1,16 +1,12 @@
 #include "common/relation_file.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 
 namespace orbit {
 
 namespace {
-
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
 
 std::string Bytes(std::string_view rec, size_t at, size_t width) {
   if (at >= rec.size()) return std::string(width, ' ');

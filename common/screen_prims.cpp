@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/chain_codes.h"
+#include "common/text.h"
 
 namespace orbit {
 
@@ -138,9 +139,9 @@ KeyAnswer GetKey(Runtime& rt) {
       return a;
     }
   } else if (key.code >= 'a' && key.code <= 'z') {
-    size_t p = cb.LowerAlphabet.find(static_cast<char>(key.code));
-    if (p != std::string::npos && p < cb.UpperAlphabet.size()) {
-      a.text = std::string(1, cb.UpperAlphabet[p]);
+    const std::string upper = UpperCased(cb, a.text);
+    if (upper != a.text) {
+      a.text = upper;
       a.key = Key::Char(static_cast<uint8_t>(a.text[0]));
     }
   }

@@ -5,6 +5,8 @@
 // ORBIT1's tutorial reader load it from screen files.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -69,8 +71,10 @@ struct DefinitionWork {
   int16_t FirstDataField = 0;
   int16_t FirstDataLength = 0;
   // Sum of DataLength over the key fields; written by ComputeLengths, read
-  // by the data-file module (index entry length).
+  // by the data-file module (index entry length). Kept as the family keeps
+  // it; KeyBytes() is the length in whole bytes, as code uses it.
   float KeyLength = 0;
+  int KeyBytes() const { return std::max(0, static_cast<int>(std::lround(KeyLength))); }
   // Full names of the screen's files (drive, colon, name, extension);
   // written by DESIGN, LAYSUB (derived screen), LAYFORM (save as) and
   // PANMAIN, read by the loader, the data-file module and the designers.

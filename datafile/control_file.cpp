@@ -7,6 +7,7 @@
 #include "common/file_messages.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "platform/errors.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/names.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
@@ -15,10 +16,6 @@ namespace orbit {
 namespace {
 
 constexpr size_t kWriteBytes = 64 * 1024;
-
-int KeyLen(const CommonBlock& cb) {
-  return std::max(0, static_cast<int>(std::lround(cb.KeyLength)));
-}
 
 }  // namespace
 
@@ -34,8 +31,8 @@ int FamilyBuilder::Begin(FamilyChange& change, bool keep) {
   CommonBlock& cb = rt_.cb;
   Files& files = rt_.files;
   change_ = &change;
-  old_ = KeyArray(KeyLen(cb));
-  new_ = KeyArray(KeyLen(cb));
+  old_ = KeyArray(cb.KeyBytes());
+  new_ = KeyArray(cb.KeyBytes());
   kept_ = added_ = 0;
   pending_.clear();
   int parsed = kIndexEmpty;

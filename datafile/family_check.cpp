@@ -5,6 +5,7 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
@@ -32,12 +33,7 @@ long RecordsPastTheCount(std::string_view data, long len, long count) {
 
 namespace {
 
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-std::string Quoted(std::string_view s) { return "\"" + Trimmed(s) + "\""; }
+std::string Quoted(std::string_view s) { return "\"" + WithoutTrailingBlanks(s) + "\""; }
 
 class FaultList {
  public:
@@ -57,10 +53,6 @@ class FaultList {
   std::vector<std::string> faults_;
   int more_ = 0;
 };
-
-int KeyLen(const CommonBlock& cb) {
-  return std::max(0, static_cast<int>(std::lround(cb.KeyLength)));
-}
 
 }  // namespace
 
@@ -137,7 +129,7 @@ std::vector<std::string> CheckFamilyContents(const CommonBlock& def,
   const long index_records = static_cast<long>(index->size()) / bytes;
   const int epr = EntriesPerRecord(def);
   const int el = EntryLength(def);
-  const int kl = KeyLen(def);
+  const int kl = def.KeyBytes();
   const int rpb = (cv.keys_per_block + epr - 1) / epr;
   const int nb = cv.block_count;
   auto block = [&](int j) -> const ControlValues::Block& {
@@ -265,7 +257,7 @@ bool VisitIndexEntries(const CommonBlock& def, const ControlValues& cv,
   const int bytes = IndexRecordBytes(def);
   const int epr = EntriesPerRecord(def);
   const int el = EntryLength(def);
-  const size_t kl = static_cast<size_t>(KeyLen(def));
+  const size_t kl = static_cast<size_t>(def.KeyBytes());
   const int nb = std::min<int>(cv.block_count, static_cast<int>(cv.blocks.size()));
   if (epr < 1) return false;
   std::vector<bool> visited(static_cast<size_t>(nb) + 1, false);
@@ -359,7 +351,7 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
     return fail("the data file holds more than " +
                 std::to_string(MaxRecordNumberOf(cb)) + " records");
 
-  KeyArray keys(KeyLen(cb));
+  KeyArray keys(cb.KeyBytes());
   keys.Reserve(static_cast<size_t>(n));
   for (long r = 1; r <= n; ++r)
     keys.Add(static_cast<int>(r),

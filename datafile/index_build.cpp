@@ -11,10 +11,6 @@ namespace orbit {
 
 namespace {
 
-int KeyLen(const CommonBlock& cb) {
-  return std::max(0, static_cast<int>(std::lround(cb.KeyLength)));
-}
-
 // Bytes a..a+n of a key, blank-padded where the key is shorter.
 int CompareBytes(std::string_view a, std::string_view b, size_t from, size_t n) {
   const size_t la = a.size() > from ? std::min(n, a.size() - from) : 0;
@@ -102,7 +98,7 @@ int PackedIndexWriter::Start(long entries) {
   bytes_ = IndexRecordBytes(cb_);
   epr_ = EntriesPerRecord(cb_);
   el_ = EntryLength(cb_);
-  kl_ = KeyLen(cb_);
+  kl_ = cb_.KeyBytes();
   rpb_ = RecordsPerBlock(cb_);
   if (epr_ < 1) return kIndexIoError;
   const long blocks = (entries + fill_ - 1) / fill_;

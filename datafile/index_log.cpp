@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/names.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 
 namespace orbit {

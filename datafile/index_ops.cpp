@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
@@ -12,10 +13,6 @@
 namespace orbit {
 
 namespace {
-
-int KeyLen(const CommonBlock& cb) {
-  return std::max(0, static_cast<int>(std::lround(cb.KeyLength)));
-}
 
 // The first c characters of a text, blank-padded when it is shorter.
 std::string Prefix(std::string_view s, size_t c) {
@@ -126,7 +123,7 @@ int WriteEntries(Runtime& rt, int a, int b, int first, const FileAccess& access)
   const int bytes = IndexRecordBytes(cb);
   const int epr = EntriesPerRecord(cb);
   const int el = EntryLength(cb);
-  const int kl = KeyLen(cb);
+  const int kl = cb.KeyBytes();
   if (epr < 1) return kIndexIoError;
   std::string buffer(static_cast<size_t>(bytes), ' ');
   int slots = 0;
@@ -189,7 +186,7 @@ int LoadBlock(Runtime& rt, int k, const FileAccess& access) {
   if (k < 1 || k > cb.BlockCount || k > kMaxBlocks) return kIndexIoError;
   const int epr = EntriesPerRecord(cb);
   const int el = EntryLength(cb);
-  const int kl = KeyLen(cb);
+  const int kl = cb.KeyBytes();
   const int n = std::clamp<int>(cb.KeysInBlock(k), 0, kMaxBlockKeys);
   if (epr < 1) return kIndexIoError;
   thread_local std::string buffer;  // keeps its storage from load to load
@@ -288,7 +285,7 @@ int FindByKey(Runtime& rt, std::string_view typed, std::string* record,
   CommonBlock& cb = rt.cb;
   std::string_view t0 = typed;
   while (!t0.empty() && t0.back() == ' ') t0.remove_suffix(1);
-  const std::string t = UpperKey(cb, t0);
+  const std::string t = UpperCased(cb, t0);
   const size_t n = t.size();
   const size_t c = std::min<size_t>(n, kHighKeyStored);
   const std::string tc = Prefix(t, c);
@@ -451,7 +448,7 @@ int SplitBlock(Runtime& rt, const FileAccess& access) {
 int InsertEntry(Runtime& rt, std::string_view record, int record_number,
                 bool taken_off, int* entry, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
-  const int kl = KeyLen(cb);
+  const int kl = cb.KeyBytes();
   std::string key = RecordKey(cb, record);
   key.resize(static_cast<size_t>(kl), ' ');
   const std::string s = SortValueOfKey(cb, key);
@@ -653,7 +650,7 @@ int MoveLastRecord(Runtime& rt, const RemovedEntry& removed,
   std::string record;
   if (ReadDataRecord(rt, last, record, access)) return kIndexIoError;
   std::string key = RecordKey(cb, record);
-  key.resize(static_cast<size_t>(KeyLen(cb)), ' ');
+  key.resize(static_cast<size_t>(cb.KeyBytes()), ' ');
   const std::string v = SortValueOfKey(cb, key);
   const size_t c = HighKeyChars(cb);
   const std::string vc = Prefix(v, c);
@@ -709,7 +706,7 @@ int DeleteRecordEntry(Runtime& rt, int i, const IndexLogHook& log,
 void EntriesOfIndexRecord(const CommonBlock& cb, std::string_view record, int count,
                           std::vector<IndexEntry>& out) {
   const int el = EntryLength(cb);
-  const int kl = KeyLen(cb);
+  const int kl = cb.KeyBytes();
   const int n = std::min(count, EntriesPerRecord(cb));
   for (int s = 0; s < n; ++s) {
     const size_t at = static_cast<size_t>(s * el);

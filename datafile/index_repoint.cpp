@@ -81,7 +81,7 @@ int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
   } else if (ReadDataRecord(rt, last, record, access)) {
     return kIndexIoError;
   }
-  const size_t kl = static_cast<size_t>(std::max(0, static_cast<int>(std::lround(cb.KeyLength))));
+  const size_t kl = static_cast<size_t>(cb.KeyBytes());
   std::string key = RecordKey(cb, record);
   key.resize(kl, ' ');
   const std::string v = SortValueOfKey(cb, key);

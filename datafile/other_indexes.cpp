@@ -6,6 +6,7 @@
 
 #include "common/admin_files.h"
 #include "common/names.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "datafile/family_check.h"
 #include "definition/definition.h"
@@ -18,18 +19,9 @@ namespace {
 constexpr int kOtherIndexChannel = 6;  // the index being brought up to date
 constexpr int kViewScreenChannel = 14; // a view's screen file, read for its sort field
 
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-  return s;
-}
-
 // Names compared from their third character on (without the drive).
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() >= 2 && b.size() >= 2 && a.substr(2) == b.substr(2);
-}
-
-int KeyLen(const CommonBlock& cb) {
-  return std::max(0, static_cast<int>(std::lround(cb.KeyLength)));
 }
 
 // The title of the first data field of a view's screen file; empty when
@@ -125,7 +117,7 @@ int LockFamilyForIndex(Runtime& rt, FamilyLock& lock, int& records, std::string*
 }  // namespace
 
 int KeyFieldNamed(const CommonBlock& cb, std::string_view name) {
-  std::string n = Trimmed(std::string(name.substr(0, std::min<size_t>(name.size(), 12))));
+  std::string n = WithoutTrailingBlanksOrNuls(name.substr(0, 12));
   if (n.empty()) return 0;
   if (n.find(':') == std::string::npos && n.size() < 12) n += ':';
   const size_t colon = n.find(':');
@@ -159,8 +151,8 @@ std::vector<OtherIndex> OtherIndexesOf(Runtime& rt, std::string_view screen_adm)
   for (AdminRecord rec : ReadAdminList(rt, screen_adm)) {
     if (rec.type_code == "PC" || rec.type_code == "DB") continue;
     SetAdminRecordDrive(cb, rec);
-    const std::string first = Trimmed(rec.first_name);
-    const std::string view = Trimmed(rec.second_name);
+    const std::string first = WithoutTrailingBlanksOrNuls(rec.first_name);
+    const std::string view = WithoutTrailingBlanksOrNuls(rec.second_name);
     if (!SameName(first, master) || view.size() < 3 || view[0] == ' ' || SameName(view, first))
       continue;
     OtherIndex o{view + ".CTS", view + ".INS", 0};
@@ -186,7 +178,7 @@ int UpdateOtherIndex(Runtime& rt, const OtherIndex& index,
     if (rebuilt) *rebuilt = true;
     return BuildOtherIndex(rt, index, records, error);
   }
-  const size_t kl = static_cast<size_t>(KeyLen(cb));
+  const size_t kl = static_cast<size_t>(cb.KeyBytes());
   UseIndex(cb, index);
   FileAccess access{kOtherIndexChannel, kDataChannel, true, nullptr};
 
@@ -316,7 +308,7 @@ int BuildOtherIndex(Runtime& rt, const OtherIndex& index, int records, std::stri
     if (error) *error = cb.DataFileName + " holds fewer records than its control file counts";
     return 1;
   }
-  const size_t kl = static_cast<size_t>(KeyLen(cb));
+  const size_t kl = static_cast<size_t>(cb.KeyBytes());
   std::vector<std::pair<std::string, IndexEntry>> items;
   items.reserve(static_cast<size_t>(std::max(0, records)));
   for (int r = 1; r <= records; ++r) {

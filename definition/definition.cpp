@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "definition/rules.h"
 #include "platform/errors.h"
 
@@ -406,47 +407,6 @@ int WriteScreenFile(Runtime& rt, std::string_view name) {
 
 // ---- records -------------------------------------------------------------
 
-namespace {
-
-// The upper-case code of every character code for a pair of alphabets: the
-// character at the place of its first occurrence in the lower alphabet, or
-// the code itself. Made again only when the alphabets change, so that a
-// text is upper-cased by a look-up a character.
-struct UpperTable {
-  std::string lower, upper;
-  std::array<char, 256> code{};
-  bool made = false;
-};
-
-const std::array<char, 256>& UpperCodes(const CommonBlock& cb) {
-  thread_local UpperTable t;
-  if (!t.made || t.lower != cb.LowerAlphabet || t.upper != cb.UpperAlphabet) {
-    t.lower = cb.LowerAlphabet;
-    t.upper = cb.UpperAlphabet;
-    for (int c = 0; c < 256; ++c) {
-      const char ch = static_cast<char>(c);
-      const size_t at = t.lower.find(ch);
-      t.code[static_cast<size_t>(c)] =
-          at != std::string::npos && at < t.upper.size() ? t.upper[at] : ch;
-    }
-    t.made = true;
-  }
-  return t.code;
-}
-
-}  // namespace
-
-void UpperKeyInPlace(const CommonBlock& cb, std::string& text) {
-  const std::array<char, 256>& code = UpperCodes(cb);
-  for (char& c : text) c = code[static_cast<unsigned char>(c)];
-}
-
-std::string UpperKey(const CommonBlock& cb, std::string_view text) {
-  std::string out(text);
-  UpperKeyInPlace(cb, out);
-  return out;
-}
-
 std::string FieldOfRecord(const CommonBlock& cb, int field,
                           std::string_view record) {
   if (field < 1 || field > EntriesInTable(cb)) return {};
@@ -473,7 +433,7 @@ std::string RecordKey(const CommonBlock& cb, std::string_view record) {
     if (key.size() < start + value.size()) key.resize(start + value.size(), ' ');
     key.replace(start, value.size(), value);
   }
-  return UpperKey(cb, key);
+  return UpperCased(cb, key);
 }
 
 }  // namespace orbit

@@ -135,11 +135,6 @@ int WriteScreenFile(Runtime& rt, std::string_view name);
 
 // ---- records -----------------------------------------------------------
 
-// Text upper-cased through LowerAlphabet -> UpperAlphabet.
-std::string UpperKey(const CommonBlock& cb, std::string_view text);
-// The same in place.
-void UpperKeyInPlace(const CommonBlock& cb, std::string& text);
-
 // Value of data field `field` in a record: its DataLength characters from
 // RecordOffset, blank-padded where the record is short. A field without a
 // place in the record reads as blanks; a text item or an entry outside

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
 #include "platform/files.h"
@@ -36,18 +37,6 @@ const TypeRule& RuleOfType(const CommonBlock& cb, char t) {
   return kTypeRules[3];
 }
 
-std::string Trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
-std::string Padded(std::string s, int width) {
-  s.resize(static_cast<size_t>(std::max(0, width)), ' ');
-  return s;
-}
-
 }  // namespace
 
 RecordValues ValuesOfRecord(const CommonBlock& cb, std::string_view record) {
@@ -76,7 +65,7 @@ std::string TitleInMessages(const CommonBlock& cb, int f) {
   return t;
 }
 
-std::string EnteredValue(const CommonBlock& cb, std::string_view typed) { return UpperKey(cb, typed); }
+std::string EnteredValue(const CommonBlock& cb, std::string_view typed) { return UpperCased(cb, typed); }
 
 FieldRules RulesOfField(const CommonBlock& cb, int f) {
   FieldRules r;
@@ -117,7 +106,7 @@ int CheckFieldValue(const CommonBlock& cb, const FieldRules& rules, std::string_
     return refuse(kEntryEmptyKey, "34-" + TitleInMessages(cb, f) + " (KEY) MUST NOT BE EMPTY");
   if (rules.rule.kind == RuleKind::kValueList &&
       !ValueListAccepts(rules.rule.values, value, rules.numeric))
-    return refuse(kEntryNotInList, "25-" + (blank ? std::string("A BLANK VALUE") : Trimmed(value)) +
+    return refuse(kEntryNotInList, "25-" + (blank ? std::string("A BLANK VALUE") : WithoutOuterBlanks(value)) +
                                        " IS NOT ALLOWED IN " + TitleInMessages(cb, f));
   return kEntryOk;
 }
@@ -228,7 +217,7 @@ RecordFault RecordChecker::KeyHeldByAnother(std::string_view record, int number)
   fault.column = ColumnOf(fault.field);
   fault.other_record = holder;
   fault.message =
-      DuplicateKeyText(UpperKey(cb_, FieldOfRecord(cb_, cb_.FirstDataField, record)), file_);
+      DuplicateKeyText(UpperCased(cb_, FieldOfRecord(cb_, cb_.FirstDataField, record)), file_);
   return fault;
 }
 
@@ -270,7 +259,7 @@ RecordFault RecordChecker::TakeRow(const std::vector<std::string>& values, int n
   }
   // Taken as typed: the line editor upper-cases what is typed
   // (EnteredValue, here for the whole record at once).
-  if (row_case_ == RowCase::kAsTyped) UpperKeyInPlace(cb_, rec);
+  if (row_case_ == RowCase::kAsTyped) UpperCaseInPlace(cb_, rec);
   fault = Take(rec, number);
   if (record) *record = std::move(rec);
   return fault;

@@ -5,6 +5,7 @@
 
 #include "common/chain_codes.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "platform/files.h"
 
 namespace orbit {

@@ -9,6 +9,7 @@
 #include "common/help.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "entry/panmain_run.h"
@@ -47,7 +48,7 @@ constexpr char kArrowDown = 25;
 const std::string kEnterSymbol = {static_cast<char>(17), static_cast<char>(196),
                                   static_cast<char>(217)};
 
-std::string Upper(const CommonBlock& cb, std::string_view s) { return UppercaseText(cb, s); }
+std::string Upper(const CommonBlock& cb, std::string_view s) { return UpperCased(cb, s); }
 
 // Edits a name field; a name that fills the field is confirmed with Enter
 // like a shorter one, so that the keys after it are not taken for the
@@ -63,11 +64,6 @@ int EditName(Runtime& rt, EditState& ed) {
 // A name from its third character on, without blanks at its end.
 std::string NamePart(std::string_view name) {
   std::string s(name.size() > 2 ? name.substr(2) : std::string_view{});
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string Trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
@@ -123,7 +119,7 @@ void Panmain::RedrawHomeScreen() {
   const std::string& name = cb_.KeywordTable(11, 2);
   rt_.con.Color(0, 7);
   PrintAt(rt_, cb_.MessageRow - 1, 2, std::string(static_cast<size_t>(cb_.ScreenWidth - 2), ' '));
-  PrintAt(rt_, cb_.MessageRow - 1, 35, " " + Trimmed(name) + " ");
+  PrintAt(rt_, cb_.MessageRow - 1, 35, " " + WithoutTrailingBlanks(name) + " ");
   rt_.con.Color(7, 0);
   st_.record_shown = false;
 }
@@ -285,7 +281,7 @@ int Panmain::SelectionList(FileChoice& choice) {
       // A screen's own registration names its own index: the file is
       // opened as when its name is typed (an empty one too, for adding
       // records); a view's names the field of its alternate index.
-      choice.field = NamePart(r.second_name) == NamePart(r.first_name) ? "" : Trimmed(r.key_field);
+      choice.field = NamePart(r.second_name) == NamePart(r.first_name) ? "" : WithoutTrailingBlanks(r.key_field);
       choice.from_list = true;
       return kExitEnter;
     } else if (k.IsExt(scan::kF1)) {
@@ -302,7 +298,7 @@ int Panmain::SelectionList(FileChoice& choice) {
 
 int Panmain::AdminLookup(FileChoice& choice) {
   const std::string s = WithoutDriveAndExtension(choice.screen);
-  const std::string field = Trimmed(choice.field);
+  const std::string field = WithoutTrailingBlanks(choice.field);
   bool referenced = false;
   for (AdminRecord r : ReadAdminList(rt_, ScreenAdmName(cb_))) {
     if (r.type_code == "PC" || r.type_code == "DB") continue;
@@ -316,7 +312,7 @@ int Panmain::AdminLookup(FileChoice& choice) {
       }
       continue;
     }
-    const std::string key = Trimmed(r.key_field);
+    const std::string key = WithoutTrailingBlanks(r.key_field);
     const bool same_field = key == field || key + ":" == field;
     if (!same_field || first != s) continue;
     if (r.access_name != cb_.AccessName) {

@@ -6,6 +6,7 @@
 #include "common/entry_status.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "definition/definition.h"
 #include "entry/panmain_run.h"
 #include "entry/query_language.h"
@@ -76,7 +77,7 @@ int Panmain::QueryEntry() {
     // character is empty, a "_" in it is a character of a value.
     // In capitals however the field was left (End keeps what was typed),
     // as orbit file query takes it: values meet with case ignored.
-    typed = UppercaseText(cb_, WithoutTrailingBlanks(ed.Value()));
+    typed = UpperCased(cb_, WithoutTrailingBlanks(ed.Value()));
     std::string message;
     const int r = EncodeQuery(cb_, typed, &message);
     if (r != kQueryAccepted) {

@@ -8,6 +8,7 @@
 #include "common/entry_status.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "entry/panmain_run.h"
 #include "entry/query_language.h"

@@ -11,6 +11,7 @@
 #include "common/names.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
 #include "definition/form_window.h"
@@ -68,12 +69,6 @@ std::string TwoDigits(int n) {
   return s.substr(s.size() - 2);
 }
 
-
-std::string Padded(std::string_view text, size_t width, char fill = ' ') {
-  std::string s(text.substr(0, width));
-  s.resize(width, fill);
-  return s;
-}
 
 // The whole number at the start of a text, as the family reads numbers.
 int LeadingNumber(std::string_view text) {
@@ -697,7 +692,7 @@ class FormItemEditor {
         continue;
       }
       if (typed.find_first_not_of(" _") == std::string::npos) ChainTo("DESIGN");
-      const std::string name = UppercaseText(cb_, typed);
+      const std::string name = UpperCased(cb_, typed);
       // A name is one word of letters and digits: no point, no blank.
       if (name.find_first_of(". ") != std::string::npos) continue;
       Step step = Step::kName;

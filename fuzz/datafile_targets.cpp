@@ -1,6 +1,7 @@
 // Fuzz targets of the data-file readers: control files, whole families
 // (open, find, change, check, rebuild), the index log and selection
 // tables.
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "datafile/family_check.h"
 #include "datafile/index_log.h"
@@ -106,7 +107,7 @@ void FuzzFamily(std::string_view input) {
   ReadAllEntries(w.rt, entries, quiet);
   int block = 0;
   bool append = false;
-  LocateBlock(w.rt, UpperKey(cb, parts[2].substr(0, 3)), &block, &append, quiet);
+  LocateBlock(w.rt, UpperCased(cb, parts[2].substr(0, 3)), &block, &append, quiet);
   const int added = AddRecord(w.rt, CleanRecord(cb, parts[1]), nullptr, quiet);
   int deleted = kIndexOk;
   if (EnsureBlockLoaded(w.rt, 1, quiet) == kIndexOk && cb.KeysInBlock(1) > 0 && cb.LoadedBlock > 0)

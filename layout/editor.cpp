@@ -9,6 +9,7 @@
 #include "common/program.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "definition/form_window.h"
 #include "layout/derived.h"
 #include "layout/laysub.h"

@@ -4,6 +4,7 @@
 
 #include "common/dialogues.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "layout/items.h"
 #include "layout/laysub.h"
 #include "platform/files.h"
@@ -46,7 +47,7 @@ Resume Laysub::InsertFieldMode() {
         continue;
       }
       if (k.code < ' ' || k.code > 'z') continue;
-      const char c = UpperKey(cb_, std::string(1, static_cast<char>(k.code)))[0];
+      const char c = UpperCased(cb_, std::string(1, static_cast<char>(k.code)))[0];
       at(cur) = c;
       con_.Color(7, 0);
       con_.Locate(r, cur);

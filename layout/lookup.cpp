@@ -8,6 +8,7 @@
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "layout/derived.h"
 #include "layout/laysub.h"
 #include "platform/files.h"
@@ -27,11 +28,6 @@ std::string TwoDigits(int n) {
   return s.size() < 2 ? " " + s : s;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 }  // namespace
 
 // Shows the page of files from `start`; returns the row of " E. END".
@@ -44,7 +40,7 @@ int Laysub::ShowLookupPage(int start) {
   const int col = cb_.LeftMargin + 23;
   for (int k = start; k < start + kPageSize && k <= cb_.AppFileCount; ++k, ++row) {
     const std::string& name = cb_.AppFileNames(k);
-    std::string line = TwoDigits(k) + ". " + TrimRight(name.size() > 2 ? name.substr(2) : "");
+    std::string line = TwoDigits(k) + ". " + WithoutTrailingBlanks(name.size() > 2 ? name.substr(2) : "");
     if (!Form()) line += "  by  " + cb_.AppFileNotes(k);
     PrintAt(rt_, row, col, line);
   }
@@ -97,7 +93,7 @@ void Laysub::LookupCommand() {
     if (answer.empty() || answer.find_first_not_of("0123456789 ") != std::string::npos) continue;
     const int n = static_cast<int>(NumericValue(answer));
     if (n < 1 || n > count) continue;
-    const std::string name = TrimRight(cb_.AppFileNames(n));
+    const std::string name = WithoutTrailingBlanks(cb_.AppFileNames(n));
     if (name.empty()) continue;
     std::vector<ScreenFileEntry> entries;
     ReadScreenFileEntries(rt_, name + ".SCR", kListChannel, std::min<int>(cb_.MaxFields, kMaxFieldsCapacity),

@@ -5,6 +5,7 @@
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "layout/items.h"
 #include "layout/laysub.h"
 #include "platform/files.h"

@@ -8,6 +8,7 @@
 #include "common/help.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "main/installation_write.h"
 #include "main/keyword_file.h"
 #include "main/keywords.h"
@@ -130,7 +131,7 @@ int AskAccessName(Runtime& rt, std::string& working, bool rename_mode) {
     con.Locate(cb.MessageRow, es.cursor > 80 ? 80 : es.cursor);
     // Names are compared upper-cased as a whole, wherever the cursor was
     // left when Enter was pressed.
-    working = UppercaseText(cb, es.text);
+    working = UpperCased(cb, es.text);
     return kAccessAccepted;
   }
 }

@@ -10,6 +10,7 @@
 #include "common/editline.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "main/installation_write.h"
 #include "main/keyword_file.h"
 #include "main/menu.h"

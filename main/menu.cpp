@@ -8,6 +8,7 @@
 #include "common/help.h"
 #include "common/screen_prims.h"
 #include "common/symbol_file.h"
+#include "common/text.h"
 #include "main/access.h"
 #include "main/installation_write.h"
 #include "main/orbit1.h"

@@ -5,6 +5,7 @@
 
 #include "common/file_messages.h"
 #include "common/names.h"
+#include "common/text.h"
 #include "definition/definition.h"
 #include "multi/query_eval.h"
 #include "multi/update_pattern.h"
@@ -23,10 +24,6 @@ int ComparePrefix(std::string_view a, std::string_view b, size_t c) {
     if (x != y) return x < y ? -1 : 1;
   }
   return 0;
-}
-
-int KeyLen(const CommonBlock& cb) {
-  return std::max(0, static_cast<int>(std::lround(cb.KeyLength)));
 }
 
 bool ValidBlock(const CommonBlock& cb, int b) {
@@ -411,7 +408,7 @@ Scanner::Step Scanner::Update(int i, std::string_view given) {
   }
 
   std::string new_key = RecordKey(cb_, rec);
-  new_key.resize(static_cast<size_t>(KeyLen(cb_)), ' ');
+  new_key.resize(static_cast<size_t>(cb_.KeyBytes()), ' ');
   chain_kept_ = SortValueOfKey(cb_, old_key) == SortValueOfKey(cb_, new_key);
   if (chain_kept_) {
     if (new_key != old_key) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/text.h"
 #include "definition/definition.h"
 
 namespace orbit {
@@ -32,7 +33,7 @@ void FieldText(const CommonBlock& cb, const Operand& o, std::string& out) {
   const std::string& v = cb.FieldValue(o.ref);
   size_t n = std::min(v.size(), static_cast<size_t>(std::max(0, o.length)));
   out.assign(v, 0, n);
-  UpperKeyInPlace(cb, out);
+  UpperCaseInPlace(cb, out);
 }
 
 std::string_view LiteralText(const CommonBlock& cb, const Operand& o) {
@@ -218,13 +219,13 @@ int EvaluateCondition(Runtime& rt, int k) {
   if (l.type == kOperandLiteral) {
     if (r.type == kOperandAlphaField) {
       t.a.assign(LiteralText(cb, l));
-      UpperKeyInPlace(cb, t.a);
+      UpperCaseInPlace(cb, t.a);
       FieldText(cb, r, t.b);
       return text(1);
     }
     if (r.type == kOperandLiteral) {  // never encoded: compared as texts
       t.a.assign(LiteralText(cb, l));
-      UpperKeyInPlace(cb, t.a);
+      UpperCaseInPlace(cb, t.a);
       t.b.assign(LiteralText(cb, r));
       return text(0);
     }

@@ -5,6 +5,7 @@
 #include "common/admin_files.h"
 #include "common/names.h"
 #include "common/relation_file.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 
 namespace orbit {
@@ -12,11 +13,6 @@ namespace orbit {
 namespace {
 
 constexpr int kRelationChannel = 5;
-
-std::string Padded(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
 
 std::string CurrentAccessName(const CommonBlock& cb) {
   std::string a = cb.ApplicationAccessName;

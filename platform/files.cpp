@@ -663,15 +663,6 @@ void Files::EndInstallationWrite() {
   if (--installation_depth_ == 0) installation_lock_.Release();
 }
 
-std::string NumberText(long value) {
-  std::string s = value < 0 ? "-" : " ";
-  const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
-                                            : static_cast<unsigned long>(value);
-  s += std::to_string(magnitude);
-  s += ' ';
-  return s;
-}
-
 std::string QuoteItem(std::string_view text) {
   std::string s = "\"";
   for (char c : text) s += c == '"' ? '`' : c;

@@ -243,9 +243,6 @@ class Files {
 // false for anything else.
 bool ParseDecimal(std::string_view text, double* value);
 
-// The family's number format inside messages and text files: one sign
-// position (blank or "-"), the digits, one blank.
-std::string NumberText(long value);
 // Quotes a string item for a sequential file.
 std::string QuoteItem(std::string_view text);
 

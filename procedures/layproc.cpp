@@ -13,6 +13,7 @@
 #include "common/names.h"
 #include "common/procedure_file.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "platform/errors.h"
 
 namespace orbit {
@@ -40,12 +41,6 @@ enum FieldNo { kView = 1, kTable = 2, kOutput = 3, kInstruction = 4 };
 
 // How a view is reached, from the application file list and SCREEN.ADM.
 enum class ViewClass { kNone, kA, kM, kAM, kB };
-
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
 
 std::string From3(std::string_view s) { return s.size() > 2 ? Padded(s.substr(2), 8) : std::string(8, ' '); }
 
@@ -544,7 +539,7 @@ class ProcedureDesigner {
       const int exit = EditLine(rt_, es);
       cb_.ChainCode = kChainDesign;
       con_.Color(7, 0);
-      std::string typed = UppercaseText(cb_, Blanked(es.text));
+      std::string typed = UpperCased(cb_, Blanked(es.text));
       if (k == kView || k == kTable) typed = WithDrive(typed, text);
       switch (exit) {
         case kExitF1: *next = Step::kPrompt; return false;
@@ -692,7 +687,7 @@ class ProcedureDesigner {
           break;
         default: break;
       }
-      const std::string text = UppercaseText(cb_, a.text);
+      const std::string text = UpperCased(cb_, a.text);
       const size_t u = text.find('_');
       const std::string d = Padded(text.substr(0, u), kProcedureDescriptorWidth);
       st_.descriptor = d;

@@ -13,6 +13,7 @@
 #include "common/names.h"
 #include "common/relation_file.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "platform/errors.h"
 
 namespace orbit {
@@ -46,12 +47,6 @@ constexpr LegendPlace kLegend[] = {{0, 0}, {0, 0}, {0, 57}, {1, 0}, {1, 47}, {2,
 
 // Types that always allow duplicates.
 constexpr bool TypeForcesDuplicates(int type) { return type >= 5 && type <= 7; }
-
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
 
 // A name without its drive, as names are compared.
 std::string Bare(std::string_view name) {

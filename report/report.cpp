@@ -11,6 +11,7 @@
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "common/symbol_file.h"
+#include "common/text.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
 
@@ -41,15 +42,8 @@ std::string Fit(std::string_view text, int width) {
   return s;
 }
 
-std::string Trimmed(std::string_view text) {
-  size_t a = text.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = text.find_last_not_of(' ');
-  return std::string(text.substr(a, b - a + 1));
-}
-
 int DecimalsOf(std::string_view value) {
-  const std::string t = Trimmed(value);
+  const std::string t = WithoutOuterBlanks(value);
   const size_t dot = t.find('.');
   if (dot == std::string::npos) return 0;
   return std::min<int>(kMaxDecimals, static_cast<int>(t.size() - dot - 1));
@@ -217,7 +211,7 @@ class Layout {
     for (const Item* it : ItemsOfRow(row)) {
       Put(line, it->column, it->title, it->size);
       std::string text = entry(*it);
-      if (Trimmed(text).empty()) continue;
+      if (WithoutOuterBlanks(text).empty()) continue;
       Put(line, it->EntryColumn(), std::move(text), it->size);
     }
     return Finish(std::move(line));
@@ -356,7 +350,7 @@ class Layout {
   // record `last`; their sums start again.
   void GroupTotals(int level, size_t last) {
     for (int l = static_cast<int>(groups_.size()) - 1; l >= level; --l) {
-      const std::string label = "TOTAL " + Trimmed(GroupValue(static_cast<size_t>(l), records_[last]));
+      const std::string label = "TOTAL " + WithoutOuterBlanks(GroupValue(static_cast<size_t>(l), records_[last]));
       std::vector<ReportLine> lines = SumLines(level_sums_[static_cast<size_t>(l)], label);
       if (!lines.empty()) {
         lines.push_back({});
@@ -461,7 +455,7 @@ std::string LargeSymbols::Row(const CommonBlock& cb, char c, int row) const {
   if (c == '0') {
     index = kGlyphCount;
   } else {
-    const std::string upper = UpperKey(cb, std::string(1, c));
+    const std::string upper = UpperCased(cb, std::string(1, c));
     const size_t at = cb.UpperAlphabet.find(upper[0]);
     if (at != std::string::npos && at < kGlyphCount - 1) index = static_cast<int>(at) + 1;
   }

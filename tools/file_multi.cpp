@@ -6,6 +6,7 @@
 #include "common/admin_files.h"
 #include "common/file_messages.h"
 #include "common/names.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "datafile/family_check.h"
 #include "datafile/index_log.h"
@@ -54,14 +55,6 @@ struct HomeSession {
   Settings settings;
   Runtime rt{con, drives, files, clock, printers, settings};
 };
-
-std::string Upper(const CommonBlock& cb, std::string s) {
-  for (char& c : s) {
-    size_t p = cb.LowerAlphabet.find(c);
-    if (p != std::string::npos && p < cb.UpperAlphabet.size()) c = cb.UpperAlphabet[p];
-  }
-  return s;
-}
 
 // The access name under which SCREEN.ADM registers the screen ("" none).
 std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const std::string& screen) {
@@ -144,7 +137,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   // Everything is checked before anything is changed.
   std::string message;
   if (c.query.empty()) return Fail(error, "a query is needed (--where)", 2);
-  if (EncodeQuery(cb, Upper(cb, c.query), &message) != kQueryAccepted)
+  if (EncodeQuery(cb, UpperCased(cb, c.query), &message) != kQueryAccepted)
     return Fail(error, message);
   if (cb.QueryText.empty()) return Fail(error, "the query is empty", 2);
   for (int f = 1; f <= kMaxFieldsCapacity; ++f) cb.UpdateValue(f).clear();
@@ -152,7 +145,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
     if (f < 1 || f > cb.FieldTotal || cb.FieldTable(f, kDataLength) <= 0 ||
         cb.FieldTable(f, kRecordOffset) < 1)
       return Fail(error, "48- #" + NumberText(f) + " IS AN INVALID FIELD NUMBER ");
-    const std::string u = Upper(cb, pattern);
+    const std::string u = UpperCased(cb, pattern);
     if (static_cast<int>(u.size()) > cb.FieldTable(f, kDataLength))
       return Fail(error, "the pattern for field " + std::to_string(f) + " has " +
                              std::to_string(u.size()) + " characters, the field holds " +

@@ -5,6 +5,7 @@
 
 #include "common/editline.h"
 #include "common/names.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "entry/query_language.h"
@@ -87,7 +88,7 @@ int QueryFamily(const FileQueryCommand& c, std::ostream& out, std::string* error
 
   std::string message;
   if (!c.query.empty() &&
-      EncodeQuery(cb, UppercaseText(cb, c.query), &message) != kQueryAccepted)
+      EncodeQuery(cb, UpperCased(cb, c.query), &message) != kQueryAccepted)
     return Fail(error, message);
   if (int r = SetUpSort(cb, c.sort, error)) return r;
 

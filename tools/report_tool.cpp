@@ -11,6 +11,7 @@
 #include "common/editline.h"
 #include "common/file_messages.h"
 #include "common/names.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
@@ -207,7 +208,7 @@ int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const st
                            screen + ".SCR");
 
   std::string message;
-  if (EncodeQuery(cb, UppercaseText(cb, c.query), &message) != kQueryAccepted)
+  if (EncodeQuery(cb, UpperCased(cb, c.query), &message) != kQueryAccepted)
     return Fail(error, message);
   if (int r = SetUpSort(cb, c, error)) return r;
 

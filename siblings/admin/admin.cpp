@@ -14,6 +14,7 @@
 #include "common/program.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "platform/errors.h"
 
@@ -52,16 +53,6 @@ struct AdminState {
 std::string Bare(std::string_view name) {
   std::string s(name.size() > 2 ? name.substr(2) : std::string_view());
   while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '_')) s.pop_back();
-  return s;
-}
-
-std::string Padded(std::string s, size_t width) {
-  s.resize(width, ' ');
   return s;
 }
 
@@ -104,7 +95,7 @@ void Draw(Runtime& rt, AdminState& st) {
                        Padded(KindOf(l), 16) + "  " + Padded(Bare(l.rec.second_name), 10);
     if (KindOf(l) != "SCREEN" && KindOf(l) != "ACCESS NAME") text += Padded(Bare(l.rec.first_name), 10);
     else text += std::string(10, ' ');
-    text += Trimmed(l.rec.key_field);
+    text += TrimField(l.rec.key_field);
     PrintAt(rt, row, cb.LeftMargin + 1, text.substr(0, static_cast<size_t>(cb.RightMargin - cb.LeftMargin - 1)));
   }
   rt.con.Color(0, 7);
@@ -139,7 +130,7 @@ std::string Ask(Runtime& rt, const std::string& prompt, int width, const char* h
       return "";
     }
     if (a.exit_code == kExitF1 || a.exit_code == kExitF2 || a.exit_code == kExitF3) return "";
-    return UppercaseText(rt.cb, Trimmed(a.text));
+    return UpperCased(rt.cb, TrimField(a.text));
   }
 }
 

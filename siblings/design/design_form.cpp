@@ -18,6 +18,7 @@
 #include "common/form_list.h"
 #include "common/names.h"
 #include "common/prologue.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "definition/form_file.h"
 #include "siblings/design/design.h"
@@ -38,11 +39,6 @@ std::string Bare(std::string name) {
   const size_t dot = name.find('.');
   if (dot != std::string::npos) name.resize(dot);
   return name;
-}
-
-std::string Padded(std::string s, size_t width) {
-  s.resize(width, ' ');
-  return s;
 }
 
 void ListForms(Runtime& rt) { ShowExistingForms(rt, rt.cb.AccessName); }

@@ -14,6 +14,7 @@
 #include "common/prologue.h"
 #include "common/relation_file.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "siblings/design/design.h"
 
 namespace orbit {
@@ -104,7 +105,7 @@ void DesignRelationsReturn(Runtime& rt, DesignState&) {
       ClearScreenWithFrame(rt);
       continue;
     }
-    std::string typed = UppercaseText(cb, a.text);
+    std::string typed = UpperCased(cb, a.text);
     std::replace(typed.begin(), typed.end(), '_', ' ');
     typed = typed.substr(0, typed.find(' '));
     if (typed.empty()) {

@@ -8,6 +8,7 @@
 #include "common/dialogues.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
 #include "platform/files.h"
@@ -49,11 +50,6 @@ constexpr const char* kKeyLine =
 // One letter of a word list ("READ WRITE" as R, W), the value's position.
 constexpr const char kAccessLetters[] = " RW";
 constexpr const char kVideoLetters[] = " NBH";
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '_')) s.pop_back();
-  return s;
-}
 
 std::string Letter(const char* letters, int value) {
   const int n = static_cast<int>(std::char_traits<char>::length(letters));
@@ -130,8 +126,8 @@ class FieldDetails {
   bool Take(Detail d, int i, const std::string& typed, const std::string& shown) {
     // Enter on the value as shown keeps it (a rule longer than the field
     // shows included).
-    if (typed == Trimmed(shown)) return true;
-    const std::string v = UppercaseText(cb_, typed);
+    if (typed == TrimField(shown)) return true;
+    const std::string v = UpperCased(cb_, typed);
     const int width = cb_.FieldTable(i, kDataLength);
     switch (d) {
       case Detail::kEditType: {
@@ -210,7 +206,7 @@ class FieldDetails {
     std::string hint = step.hint;
     if (step.detail == Detail::kForeground || step.detail == Detail::kBackground) {
       for (int c = 1; c <= 9; ++c)
-        hint += std::to_string(c) + " " + Trimmed(cb.ParmString.substr(static_cast<size_t>(5 * (c - 1)), 5)) + " ";
+        hint += std::to_string(c) + " " + TrimField(cb.ParmString.substr(static_cast<size_t>(5 * (c - 1)), 5)) + " ";
     }
     PrintAt(rt_, cb.MessageRow + 2, cb.LeftMargin, hint.substr(0, static_cast<size_t>(cb.RightMargin - 1)));
   }
@@ -254,7 +250,7 @@ class FieldDetails {
         default:
           break;
       }
-      if (Take(step.detail, i, Trimmed(a.text), shown)) ++s;
+      if (Take(step.detail, i, TrimField(a.text), shown)) ++s;
       else rt_.con.Beep();
     }
     return DetailsEnd::kNext;

@@ -9,6 +9,7 @@
 #include "common/help.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "platform/drives.h"
 #include "siblings/design/design.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 constexpr int kNameWidth = 8;
 constexpr int kListFirstRow = 6;
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '_')) s.pop_back();
-  return s;
-}
 
 // The registrations of the current access name that name screens or views.
 std::vector<AdminRecord> ScreensOfApplication(Runtime& rt) {
@@ -38,7 +34,7 @@ std::vector<AdminRecord> ScreensOfApplication(Runtime& rt) {
 }
 
 // Without the drive: "C:CUSTOMER  " -> "CUSTOMER".
-std::string Bare(const std::string& name) { return Trimmed(name.size() > 2 ? name.substr(2) : ""); }
+std::string Bare(const std::string& name) { return TrimField(name.size() > 2 ? name.substr(2) : ""); }
 
 // The existing screens of the application, two to a row.
 void ListExistingNames(Runtime& rt) {
@@ -123,7 +119,7 @@ NameAnswer AskDesignName(Runtime& rt, DesignState& st, const std::string& kind,
       EditUserNotes(rt);
       continue;
     }
-    const std::string typed = UppercaseText(cb, Trimmed(a.text));
+    const std::string typed = UpperCased(cb, TrimField(a.text));
     if (typed.empty()) continue;
     if (typed == "L") {
       if (list) list(rt);
@@ -149,7 +145,7 @@ void SetApplicationFiles(Runtime& rt, DesignState&) {
     const AdminRecord& rec = list[static_cast<size_t>(k - 1)];
     cb.AppFileNames(k) = rec.first_name;
     cb.AppEntryNames(k) = rec.second_name;
-    cb.AppFileNotes(k) = Trimmed(rec.key_field);
+    cb.AppFileNotes(k) = TrimField(rec.key_field);
   }
 }
 

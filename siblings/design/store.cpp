@@ -19,6 +19,7 @@
 #include "common/names.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "datafile/family_check.h"
 #include "datafile/other_indexes.h"
@@ -35,11 +36,6 @@ constexpr int kAdminNameWidth = 10;
 constexpr int kKeyFieldWidth = 12;
 constexpr const char* kScreenTypeCode = "SC";
 constexpr const char* kViewTypeCode = "VW";
-
-std::string Padded(std::string s, size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
 
 // "C:CUSTOMER  " -> "CUSTOMER": a name compared without its drive.
 std::string Bare(std::string_view name) {

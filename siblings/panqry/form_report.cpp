@@ -9,6 +9,7 @@
 #include "common/help.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
@@ -144,7 +145,7 @@ bool ChooseForm(Runtime& rt, std::string* stored_name) {
       if (HelpAvailable(cb)) ShowHelp(rt, kReportHelp);
       continue;
     }
-    const std::string name = TrimField(UppercaseText(cb, a.text));
+    const std::string name = TrimField(UpperCased(cb, a.text));
     if (name.empty()) return false;
     if (name == "L") {
       const std::string access =

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "definition/definition.h"
 
 namespace orbit {
@@ -94,7 +95,7 @@ std::vector<ListingLine> ListingBody(const CommonBlock& cb, const ListingColumns
       std::string value = FieldOfRecord(cb, cb.GroupField(g), record);
       const size_t start = static_cast<size_t>(std::max<int>(1, cb.GroupStart(g)) - 1);
       const size_t length = static_cast<size_t>(std::max<int>(0, cb.GroupLength(g)));
-      v.push_back(start < value.size() ? UpperKey(cb, value.substr(start, length)) : std::string());
+      v.push_back(start < value.size() ? UpperCased(cb, value.substr(start, length)) : std::string());
     }
     return v;
   };

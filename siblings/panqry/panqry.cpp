@@ -11,6 +11,7 @@
 #include "common/file_messages.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "datafile/selection_table.h"
 #include "definition/definition.h"
@@ -40,11 +41,6 @@ constexpr int kFieldListWidth = 36;
 
 std::string WithoutDrive(const std::string& name) {
   return name.size() > 2 && name[1] == ':' ? name.substr(2) : name;
-}
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 // A field prompt on the message row: the prompt, then the field; returns
@@ -288,8 +284,8 @@ void ListingSaveTable(PanqryRun& run) {
   const std::string screen = NameWithoutExtension(cb.ScreenFileName);
   bool registered = false;
   for (AdminRecord r : ReadAdminList(rt, FormAdmName(cb))) {
-    if (r.type_code != "TB" || Trimmed(WithoutDrive(r.second_name)) != name) continue;
-    if (Trimmed(WithoutDrive(r.first_name)) != WithoutDrive(screen)) {
+    if (r.type_code != "TB" || WithoutTrailingBlanks(WithoutDrive(r.second_name)) != name) continue;
+    if (WithoutTrailingBlanks(WithoutDrive(r.first_name)) != WithoutDrive(screen)) {
       run.Message("55-TABLE " + name + " BELONGS TO ANOTHER SCREEN");
       return;
     }

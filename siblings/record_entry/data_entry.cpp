@@ -9,6 +9,7 @@
 #include "common/entry_status.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "siblings/record_entry/home_family.h"
@@ -142,7 +143,7 @@ bool DataEntry::ShowRecordNumber(int number) {
     if (it != sel.end()) st.position = static_cast<int>(it - sel.begin()) + 1;
   }
   std::string key = RecordKey(cb, record);
-  key.resize(static_cast<size_t>(std::max<long>(0, std::lround(cb.KeyLength))), ' ');
+  key.resize(static_cast<size_t>(cb.KeyBytes()), ' ');
   int ordinal = 0;
   if (LocateRecordEntry(rt, key, number, nullptr, &ordinal) == kIndexOk) st.ordinal = ordinal;
   st.record = record;

@@ -14,7 +14,7 @@ namespace {
 
 std::string KeyOfRecord(const CommonBlock& cb, std::string_view record) {
   std::string key = RecordKey(cb, record);
-  key.resize(static_cast<size_t>(std::max<long>(0, std::lround(cb.KeyLength))), ' ');
+  key.resize(static_cast<size_t>(cb.KeyBytes()), ' ');
   return key;
 }
 

@@ -11,6 +11,7 @@
 #include "common/help.h"
 #include "common/program.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "datafile/index_log.h"
 #include "multi/multi_setup.h"
@@ -103,7 +104,7 @@ void MultiUpdateSetUp(Runtime& rt, const MultiSetUpScreen& screen) {
     rt.con.Color(7, 0);
     // Only the filler after the pattern's last character is empty: a "_"
     // typed is a character the pattern puts in.
-    cb.UpdateValue(f) = WithoutTrailingBlanks(UppercaseText(cb, ed.Value()));
+    cb.UpdateValue(f) = WithoutTrailingBlanks(UpperCased(cb, ed.Value()));
     ShowPatterns(rt, fields);
     switch (code) {
       case kExitF1:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "common/text.h"
 #include "definition/definition.h"
 #include "platform/files.h"
 
@@ -12,11 +13,6 @@ namespace orbit {
 namespace {
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string Padded(std::string s, int width) {
-  s.resize(static_cast<size_t>(std::max(0, width)), ' ');
-  return s;
-}
 
 // Days from 1 March of year 0 for a civil date (y, m, d).
 long DaysFromCivil(long y, long m, long d) {

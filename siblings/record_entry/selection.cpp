@@ -7,6 +7,7 @@
 #include "common/entry_status.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
 #include "multi/query_eval.h"
@@ -71,7 +72,7 @@ void SortRecords(const CommonBlock& cb, std::vector<int16_t>& records,
       const SortPart& p = parts[i];
       v = FieldOfRecord(cb, p.field, record);
       v = p.start < v.size() ? v.substr(p.start, p.length) : std::string();
-      UpperKeyInPlace(cb, v);
+      UpperCaseInPlace(cb, v);
       v.resize(length[i], ' ');
       if (p.numeric) numbers[k * np + i] = NumericValue(v);
       texts.replace(k * width + offset[i], length[i], v);

@@ -12,6 +12,7 @@
 #include "common/names.h"
 #include "common/relation_file.h"
 #include "common/screen_prims.h"
+#include "common/text.h"
 #include "datafile/datafile.h"
 #include "datafile/selection_table.h"
 #include "definition/definition.h"
@@ -33,18 +34,7 @@ constexpr int kListRows = 14;
 constexpr int kPrintWidth = 80;
 constexpr int kWideWidth = 160;
 
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
-
-std::string Trimmed(std::string_view s) {
-  const size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-std::string From3(std::string_view s) { return s.size() > 2 ? Trimmed(s.substr(2)) : std::string(); }
+std::string From3(std::string_view s) { return s.size() > 2 ? WithoutTrailingBlanks(s.substr(2)) : std::string(); }
 
 std::string UpToBlank(std::string_view t) { return std::string(t.substr(0, t.find(' '))); }
 
@@ -115,7 +105,7 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
   ComputeLengths(rt);
   out.source = ReportSource::OfDefinition(cb);
   for (int i = 1; i <= cb.FieldTotal; ++i) {
-    std::string t = Trimmed(cb.FieldTitle(i));
+    std::string t = WithoutTrailingBlanks(cb.FieldTitle(i));
     if (!t.empty() && t.back() == ':') t.pop_back();
     out.titles.push_back(t);
     const ReportField& f = out.source.fields[static_cast<size_t>(i - 1)];
@@ -222,7 +212,7 @@ int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, co
   if (out.form) {
     const std::string name = FormOfView(rt, pro, line.view);
     if (name.empty()) {
-      Note(rt, "NO REPORT FORM IS REGISTERED FOR " + Trimmed(line.view) + ", THE LISTING IS PRINTED");
+      Note(rt, "NO REPORT FORM IS REGISTERED FOR " + WithoutTrailingBlanks(line.view) + ", THE LISTING IS PRINTED");
     } else {
       FormFile form;
       const int r = ReadFormFile(rt, name, form);
@@ -384,7 +374,7 @@ void DrawList(Runtime& rt, const std::vector<Procedure>& list, int top) {
     const Procedure& p = list[static_cast<size_t>(i - 1)];
     std::string n = std::to_string(i);
     PrintAt(rt, kListTop + r, 8, std::string(3 - std::min<size_t>(3, n.size()), ' ') + n + "  " +
-                                     Padded(From3(p.name), 10) + "  " + Trimmed(p.description));
+                                     Padded(From3(p.name), 10) + "  " + WithoutTrailingBlanks(p.description));
   }
   rt.con.Color(0, 7);
   PrintAt(rt, rt.cb.KeyLineRow, rt.cb.LeftMargin,
@@ -403,14 +393,14 @@ void RunProcedure(Runtime& rt, const PrologueResult& pro, const Procedure& p) {
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     FramedScreen(rt, "REPORT " + std::to_string(i + 1) + " OF " + std::to_string(lines.size()) + ": " +
-                         Trimmed(lines[i].view) + "  " + Trimmed(lines[i].option), 3);
+                         WithoutTrailingBlanks(lines[i].view) + "  " + WithoutTrailingBlanks(lines[i].option), 3);
     RunProcedureLine(rt, pro, lines[i]);
     if (i + 1 < lines.size()) {
       rt.con.Color(7, 0);
       ClearMessageArea(rt);
       rt.con.Color(15, 0);
       PrintAt(rt, cb.MessageRow, cb.LeftMargin, "REPORT " + std::to_string(i + 1) + " DONE, NEXT " +
-                                                    Trimmed(lines[i + 1].view));
+                                                    WithoutTrailingBlanks(lines[i + 1].view));
       PressAnyKey(rt);
       rt.con.Color(7, 0);
     }

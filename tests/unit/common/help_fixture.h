@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/common_block.h"
+#include "common/text.h"
 #include "platform/files.h"
 #include "tests/unit/test_support.h"
 

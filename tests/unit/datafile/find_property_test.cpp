@@ -7,6 +7,8 @@
 
 #include "tests/unit/datafile/datafile_fixture.h"
 
+#include "common/text.h"
+
 namespace orbit::testing::datafile_tests {
 namespace {
 
@@ -16,7 +18,7 @@ namespace {
 int ReferenceFind(Runtime& rt, std::string t, const FileAccess& access, int* record) {
   CommonBlock& cb = rt.cb;
   while (!t.empty() && t.back() == ' ') t.pop_back();
-  t = UpperKey(cb, t);
+  t = UpperCased(cb, t);
   const size_t n = t.size(), c = std::min<size_t>(n, 9);
   auto padded = [](std::string s, size_t k) {
     s.resize(k, ' ');

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/text.h"
 #include "platform/files.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 

@@ -1,3 +1,4 @@
+#include "common/text.h"
 #include "definition/definition.h"
 
 #include <gtest/gtest.h>
@@ -416,49 +417,7 @@ TEST_F(DefinitionTest, RecordKeyJoinsKeyFieldsUpperCased) {
   EXPECT_EQ(o::FieldOfRecord(cb(), 5, "abcDEFGhi"), "");
   cb().FieldTable(3, o::kRecordOffset) = -1;  // no place in the record
   EXPECT_EQ(o::FieldOfRecord(cb(), 3, "abcDEFGhi"), "    ");
-  EXPECT_EQ(o::UpperKey(cb(), "az 09-z"), "AZ 09-Z");
-}
-
-TEST(UpperKey, FollowsTheAlphabetsInForce) {
-  CommonBlock cb;
-  cb.LowerAlphabet = "abc\x84";
-  cb.UpperAlphabet = "ABC\x8E";  // a-umlaut to A-umlaut in the PC's codes
-  EXPECT_EQ(o::UpperKey(cb, "abcd\x84"), "ABCd\x8E");
-  cb.UpperAlphabet = "XY";  // a letter past the upper alphabet stays
-  EXPECT_EQ(o::UpperKey(cb, "abc"), "XYc");
-  cb.LowerAlphabet.clear();
-  EXPECT_EQ(o::UpperKey(cb, "abc"), "abc");
-}
-
-// Upper case by the alphabets: each character as the first place it has
-// in the lower alphabet gives it, whatever the alphabets hold, and again
-// after they change.
-TEST_F(DefinitionTest, UpperKeyFollowsTheAlphabetsAsTheyChange) {
-  std::mt19937 rng(7);
-  auto naive = [](const std::string& lower, const std::string& upper, const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-      const size_t at = lower.find(c);
-      if (at != std::string::npos && at < upper.size()) c = upper[at];
-    }
-    return out;
-  };
-  auto random_text = [&](size_t n) {
-    std::string t;
-    for (size_t i = 0; i < n; ++i) t += static_cast<char>(rng() % 256);
-    return t;
-  };
-  for (int round = 0; round < 50; ++round) {
-    cb().LowerAlphabet = random_text(rng() % 40);
-    cb().UpperAlphabet = random_text(rng() % 40);
-    for (int k = 0; k < 5; ++k) {
-      const std::string text = random_text(rng() % 30);
-      ASSERT_EQ(o::UpperKey(cb(), text), naive(cb().LowerAlphabet, cb().UpperAlphabet, text));
-      std::string in_place = text;
-      o::UpperKeyInPlace(cb(), in_place);
-      ASSERT_EQ(in_place, naive(cb().LowerAlphabet, cb().UpperAlphabet, text));
-    }
-  }
+  EXPECT_EQ(o::UpperCased(cb(), "az 09-z"), "AZ 09-Z");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "common/text.h"
 #include "datafile/other_indexes.h"
 #include "tests/unit/multi/multi_fixture.h"
 
@@ -153,7 +154,7 @@ TEST_P(MultiPropertyTest, RandomRunsKeepEveryIndexEqualToTheModel) {
     std::vector<std::string> got = Records();
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 1; i < got.size(); ++i)
-      ASSERT_LE(UpperKey(cb(), got[i - 1].substr(0, 6)), UpperKey(cb(), got[i].substr(0, 6)));
+      ASSERT_LE(UpperCased(cb(), got[i - 1].substr(0, 6)), UpperCased(cb(), got[i].substr(0, 6)));
     std::vector<std::string> a = got, b = expected;
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());

@@ -119,10 +119,7 @@ TEST(Files, KillRenameAndWholeFiles) {
   EXPECT_FALSE(std::filesystem::exists(env.dir.path() / "A" / "W.CTL.$$$"));
 }
 
-TEST(Files, NumberFormatAndIntegers) {
-  EXPECT_EQ(NumberText(12), " 12 ");
-  EXPECT_EQ(NumberText(-3), "-3 ");
-  EXPECT_EQ(NumberText(0), " 0 ");
+TEST(Files, Int16InRecords) {
   std::string b = "    ";
   PutInt16(b, 1, -2);
   EXPECT_EQ(GetInt16(b, 1), -2);

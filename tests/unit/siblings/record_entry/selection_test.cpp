@@ -9,6 +9,7 @@
 #include <numeric>
 #include <random>
 
+#include "common/text.h"
 #include "definition/rules.h"
 #include "siblings/record_entry/selection.h"
 #include "tests/unit/multi/multi_fixture.h"
@@ -61,7 +62,7 @@ class SelectionTest : public MultiFixture, public ::testing::WithParamInterface<
     auto key = [&](int n, const Part& p) {
       const std::string v = FieldOfRecord(cb(), p.field, texts[static_cast<size_t>(n)]);
       return static_cast<size_t>(p.start) < v.size()
-                 ? UpperKey(cb(), v.substr(static_cast<size_t>(p.start),
+                 ? UpperCased(cb(), v.substr(static_cast<size_t>(p.start),
                                            static_cast<size_t>(p.length)))
                  : std::string();
     };

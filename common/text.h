@@ -1,0 +1,46 @@
+// The small text vocabulary that every program and module shares: a text
+// fitted to a width, the trims (each meaning its own name), upper case
+// through the alphabets of the common block, and the family's number
+// format. Call these; do not write another copy beside the caller.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orbit {
+
+struct CommonBlock;
+
+// `text` cut or padded with `fill` to exactly `width` characters (empty
+// for a width below 1): a field of a fixed-width record or a column.
+std::string Padded(std::string_view text, int width, char fill = ' ');
+
+// The trims. Each removes one kind of padding, and only that:
+// - trailing blanks ("AB  " -> "AB"): a stored value or a name of a
+//   fixed-width record;
+std::string WithoutTrailingBlanks(std::string_view text);
+// - blanks at both ends ("  12 " -> "12"): a number or word inside a value;
+std::string WithoutOuterBlanks(std::string_view text);
+// - trailing blanks and NULs: a name in a record whose unused places may
+//   hold either;
+std::string WithoutTrailingBlanksOrNuls(std::string_view text);
+// - trailing blanks and the field filler "_" ("AB__" -> "AB"): the text of
+//   an edited field. For a field whose value may hold "_" of its own,
+//   EditState::Value (common/editline.h) tells filler and characters apart.
+std::string TrimField(std::string_view text);
+
+// Upper case as the family knows it: each character found in
+// LowerAlphabet becomes the character at the place of its first
+// occurrence there in UpperAlphabet (a place past UpperAlphabet's end
+// leaves it); every other character stays. Keys, typed text, queries and
+// names all go through this one mapping. The mapping of every code is
+// kept per thread and made again when the alphabets change, so that a
+// text costs one look-up a character.
+std::string UpperCased(const CommonBlock& cb, std::string_view text);
+void UpperCaseInPlace(const CommonBlock& cb, std::string& text);
+
+// The family's number format inside messages and text files: one sign
+// position (blank or "-"), the digits, one blank (" 12 ", "-3 ").
+std::string NumberText(long value);
+
+}  // namespace orbit
