@@ -12,7 +12,13 @@ int ColOf(const Runtime& rt, const MessagePlace& at) { return at.col > 0 ? at.co
 
 void ClearInNormalColours(Runtime& rt, const MessagePlace& at) {
   if (!at.current_colours) rt.con.Color(7, 0);
-  ClearMessageArea(rt);
+  if (!at.clear_row_only) {
+    ClearMessageArea(rt);
+    return;
+  }
+  const CommonBlock& cb = rt.cb;
+  rt.con.Locate(RowOf(rt, at), cb.LeftMargin);
+  rt.con.PrintRepeat(' ', cb.RightMargin - cb.LeftMargin + 1);
 }
 
 // Clears when asked and writes the text in its colours at its place.
@@ -40,7 +46,14 @@ void ShowMessage(Runtime& rt, int number, std::string_view text, const MessagePl
 }
 
 void ShowNumberedText(Runtime& rt, std::string_view numbered_text, const MessagePlace& at) {
+  ShowNumberedText(rt, numbered_text, {}, at);
+}
+
+void ShowNumberedText(Runtime& rt, std::string_view numbered_text, std::string_view second_row,
+                      const MessagePlace& at) {
   WriteAt(rt, at, numbered_text);
+  if (!second_row.empty()) PrintAt(rt, RowOf(rt, at) + 1, ColOf(rt, at), second_row);
+  if (at.key_on_next_row) rt.con.Locate(RowOf(rt, at) + 1, rt.cb.LeftMargin);
   PressAnyKey(rt);
   Finish(rt, at);
 }

@@ -22,6 +22,11 @@ struct MessagePlace {
   int bg = 0;
   bool clear_before = true;  // ClearMessageArea (in colours 7 on 0) first
   bool clear_after = false;  // ClearMessageArea (in colours 7 on 0) at the end
+  // With clear_before: only the text's own row is blanked, from LeftMargin
+  // to RightMargin, and the rest of the message area stays.
+  bool clear_row_only = false;
+  // The press-any-key request starts on the row below the text.
+  bool key_on_next_row = false;
   // Clears and writes in the colours in force and leaves them so (fg and
   // bg are not used): the file and definition messages.
   bool current_colours = false;
@@ -36,7 +41,12 @@ std::string MessageNumber(int number);
 // and its wait. Colours are 7 on 0 afterwards (unless current_colours).
 void ShowMessage(Runtime& rt, int number, std::string_view text, const MessagePlace& at = {});
 // The same for a text that carries its number already ("06-CANNOT READ ...").
+// Every message that waits for a key goes through this routine.
 void ShowNumberedText(Runtime& rt, std::string_view numbered_text, const MessagePlace& at = {});
+// A message of two rows: `second_row` below the text, at the same column,
+// and the press-any-key request after it.
+void ShowNumberedText(Runtime& rt, std::string_view numbered_text, std::string_view second_row,
+                      const MessagePlace& at = {});
 
 // Answers of a yes/no question.
 enum class YesNo { kNo, kYes, kF1, kF2, kF3, kHelpShown };

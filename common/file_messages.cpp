@@ -33,14 +33,22 @@ std::string FailureCause(const Runtime& rt, int code) {
   return Capitals(ErrorWords(code));
 }
 
+std::string CannotStoreText(std::string_view file, std::string_view cause) {
+  return "CANNOT STORE " + std::string(file) + " IN DRIVE " + DriveOf(file) +
+         (cause.empty() ? std::string() : " (" + std::string(cause) + ")");
+}
+
 std::string CannotStoreText(const Runtime& rt, std::string_view file, int code) {
-  return "CANNOT STORE " + std::string(file) + " IN DRIVE " + DriveOf(file) + " (" +
-         FailureCause(rt, code) + ")";
+  return CannotStoreText(file, FailureCause(rt, code));
+}
+
+std::string CannotReadText(std::string_view file, std::string_view cause) {
+  return "CANNOT READ " + std::string(file) + " FROM DRIVE " + DriveOf(file) +
+         (cause.empty() ? std::string() : " (" + std::string(cause) + ")");
 }
 
 std::string CannotReadText(const Runtime& rt, std::string_view file, int code) {
-  return "CANNOT READ " + std::string(file) + " FROM DRIVE " + DriveOf(file) + " (" +
-         FailureCause(rt, code) + ")";
+  return CannotReadText(file, FailureCause(rt, code));
 }
 
 std::string MissingFileText(const Runtime& rt, std::string_view file, int code) {

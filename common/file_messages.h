@@ -17,10 +17,18 @@ namespace orbit {
 std::string FailureCause(const Runtime& rt, int code);
 
 // "CANNOT STORE d:NAME IN DRIVE d: (CAUSE)", the text of message 05 for
-// `file` as the caller names it (drive included).
+// `file` as the caller names it (drive included; the callers leave the
+// extension out), with the cause of error `code`. Every message 05 of a
+// file of a drive is made here ("05-" + CannotStoreText(...), or
+// ShowMessage with number 5).
 std::string CannotStoreText(const Runtime& rt, std::string_view file, int code);
-// "CANNOT READ d:NAME FROM DRIVE d: (CAUSE)", the text of message 06.
+// The same with a cause of the caller's, in capitals; none when `cause` is
+// empty ("CANNOT STORE d:NAME IN DRIVE d:").
+std::string CannotStoreText(std::string_view file, std::string_view cause = {});
+// "CANNOT READ d:NAME FROM DRIVE d: (CAUSE)", the text of message 06; the
+// second form as CannotStoreText's.
 std::string CannotReadText(const Runtime& rt, std::string_view file, int code);
+std::string CannotReadText(std::string_view file, std::string_view cause = {});
 
 // The message of a file that is to be read and cannot be had (`code` from
 // Files::Probe or an open): "01-d:NAME.EXT IS A NEW NAME IN THE SPECIFIED

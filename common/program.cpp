@@ -66,6 +66,14 @@ void ChainAskingForDiskette(Runtime& rt, const std::string& name, const std::str
   }
 }
 
+void ChainAskingForDiskette(Runtime& rt, const std::string& name) {
+  ChainAskingForDiskette(rt, name, InsertDisketteText(rt.cb));
+}
+
+std::string InsertDisketteText(const CommonBlock& cb, std::string_view number) {
+  return "INSERT DISKETTE #" + std::string(number) + " IN DRIVE " + cb.ProgramDrive.substr(0, 2);
+}
+
 void ChainBackToMain(Runtime& rt) {
   rt.files.CloseAll();
   rt.cb.ChainCode = kChainRestart;

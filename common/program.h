@@ -50,6 +50,13 @@ void RunProgram(Runtime& rt, const ProgramDescriptor& program);
 // ChainOrEnd does.
 [[noreturn]] void ChainAskingForDiskette(Runtime& rt, const std::string& name,
                                          const std::string& prompt);
+// The same with the request for the program diskette, InsertDisketteText.
+[[noreturn]] void ChainAskingForDiskette(Runtime& rt, const std::string& name);
+
+// "INSERT DISKETTE #1 IN DRIVE d:", the request for a program diskette in
+// the program drive; `number` as the caller writes it (the main menu names
+// the diskette of an option in the number format, "# 2 ").
+std::string InsertDisketteText(const CommonBlock& cb, std::string_view number = "1");
 
 // Back to the main program's restart path: every file closed, ChainCode -1,
 // ORBIT1 of the program drive, or of the current drive when the program

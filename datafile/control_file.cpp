@@ -454,8 +454,7 @@ int ReadControl(Runtime& rt, const FileAccess& access, bool note_empty) {
     // link); one that reads but holds no control values is damaged.
     const std::string name = NameWithoutExtension(cb.ControlFileName);
     ShowFileMessage(rt, access,
-                    err ? "06-" + CannotReadText(rt, name, err)
-                        : "06-CANNOT READ " + name + " FROM DRIVE " + cb.ControlFileName.substr(0, 2));
+                    "06-" + (err ? CannotReadText(rt, name, err) : CannotReadText(name)));
     return r;
   }
   if (r == kIndexEmpty) {

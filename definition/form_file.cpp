@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "platform/errors.h"
 
@@ -165,11 +166,10 @@ void PutFormInTables(CommonBlock& cb, const FormFile& form) {
 
 std::string FormFileMessage(int result, std::string_view stored_name) {
   const std::string name(stored_name);
-  const std::string drive = name.substr(0, 2);
   switch (result) {
     case kFormFileNew: return "01-" + name + " IS A NEW NAME IN THE SPECIFIED DRIVE";
-    case kFormFileNotStored: return "05-CANNOT STORE " + WithoutExtension(name) + " IN DRIVE " + drive;
-    case kFormFileUnreadable: return "06-CANNOT READ " + WithoutExtension(name) + " FROM DRIVE " + drive;
+    case kFormFileNotStored: return "05-" + CannotStoreText(WithoutExtension(name));
+    case kFormFileUnreadable: return "06-" + CannotReadText(WithoutExtension(name));
     case kFormFileDamaged: return "87-" + name + " IS NOT A FORM FILE OR IS DAMAGED";
     default: return {};
   }

@@ -1,6 +1,7 @@
 #include "entry/panmain.h"
 
 #include "common/chain_codes.h"
+#include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/entry_status.h"
 #include "common/names.h"
@@ -268,12 +269,7 @@ void Panmain::PaintHome() {
 void Panmain::PromptColours() { rt_.con.Color(15, IsMonochrome(cb_) ? 0 : 1); }
 
 void Panmain::Message(const std::string& text, int row) {
-  rt_.con.Color(7, 0);
-  ClearMessageArea(rt_);
-  rt_.con.Locate(row > 0 ? row : cb_.MessageRow, cb_.LeftMargin);
-  rt_.con.Print(text);
-  PressAnyKey(rt_);
-  ClearMessageArea(rt_);
+  ShowNumberedText(rt_, text, {.row = row, .fg = 7, .bg = 0, .clear_after = true});
 }
 
 void Panmain::StatusText(const std::string& text, int col) {

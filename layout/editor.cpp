@@ -259,13 +259,7 @@ MessagePlace Laysub::Here(bool clear) const {
 }
 
 void Laysub::WriteNote(const std::string& text, bool key_on_next_row) {
-  con_.Color(7, 0);
-  ClearMessageArea(rt_);
-  BrightWhite();
-  con_.Print(text);
-  if (key_on_next_row) con_.Locate(cb_.MessageRow + 1, cb_.LeftMargin);
-  PressAnyKey(rt_);
-  con_.Color(7, 0);
+  ShowNumberedText(rt_, text, {.key_on_next_row = key_on_next_row});
 }
 
 void Laysub::Message74(int r, bool limit) {
@@ -690,17 +684,13 @@ void Laysub::CompleteDerivedScreen() {
   }
 }
 
-void Laysub::ChainTo(const char* program) { ChainProgram(rt_, program); }
+void Laysub::ChainTo(const char* program) { ChainAskingForDiskette(rt_, program); }
 
 // ---- the program ------------------------------------------------------------------------
 
-void ChainProgram(Runtime& rt, const char* program) {
-  ChainAskingForDiskette(rt, program, "INSERT DISKETTE #1 IN DRIVE " + rt.cb.ProgramDrive.substr(0, 2));
-}
-
 void LaysubMain(Runtime& rt, const PrologueResult& pro) {
   // Nothing to edit on the restart path: back to the design program.
-  if (pro.restart) ChainProgram(rt, "DESIGN");
+  if (pro.restart) ChainAskingForDiskette(rt, "DESIGN");
   Laysub editor(rt);
   editor.Run();
 }

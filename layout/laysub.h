@@ -23,10 +23,6 @@ void RegisterLayoutPrograms();
 // The program: edits the definition and ends with a chain.
 void LaysubMain(Runtime& rt, const PrologueResult& pro);
 
-// Chains `program` on the program drive; while it cannot be reached the
-// user is asked for the program diskette.
-[[noreturn]] void ChainProgram(Runtime& rt, const char* program);
-
 // LAYSUB's own state, made anew at every start.
 struct LaysubState {
   int row = 20;  // the cursor in the design area (screen row and column)

@@ -9,6 +9,7 @@
 #include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/help.h"
+#include "common/program.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
 #include "main/installation_write.h"
@@ -183,8 +184,7 @@ void LoadKeywordTable(Runtime& rt, Orbit1State& st) {
       EndForMissingList(rt);
     }
     PrintAt(rt, cb.MessageRow + 1, cb.LeftMargin,
-            "INSERT DISKETTE #1 IN DRIVE " + cb.ProgramDrive.substr(0, 2) +
-                " AND PRESS ANY KEY");
+            InsertDisketteText(cb) + " AND PRESS ANY KEY");
     KeyAnswer k = GetKey(rt);
     if (IsF1ToF3(k.code)) EndForMissingList(rt);
     ClearMessageArea(rt);

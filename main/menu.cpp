@@ -6,6 +6,7 @@
 #include "common/names.h"
 #include "common/dialogues.h"
 #include "common/help.h"
+#include "common/program.h"
 #include "common/screen_prims.h"
 #include "common/symbol_file.h"
 #include "common/text.h"
@@ -257,7 +258,7 @@ class MainMenuRun {
     int n = cb_.ProgramDiskTable(option, 1) + 1;
     con_.Color(7, 0);
     ClearMessageArea(rt_);
-    con_.Print("INSERT DISKETTE #" + NumberText(n) + " IN DRIVE " + cb_.ProgramDrive.substr(0, 2));
+    con_.Print(InsertDisketteText(cb_, NumberText(n)));
     // The glyphs travel with the user to another program diskette.
     if (n > 1 && cb_.SymbolsState == 0) ReadSymbolGlyphs(rt_);
     PressAnyKey(rt_);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dialogues.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
@@ -17,14 +18,10 @@ constexpr int kScreenChannel = 2;   // the screen definition
 constexpr int kMaxTutorialFields = 21;
 constexpr int kMaxTutorialBlocks = 2;
 
-// Shows a tutorial message on the message row and waits for a key.
+// Shows a tutorial message on the message row (only that row is blanked)
+// and waits for a key.
 void TutorialMessage(Runtime& rt, const std::string& text) {
-  CommonBlock& cb = rt.cb;
-  rt.con.Color(7, 0);
-  rt.con.Locate(cb.MessageRow, cb.LeftMargin);
-  rt.con.PrintRepeat(' ', cb.RightMargin - cb.LeftMargin + 1);
-  PrintAt(rt, cb.MessageRow, cb.LeftMargin, text);
-  PressAnyKey(rt);
+  ShowNumberedText(rt, text, {.fg = 7, .bg = 0, .clear_row_only = true});
 }
 
 std::string WithoutExtension(const std::string& name) {

@@ -36,6 +36,10 @@ std::string ErrorWords(int code) {
   return "error " + std::to_string(code);
 }
 
+std::string CannotStoreHostText(std::string_view what) {
+  return "05-CANNOT STORE " + std::string(what);
+}
+
 std::string FileErrorText(int code, std::string_view file, std::string_view cause) {
   std::string text(file);
   if (!text.empty()) text += ": ";

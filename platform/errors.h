@@ -38,6 +38,11 @@ std::string ErrorWords(int code);
 // "d:NAME: words (the host's cause)": the text of a failed file operation,
 // naming the file and the cause. The cause may be empty.
 std::string FileErrorText(int code, std::string_view file, std::string_view cause);
+// Message 05 for a file of the host (a printout, a report's output file),
+// which has no drive to name: "05-CANNOT STORE " and what went wrong, as
+// FileErrorText gives it ("PRINTER/LPT2-0001.PDF: path not found (...)").
+// Files of a drive use CannotStoreText (common/file_messages.h).
+std::string CannotStoreHostText(std::string_view what);
 
 // The message of kFileInUse for a file name: "33-FILE B:CUST.DAT IS IN USE
 // BY ANOTHER SESSION".

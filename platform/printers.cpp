@@ -134,13 +134,13 @@ int Printers::PrintPages(int n, std::string_view text, const PrinterModel& model
   setup.lines_per_page = model.lines_per_page;
   fs::path written = pattern;
   if (!ParsePaper(paper_, &setup.paper)) {
-    last_message_ = "05-CANNOT STORE " + Shown(pattern) + ": [printers] paper = " + paper_ +
-                    " in ORBIT.INI is neither a4 nor letter";
+    last_message_ = CannotStoreHostText(Shown(pattern) + ": [printers] paper = " + paper_ +
+                                        " in ORBIT.INI is neither a4 nor letter");
     return kPrintoutNotStored;
   }
   const PrintoutResult r = WriteNumberedPrintout(*io_, format, text, setup, pattern, &written);
   if (r.error != 0) {
-    last_message_ = "05-CANNOT STORE " + FileErrorText(r.error, Shown(written), r.cause);
+    last_message_ = CannotStoreHostText(FileErrorText(r.error, Shown(written), r.cause));
     return kPrintoutNotStored;
   }
   last_file_ = written;

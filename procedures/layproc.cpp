@@ -363,15 +363,6 @@ class ProcedureDesigner {
     con_.Color(7, 0);
   }
 
-  void Message(const std::string& text) {
-    con_.Color(7, 0);
-    ClearMessageArea(rt_);
-    con_.Color(15, 0);
-    PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, text);
-    PressAnyKey(rt_);
-    con_.Color(7, 0);
-  }
-
   // ---- the command prompt -------------------------------------------------------
 
   bool AnyCommand() const { return AnyKeywordInUse(cb_, kCommandRows); }
@@ -432,7 +423,7 @@ class ProcedureDesigner {
       default: break;
     }
     if (command == kRowAdd && Count() >= Limit()) {
-      Message("120- MAXIMUM NUMBER OF REPORTS IN THIS PROCEDURE WAS REACHED MAX.=" + NumberText(Limit()));
+      ShowNumberedText(rt_, "120- MAXIMUM NUMBER OF REPORTS IN THIS PROCEDURE WAS REACHED MAX.=" + NumberText(Limit()));
       return Step::kPrompt;
     }
     const char c = k.Char();
@@ -458,7 +449,7 @@ class ProcedureDesigner {
     Step next;
     if (!EditFields(&next)) {
       if (st_.left_unfinished)
-        Message("LINE" + NumberText(n) + "IS NOT COMPLETE AND IS NOT SAVED");
+        ShowNumberedText(rt_, "LINE" + NumberText(n) + "IS NOT COMPLETE AND IS NOT SAVED");
       return next;
     }
     st_.lines.insert(st_.lines.begin() + (n - 1), st_.scratch);
@@ -474,7 +465,7 @@ class ProcedureDesigner {
     Step next;
     if (!EditFields(&next)) {
       if (st_.left_unfinished)
-        Message("THE CHANGE OF LINE" + NumberText(n) + "IS NOT COMPLETE AND IS NOT SAVED");
+        ShowNumberedText(rt_, "THE CHANGE OF LINE" + NumberText(n) + "IS NOT COMPLETE AND IS NOT SAVED");
       return next;
     }
     st_.lines[static_cast<size_t>(n - 1)] = st_.scratch;
@@ -628,7 +619,7 @@ class ProcedureDesigner {
         st_.view_class = ViewClass::kB;
         return true;
       }
-    Message("03- " + Padded(t, kProcedureNameWidth) + " HAS NO REFERENCE IN THE ADMINSTRATION FILE");
+    ShowNumberedText(rt_, "03- " + Padded(t, kProcedureNameWidth) + " HAS NO REFERENCE IN THE ADMINSTRATION FILE");
     ClearMessageArea(rt_);
     return false;
   }
@@ -649,7 +640,7 @@ class ProcedureDesigner {
     if (ReadSelectionTableScreen(rt_.files, kTableChannel, StoredFileName(cb_, file), &screen) &&
         screen.size() > 2 && screen.substr(2) == ViewScreenFile().substr(2))
       return true;
-    Message("58- " + Padded(t, kProcedureNameWidth) + " TABLE IS INCOMPATIBLE WITH DATA FILE");
+    ShowNumberedText(rt_, "58- " + Padded(t, kProcedureNameWidth) + " TABLE IS INCOMPATIBLE WITH DATA FILE");
     ClearMessageArea(rt_);
     return false;
   }

@@ -162,9 +162,8 @@ class RelationDesigner {
     }
     if (Files() == 0) {
       con_.Color(15, 0);
-      ClearMessageArea(rt_);
-      PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, " 101- NOTHING TO RELATE, USING CURRENT ACCESS NAME");
-      PressAnyKey(rt_);
+      ShowNumberedText(rt_, " 101- NOTHING TO RELATE, USING CURRENT ACCESS NAME",
+                       {.current_colours = true});
       con_.Color(7, 0);
       Exit();
     }
@@ -309,11 +308,7 @@ class RelationDesigner {
   void Message(const std::string& text, const std::string& second = {}) {
     con_.Color(7, 0);
     ClearArea();
-    con_.Color(15, 0);
-    PrintAt(rt_, cb_.MessageRow, cb_.LeftMargin, text);
-    if (!second.empty()) PrintAt(rt_, cb_.MessageRow + 1, cb_.LeftMargin, second);
-    PressAnyKey(rt_);
-    con_.Color(7, 0);
+    ShowNumberedText(rt_, text, second, {.clear_before = false});
   }
 
   bool LineEmpty(int j) {

@@ -297,8 +297,10 @@ int WritePages(const ReportCommandResult& result, PrintoutFormat format, const s
     r = WritePrintoutFile(SystemIo(), format, result.text, setup, out);
   }
   if (r.error != 0) {
-    std::cerr << "orbit report: 05-CANNOT STORE "
-              << FileErrorText(r.error, out.empty() ? "standard output" : out, r.cause) << "\n";
+    std::cerr << "orbit report: "
+              << CannotStoreHostText(
+                     FileErrorText(r.error, out.empty() ? "standard output" : out, r.cause))
+              << "\n";
     return 1;
   }
   if (!out.empty()) std::cerr << result.records << " RECORDS, " << r.pages << " PAGES\n";

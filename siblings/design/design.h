@@ -94,11 +94,5 @@ void SetApplicationFiles(Runtime& rt, DesignState& st);
 // window 1, 1, ChainCode 0, no exit option, the application list.
 void PrepareDesigner(Runtime& rt, DesignState& st);
 
-// Chains `program`; while it cannot be reached the user is asked for the
-// program diskette.
-[[noreturn]] void ChainFromDesign(Runtime& rt, const char* program);
-
-// A note at the message row with its key wait (an un-numbered message).
-void DesignNote(Runtime& rt, const std::string& text);
 
 }  // namespace orbit

@@ -17,6 +17,7 @@
 #include "common/file_messages.h"
 #include "common/form_list.h"
 #include "common/names.h"
+#include "common/program.h"
 #include "common/prologue.h"
 #include "common/text.h"
 #include "datafile/datafile.h"
@@ -118,7 +119,7 @@ void DesignFormOption(Runtime& rt, DesignState& st) {
   // form from this menu can always be saved under another name.
   cb.IndexPosition = 1;
   ForgetCarriedOrigins(cb);
-  ChainFromDesign(rt, "LAYSUB");
+  ChainAskingForDiskette(rt, "LAYSUB");
 }
 
 void DesignFormReturn(Runtime& rt, DesignState& st) {
@@ -156,7 +157,7 @@ void DesignFormReturn(Runtime& rt, DesignState& st) {
     ShowMessage(rt, kMsgCannotStore, CannotStoreText(rt, name, e));
     return;
   }
-  DesignNote(rt, "FORM " + name + " SAVED");
+  ShowNumberedText(rt, "FORM " + name + " SAVED");
 }
 
 }  // namespace orbit

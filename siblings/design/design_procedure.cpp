@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #include "common/admin_files.h"
+#include "common/dialogues.h"
 #include "common/file_messages.h"
 #include "common/names.h"
+#include "common/program.h"
 #include "common/prologue.h"
 #include "siblings/design/design.h"
 
@@ -61,7 +63,7 @@ void DesignProcedureOption(Runtime& rt, DesignState& st) {
       Slot(cb) = Pad(rec.description, kProcedureDescriptorWidth);
       break;
     }
-  ChainFromDesign(rt, "LAYPROC");
+  ChainAskingForDiskette(rt, "LAYPROC");
 }
 
 void DesignProcedureReturn(Runtime& rt, DesignState&) {
@@ -102,7 +104,7 @@ void DesignProcedureReturn(Runtime& rt, DesignState&) {
   if (changed) {
     if (int e = WriteAdminList(rt, ScreenAdmName(cb), list)) {
       if (new_lines) rt.files.Kill(staged);
-      DesignNote(rt, "05-" + CannotStoreText(rt, ScreenAdmName(cb), e));
+      ShowNumberedText(rt, "05-" + CannotStoreText(rt, ScreenAdmName(cb), e));
       return;
     }
   }
@@ -110,12 +112,12 @@ void DesignProcedureReturn(Runtime& rt, DesignState&) {
     if (int e = rt.files.RenameOver(staged, file)) {
       rt.files.Kill(staged);
       if (changed) WriteAdminList(rt, ScreenAdmName(cb), before);
-      DesignNote(rt, "05-" + CannotStoreText(rt, name, e));
+      ShowNumberedText(rt, "05-" + CannotStoreText(rt, name, e));
       return;
     }
   }
-  if (!file_exists) DesignNote(rt, "PROCEDURE " + name + " HAS NO LINES AND WAS DELETED");
-  else if (changed) DesignNote(rt, "PROCEDURE " + name + " REGISTERED");
+  if (!file_exists) ShowNumberedText(rt, "PROCEDURE " + name + " HAS NO LINES AND WAS DELETED");
+  else if (changed) ShowNumberedText(rt, "PROCEDURE " + name + " REGISTERED");
 }
 
 }  // namespace orbit

@@ -11,6 +11,7 @@
 #include "common/file_messages.h"
 #include "common/help.h"
 #include "common/names.h"
+#include "common/program.h"
 #include "common/prologue.h"
 #include "common/relation_file.h"
 #include "common/screen_prims.h"
@@ -63,7 +64,7 @@ void DesignRelationsOption(Runtime& rt, DesignState& st) {
   cb.DesignKind = kDesignRelations;
   cb.ControlFileName = name + ".CTL";
   cb.DesignStatus = static_cast<int16_t>(ViewsOn(rt, name) > 0 ? 1 : 0);
-  ChainFromDesign(rt, "LAYREL");
+  ChainAskingForDiskette(rt, "LAYREL");
 }
 
 void DesignRelationsReturn(Runtime& rt, DesignState&) {
@@ -79,7 +80,7 @@ void DesignRelationsReturn(Runtime& rt, DesignState&) {
     if (!saved) return true;
     if (int e = rt.files.RenameOver(staged, file)) {
       rt.files.Kill(staged);
-      DesignNote(rt, "05-" + CannotStoreText(rt, relation, e));
+      ShowNumberedText(rt, "05-" + CannotStoreText(rt, relation, e));
       return false;
     }
     return true;
@@ -120,7 +121,7 @@ void DesignRelationsReturn(Runtime& rt, DesignState&) {
       return r.access_name == Pad(cb.AccessName, 4) && NoDrive(r.second_name) == NoDrive(view);
     });
     if (taken) {
-      DesignNote(rt, view + " IS REGISTERED ALREADY");
+      ShowNumberedText(rt, view + " IS REGISTERED ALREADY");
       continue;
     }
     AdminRecord rec;
@@ -131,14 +132,14 @@ void DesignRelationsReturn(Runtime& rt, DesignState&) {
     list.push_back(rec);
     if (int e = WriteAdminList(rt, ScreenAdmName(cb), list)) {
       if (saved) rt.files.Kill(staged);
-      DesignNote(rt, "05-" + CannotStoreText(rt, ScreenAdmName(cb), e));
+      ShowNumberedText(rt, "05-" + CannotStoreText(rt, ScreenAdmName(cb), e));
       return;
     }
     if (!take()) {
       WriteAdminList(rt, ScreenAdmName(cb), before);
       return;
     }
-    DesignNote(rt, "MULTI-FILE VIEW " + view + " REGISTERED ON " + relation);
+    ShowNumberedText(rt, "MULTI-FILE VIEW " + view + " REGISTERED ON " + relation);
     return;
   }
 }

@@ -6,6 +6,7 @@
 #include "common/file_messages.h"
 #include "common/help.h"
 #include "common/names.h"
+#include "common/program.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
 #include "datafile/datafile.h"
@@ -101,7 +102,7 @@ void DesignScreenOption(Runtime& rt, DesignState& st) {
   cb.DesignLeftColumn = cb.LeftMargin;
   cb.BaseScreenFileName.clear();
   ForgetCarriedOrigins(cb);
-  ChainFromDesign(rt, "LAYSUB");
+  ChainAskingForDiskette(rt, "LAYSUB");
 }
 
 void DesignDerivedOption(Runtime& rt, DesignState& st) {
@@ -139,7 +140,7 @@ void DesignDerivedOption(Runtime& rt, DesignState& st) {
   cb.DataPresent = 0;
   cb.KeepRecordLength = 0;
   ForgetCarriedOrigins(cb);
-  ChainFromDesign(rt, "LAYSUB");
+  ChainAskingForDiskette(rt, "LAYSUB");
 }
 
 void DesignScreenReturn(Runtime& rt, DesignState& st) {
@@ -161,7 +162,7 @@ void DesignScreenReturn(Runtime& rt, DesignState& st) {
       KeepCarriedOrigins(cb);
       cb.DesignExitOption.clear();
       cb.ChainCode = kChainDataEntry;
-      ChainFromDesign(rt, "LAYSUB");
+      ChainAskingForDiskette(rt, "LAYSUB");
     }
     DesignAbandoned(rt, st);
     return;

@@ -5,6 +5,7 @@
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
 #include "common/help.h"
+#include "common/program.h"
 #include "common/screen_prims.h"
 #include "siblings/design/design.h"
 
@@ -71,7 +72,7 @@ namespace {
 
 [[noreturn]] void BackToMainProgram(Runtime& rt) {
   rt.cb.ChainCode = kChainRestart;
-  ChainFromDesign(rt, "ORBIT1");
+  ChainAskingForDiskette(rt, "ORBIT1");
 }
 
 // Stores what a designer handed back, through the function of the
@@ -88,20 +89,7 @@ void TakeHandBack(Runtime& rt, DesignState& st) {
 
 }  // namespace
 
-void DesignAbandoned(Runtime& rt, DesignState&) { DesignNote(rt, "DESIGN ABANDONED"); }
-
-void DesignNote(Runtime& rt, const std::string& text) {
-  rt.con.Color(7, 0);
-  ClearMessageArea(rt);
-  rt.con.Color(15, 0);
-  rt.con.Print(text);
-  PressAnyKey(rt);
-  rt.con.Color(7, 0);
-}
-
-void ChainFromDesign(Runtime& rt, const char* program) {
-  ChainAskingForDiskette(rt, program, "INSERT DISKETTE #1 IN DRIVE " + rt.cb.ProgramDrive.substr(0, 2));
-}
+void DesignAbandoned(Runtime& rt, DesignState&) { ShowNumberedText(rt, "DESIGN ABANDONED"); }
 
 void DesignMain(Runtime& rt, const PrologueResult& pro) {
   CommonBlock& cb = rt.cb;

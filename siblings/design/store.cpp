@@ -60,7 +60,7 @@ void CannotStore(Runtime& rt, const std::string& file) {
 }
 
 void CannotRead(Runtime& rt, const std::string& file) {
-  ShowMessage(rt, kMsgCannotRead, "CANNOT READ " + file + " FROM DRIVE " + Drive(file));
+  ShowMessage(rt, kMsgCannotRead, CannotReadText(file));
 }
 
 // The title of the first data field, as an administration record's
@@ -217,14 +217,14 @@ void FileFailure(Runtime& rt, const std::string& why, const std::string& file) {
     ShowFileMessage(rt, FileAccess{}, why);
     return;
   }
-  std::string text = "CANNOT STORE " + file + " IN DRIVE " + Drive(file);
+  std::string reason;
   const size_t colon = why.rfind(": ");
   if (colon != std::string::npos && colon + 2 < why.size()) {
-    std::string reason = why.substr(colon + 2);
+    reason = why.substr(colon + 2);
     reason = reason.substr(0, reason.find(" ("));  // the host's detail stays out
     for (char& c : reason) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    text += " (" + reason + ")";
   }
+  std::string text = CannotStoreText(NameWithoutExtension(file), reason);
   const size_t room = static_cast<size_t>(std::max(20, rt.cb.RightMargin - 4));
   if (text.size() > room) text.resize(room);
   ShowMessage(rt, kMsgCannotStore, text);
@@ -441,7 +441,7 @@ bool StoreScreen(Runtime& rt, DesignState& st) {
     if (!AskTryAgain(rt)) return true;
   std::string note = "SCREEN " + screen + " SAVED";
   if (carry) note += " -" + NumberText(count) + "RECORDS CARRIED OVER";
-  DesignNote(rt, note);
+  ShowNumberedText(rt, note);
   (void)st;
   return true;
 }
@@ -493,7 +493,7 @@ bool StoreDerivedScreen(Runtime& rt, DesignState& st) {
     files.Undo();
     return false;
   }
-  DesignNote(rt, "SCREEN " + derived + " SAVED");
+  ShowNumberedText(rt, "SCREEN " + derived + " SAVED");
   (void)st;
   return true;
 }

@@ -43,13 +43,6 @@ bool IsNameCharacter(char c) {
          std::string_view("!#$%&'-@^_`{}~").find(c) != std::string_view::npos;
 }
 
-// Shows a message whose text begins with its number ("01-...").
-void NumberedMessage(Runtime& rt, const std::string& text) {
-  const size_t dash = text.find('-');
-  const int number = dash == std::string::npos ? 0 : std::atoi(text.substr(0, dash).c_str());
-  ShowMessage(rt, number, dash == std::string::npos ? text : text.substr(dash + 1));
-}
-
 struct ReportChoices {
   bool headings_every_page = true;
   bool totals_only = false;
@@ -111,7 +104,7 @@ int ReadReportForm(Runtime& rt, const std::string& stored, FormFile& form) {
   const CommonBlock& cb = rt.cb;
   const int r = ReadFormFile(rt, stored, form);
   if (r != kFormFileOk) {
-    NumberedMessage(rt, FormFileMessage(r, stored));
+    ShowNumberedText(rt, FormFileMessage(r, stored));
     return r;
   }
   if (NamePart(form.base_screen) != NamePart(cb.ScreenFileName)) {

@@ -6,6 +6,7 @@
 
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
+#include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/entry_status.h"
 #include "common/file_messages.h"
@@ -88,11 +89,7 @@ std::string PanqryRun::Title() const {
 }
 
 void PanqryRun::Message(const std::string& text) {
-  rt.con.Color(7, 0);
-  ClearMessageArea(rt);
-  rt.con.Print(text);
-  PressAnyKey(rt);
-  ClearMessageArea(rt);
+  ShowNumberedText(rt, text, {.fg = 7, .bg = 0, .clear_after = true});
 }
 
 void PanqryRun::ChainTo(const char* program, int16_t code) {

@@ -51,14 +51,8 @@ std::string OnDataDrive(const CommonBlock& cb, std::string name) {
   return name;
 }
 
-void Note(Runtime& rt, const std::string& text) {
-  rt.con.Color(7, 0);
-  ClearMessageArea(rt);
-  rt.con.Color(15, 0);
-  PrintAt(rt, rt.cb.MessageRow, rt.cb.LeftMargin, text.substr(0, 76));
-  PressAnyKey(rt);
-  rt.con.Color(7, 0);
-}
+// A message, cut to the 76 columns of the message row.
+void Note(Runtime& rt, const std::string& text) { ShowNumberedText(rt, text.substr(0, 76)); }
 
 // One file of a report: its fields as the report reads them, the titles,
 // the key field and its records in order.
@@ -115,7 +109,7 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
   const int opened = ReadControlFile(rt, access);
   if (opened == kIndexEmpty) return 0;
   if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk) {
-    Note(rt, message.empty() ? "06-CANNOT READ " + cb.DataFileName : message);
+    Note(rt, message.empty() ? "06-" + CannotReadText(NameWithoutExtension(cb.DataFileName)) : message);
     return 6;
   }
   std::string record;
@@ -388,7 +382,7 @@ void RunProcedure(Runtime& rt, const PrologueResult& pro, const Procedure& p) {
   std::vector<ProcedureLine> lines;
   if (ReadProcedureFile(rt.files, kProcedureChannel, StoredFileName(cb, file), lines) != 0 ||
       lines.empty()) {
-    Note(rt, "06-CANNOT READ " + file + " FROM DRIVE " + file.substr(0, 2));
+    Note(rt, "06-" + CannotReadText(file));
     return;
   }
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -396,13 +390,8 @@ void RunProcedure(Runtime& rt, const PrologueResult& pro, const Procedure& p) {
                          WithoutTrailingBlanks(lines[i].view) + "  " + WithoutTrailingBlanks(lines[i].option), 3);
     RunProcedureLine(rt, pro, lines[i]);
     if (i + 1 < lines.size()) {
-      rt.con.Color(7, 0);
-      ClearMessageArea(rt);
-      rt.con.Color(15, 0);
-      PrintAt(rt, cb.MessageRow, cb.LeftMargin, "REPORT " + std::to_string(i + 1) + " DONE, NEXT " +
-                                                    WithoutTrailingBlanks(lines[i + 1].view));
-      PressAnyKey(rt);
-      rt.con.Color(7, 0);
+      ShowNumberedText(rt, "REPORT " + std::to_string(i + 1) + " DONE, NEXT " +
+                               WithoutTrailingBlanks(lines[i + 1].view));
     }
   }
   Note(rt, "PROCEDURE " + From3(p.name) + " COMPLETED");
