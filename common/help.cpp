@@ -5,6 +5,7 @@
 #include "common/chain_codes.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/keyword_rows.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
@@ -18,7 +19,7 @@ constexpr int kHelpChannel = 14;
 
 // The help keywords, rows of KeywordTable: next page, previous page,
 // select a topic, leave help.
-const std::vector<int> kHelpKeywordRows = {60, 61, 34, 78};
+const std::vector<int> kHelpKeywordRows = {kRowNext, kRowPrevious, kRowSelect, kRowEnd};
 
 constexpr int kMaxHelpFields = 21;
 

@@ -48,6 +48,12 @@ void ChainOrEnd(Runtime& rt, const std::string& name) {
   rt.EndSession(1);
 }
 
+void ChainWithCode(Runtime& rt, const std::string& name, int16_t code) {
+  rt.files.CloseAll();
+  rt.cb.ChainCode = code;
+  ChainOrEnd(rt, name);
+}
+
 void ChainAskingForDiskette(Runtime& rt, const std::string& name, const std::string& prompt) {
   for (;;) {
     rt.files.CloseAll();

@@ -43,6 +43,10 @@ void RunProgram(Runtime& rt, const ProgramDescriptor& program);
 // ends with status 1 and a message naming the program and the reason.
 [[noreturn]] void ChainOrEnd(Runtime& rt, const std::string& name);
 
+// Closes every file, sets ChainCode to `code` and chains the program `name`
+// as ChainOrEnd does: the hand-over of a program that keeps nothing open.
+[[noreturn]] void ChainWithCode(Runtime& rt, const std::string& name, int16_t code);
+
 // Chains the program `name` of the program drive with every file closed.
 // While the drive cannot be reached (the program diskette is not in it),
 // `prompt` is shown on the message row with a key wait and the chain is

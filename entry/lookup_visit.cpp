@@ -7,6 +7,7 @@
 #include "common/chain_codes.h"
 #include "common/editline.h"
 #include "common/help.h"
+#include "common/keyword_rows.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
@@ -23,7 +24,8 @@ namespace {
 constexpr ScreenLoad kLoadLookupFile{4, true, false};
 
 // Keyword rows of the look-up menu, items 1-6.
-const std::vector<int> kMenuRows = {59, 60, 61, 34, 62, 78};
+const std::vector<int> kMenuRows = {kRowFileName, kRowNext,        kRowPrevious,
+                                    kRowSelect,   kRowFunctionKey, kRowEnd};
 enum MenuItem : int {
   kItemFileName = 1,
   kItemNext = 2,
@@ -116,7 +118,7 @@ void Panmain::RedrawHomeScreen() {
     static_cast<DefinitionWork&>(cb_) = lookup_definition;
     static_cast<DataFileWork&>(cb_) = lookup_data;
   }
-  const std::string& name = cb_.KeywordTable(11, 2);
+  const std::string& name = cb_.KeywordTable(kRowLookUp, 2);
   rt_.con.Color(0, 7);
   PrintAt(rt_, cb_.MessageRow - 1, 2, std::string(static_cast<size_t>(cb_.ScreenWidth - 2), ' '));
   PrintAt(rt_, cb_.MessageRow - 1, 35, " " + WithoutTrailingBlanks(name) + " ");

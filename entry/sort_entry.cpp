@@ -7,6 +7,7 @@
 #include "common/editline.h"
 #include "common/entry_status.h"
 #include "common/help.h"
+#include "common/keyword_rows.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
 #include "datafile/datafile.h"
@@ -18,7 +19,8 @@ namespace orbit {
 namespace {
 
 // Keyword rows of the sort menu, items 1-8.
-const std::vector<int> kSortRows = {9, 15, 10, 32, 25, 12, 38, 78};
+const std::vector<int> kSortRows = {kRowAscending, kRowDescending,   kRowGroup,     kRowGroupNewPage,
+                                    kRowPartOfField, kRowClearSort, kRowShowOrder, kRowEnd};
 enum SortItem : int {
   kItemAscending = 1,
   kItemDescending = 2,
@@ -29,9 +31,6 @@ enum SortItem : int {
   kItemShowOrder = 7,
   kItemFinish = 8,
 };
-constexpr int kGroupNewPageRow = 32;
-constexpr int kAscendingRow = 9;
-constexpr int kDescendingRow = 15;
 
 std::string Symbol(const CommonBlock& cb, int row) {
   const std::string& s = cb.KeywordTable(row, 1);
@@ -190,11 +189,11 @@ int Panmain::SortSetup() {
         if (cb_.GroupField(g) == f) group = g;
       if (group > 0) {
         rt_.con.Color(0, 7);
-        if (cb_.GroupFlag(group) == 1) rt_.con.Print(Symbol(cb_, kGroupNewPageRow));
+        if (cb_.GroupFlag(group) == 1) rt_.con.Print(Symbol(cb_, kRowGroupNewPage));
       }
       rt_.con.Print("#" + NumberText(f) + "," + NumberText(cb_.SortStart(i)) + "," +
                     NumberText(cb_.SortLength(i)) + "," +
-                    Symbol(cb_, cb_.SortFieldList(i) < 0 ? kDescendingRow : kAscendingRow));
+                    Symbol(cb_, cb_.SortFieldList(i) < 0 ? kRowDescending : kRowAscending));
       rt_.con.Color(7, 0);
       rt_.con.Print("  ");
       if (rt_.con.Col() > cb_.RightMargin - 16) {

@@ -4,6 +4,7 @@
 
 #include "common/editline.h"
 #include "common/help.h"
+#include "common/keyword_rows.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
 #include "layout/items.h"
@@ -15,9 +16,10 @@ namespace orbit {
 namespace {
 
 // Keyword rows of the prompts.
-const std::vector<int> kOrderKeywords = {3, 5, 4, 6};  // row, column, user-defined, keep
-const std::vector<int> kChoiceKeywords = {2, 72};      // cancel mode, complete the order
-const std::vector<int> kCancelKeywords = {1, 78};      // start afresh, close the gaps
+const std::vector<int> kOrderKeywords = {kRowRowOrder, kRowColumnOrder, kRowUserDefined,
+                                         kRowKeepOrder};
+const std::vector<int> kChoiceKeywords = {kRowCancel, kRowDone};     // cancel mode, complete the order
+const std::vector<int> kCancelKeywords = {kRowBeginAgain, kRowEnd};  // start afresh, close the gaps
 
 // Positions in kOrderKeywords.
 enum OrderChoice { kRowOrder = 1, kColumnOrder = 2, kUserOrder = 3, kKeepOrder = 4 };

@@ -4,6 +4,7 @@
 
 #include "common/chain_codes.h"
 #include "common/file_messages.h"
+#include "common/keyword_rows.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
@@ -15,8 +16,6 @@ namespace orbit {
 
 namespace {
 
-constexpr int kKeywordUpdate = 40;
-constexpr int kKeywordDelete = 14;
 
 // PANMULTI's own state, made anew at each start.
 struct PanMultiState {
@@ -40,9 +39,7 @@ struct PanMultiState {
   }
   if (st.run.key_code == kKeyF1) ChainQuery(rt);
   cb.WorkMode = static_cast<int16_t>(st.run.key_code);
-  cb.ChainCode = kChainDataEntry;
-  rt.files.CloseAll();
-  ChainOrEnd(rt, "PANUPDT");
+  ChainWithCode(rt, "PANUPDT", kChainDataEntry);
 }
 
 // The run's key code of a key: 1 an ordinary key, the scan code less 54
@@ -92,7 +89,7 @@ void PanMultiMain(Runtime& rt, const PrologueResult& pro) {
   ClearMessageArea(rt);
   rt.con.Color(15, 0);
   rt.con.Print(" MULTI RECORD " +
-               KeywordName(cb, cb.MultiOperation == kMultiDelete ? kKeywordDelete : kKeywordUpdate) +
+               KeywordName(cb, cb.MultiOperation == kMultiDelete ? kRowDeleteAll : kRowUpdateAll) +
                "IN PROGRESS");
   rt.con.Color(7, 0);
   if (!PrepareMultiRun(cb, st.run)) ChainQuery(rt);

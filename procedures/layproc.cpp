@@ -10,6 +10,7 @@
 #include "common/editline.h"
 #include "common/file_messages.h"
 #include "common/help.h"
+#include "common/keyword_rows.h"
 #include "common/names.h"
 #include "common/procedure_file.h"
 #include "common/screen_prims.h"
@@ -26,8 +27,8 @@ constexpr int kListCapacity = 100;
 constexpr int kListRows = 5;
 
 // Keyword rows of the five commands, in the order offered.
-constexpr int kRowAdd = 23, kRowDelete = 65, kRowChange = 66, kRowDescriptor = 56, kRowEnd = 78;
-const std::vector<int> kCommandRows = {kRowAdd, kRowDelete, kRowChange, kRowDescriptor, kRowEnd};
+const std::vector<int> kCommandRows = {kRowAddLine, kRowDeleteLine, kRowChangeLine, kRowDescriptor,
+                                       kRowEnd};
 
 // Entry-row columns and widths of the fields (1 view, 2 table, 3 output,
 // 4 instruction) and of the sequence number.
@@ -211,9 +212,7 @@ class ProcedureDesigner {
   [[noreturn]] void ChainDesign() {
     // DESIGN gets the ChainCode it chained LAYPROC with: 2 would tell it a
     // start from the main menu.
-    cb_.ChainCode = static_cast<int16_t>(st_.pro.chain_code);
-    rt_.files.CloseAll();
-    ChainOrEnd(rt_, "DESIGN");
+    ChainWithCode(rt_, "DESIGN", static_cast<int16_t>(st_.pro.chain_code));
   }
 
   // ---- start -----------------------------------------------------------------
@@ -422,16 +421,16 @@ class ProcedureDesigner {
         return Step::kPrompt;
       default: break;
     }
-    if (command == kRowAdd && Count() >= Limit()) {
+    if (command == kRowAddLine && Count() >= Limit()) {
       ShowNumberedText(rt_, "120- MAXIMUM NUMBER OF REPORTS IN THIS PROCEDURE WAS REACHED MAX.=" + NumberText(Limit()));
       return Step::kPrompt;
     }
     const char c = k.Char();
     const int n = c >= '0' && c <= '9' ? c - '0' : 0;
-    const int top = command == kRowAdd ? Count() + 1 : Count();
+    const int top = command == kRowAddLine ? Count() + 1 : Count();
     if (n < 1 || n > top) return Step::kPromptKeepMenu;
-    if (command == kRowAdd) return Add(n);
-    if (command == kRowChange) return Change(n);
+    if (command == kRowAddLine) return Add(n);
+    if (command == kRowChangeLine) return Change(n);
     return Delete(n);
   }
 

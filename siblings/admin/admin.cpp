@@ -10,6 +10,7 @@
 #include "common/editline.h"
 #include "common/file_messages.h"
 #include "common/help.h"
+#include "common/keyword_rows.h"
 #include "common/names.h"
 #include "common/program.h"
 #include "common/prologue.h"
@@ -22,9 +23,8 @@ namespace orbit {
 
 namespace {
 
-// Keyword rows of the commands: ADD_ENTRY, REMOVE_ENTRY, CHANGE_ENTRY.
-constexpr int kAddRow = 28, kRemoveRow = 33, kChangeRow = 36;
-const std::vector<int> kCommandRows = {kAddRow, kRemoveRow, kChangeRow};
+// Keyword rows of the commands.
+const std::vector<int> kCommandRows = {kRowAddEntry, kRowRemoveEntry, kRowChangeEntry};
 
 constexpr int kMsgAccessNameTaken = 63;  // the access name is registered already
 constexpr int kMsgNoSuchLine = 64;       // a line number not on the list
@@ -287,9 +287,9 @@ void AdminMain(Runtime& rt, const PrologueResult&) {
         break;
     }
     switch (a.match > 0 ? kCommandRows[static_cast<size_t>(a.match - 1)] : 0) {
-      case kAddRow: AddAccessName(rt, st); break;
-      case kRemoveRow: RemoveEntry(rt, st); break;
-      case kChangeRow: ChangeEntry(rt, st); break;
+      case kRowAddEntry: AddAccessName(rt, st); break;
+      case kRowRemoveEntry: RemoveEntry(rt, st); break;
+      case kRowChangeEntry: ChangeEntry(rt, st); break;
       default: break;
     }
   }

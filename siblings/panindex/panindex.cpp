@@ -13,26 +13,16 @@ namespace orbit {
 
 namespace {
 
-[[noreturn]] void ChainProgram(Runtime& rt, const std::string& name) {
-  rt.files.CloseAll();
-  ChainOrEnd(rt, name);
-}
-
 // The ending of the multi-record run that chained PANINDEX.
 [[noreturn]] void Ending(Runtime& rt) {
   CommonBlock& cb = rt.cb;
   if (cb.MultiPending == 1) {
     cb.MultiPending = 0;
     cb.WorkMode = kWorkMultiUpdate;
-    cb.ChainCode = cb.UtilityMode;
-    ChainProgram(rt, "PANQRY");
+    ChainWithCode(rt, "PANQRY", cb.UtilityMode);
   }
-  if (cb.WorkMode == kKeyF1) {
-    cb.ChainCode = cb.UtilityMode;
-    ChainProgram(rt, "PANQRY");
-  }
-  cb.ChainCode = kChainDataEntry;
-  ChainProgram(rt, "PANUPDT");
+  if (cb.WorkMode == kKeyF1) ChainWithCode(rt, "PANQRY", cb.UtilityMode);
+  ChainWithCode(rt, "PANUPDT", kChainDataEntry);
 }
 
 void Note(Runtime& rt, const std::string& text) {

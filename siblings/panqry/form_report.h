@@ -14,15 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/keyword_rows.h"
 #include "common/runtime.h"
 
 namespace orbit {
 
-// Keyword rows of the report prompt, in the order of its commands.
-constexpr int kRowRunReport = 16;
-constexpr int kRowViewReport = 17;
-constexpr int kRowHeadings = 21;
-constexpr int kRowTotalsOnly = 26;
 
 // The text of record n of the open file ("" when it cannot be read).
 using RecordReader = std::function<std::string(int)>;

@@ -27,8 +27,8 @@ namespace {
 
 // The commands of the listing prompt: keyword row and action.
 constexpr ListingCommand kListingCommands[] = {
-    {kRowDisplay, ListingDisplay},  {kRowPrint, ListingPrint},
-    {kRowSaveTable, ListingSaveTable}, {kRowOutputFields, ListingOutputFields},
+    {kRowViewList, ListingDisplay},  {kRowHardCopy, ListingPrint},
+    {kRowKeepTable, ListingSaveTable}, {kRowIncludeFields, ListingOutputFields},
     {kRowRunReport, ListingFormReport},
     {48, ListingQuery},             {49, ListingSort},
     {78, ListingEnd},
@@ -93,10 +93,8 @@ void PanqryRun::Message(const std::string& text) {
 }
 
 void PanqryRun::ChainTo(const char* program, int16_t code) {
-  rt.files.CloseAll();
-  cb.ChainCode = code;
   rt.con.Color(7, 0);
-  ChainOrEnd(rt, program);
+  ChainWithCode(rt, program, code);
 }
 
 void PanqryRun::Leave() {

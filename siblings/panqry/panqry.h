@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/keyword_rows.h"
 #include "common/program.h"
 
 namespace orbit {
@@ -22,11 +23,6 @@ struct ListingCommand {
   ListingAction run;
 };
 
-// Keyword rows of the listing commands in the shipped keyword list.
-constexpr int kRowDisplay = 53;
-constexpr int kRowPrint = 54;
-constexpr int kRowSaveTable = 55;
-constexpr int kRowOutputFields = 57;
 
 // PANQRY's run, as the listing commands see it.
 class PanqryRun {

@@ -21,8 +21,8 @@ void CommandDeleteAll(DataEntry& s) { MultiDeleteSetUp(s.rt, SetUpScreen(s)); }
 // PANUPDT's own commands, after the record commands: keyword row, action,
 // changes records.
 constexpr EntryCommand kPanupdtCommands[] = {
-    {kRowMultiUpdate, CommandUpdateAll, true},
-    {kRowMultiDelete, CommandDeleteAll, true},
+    {kRowUpdateAll, CommandUpdateAll, true},
+    {kRowDeleteAll, CommandDeleteAll, true},
 };
 
 }  // namespace

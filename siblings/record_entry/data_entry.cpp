@@ -67,10 +67,8 @@ DataEntry::DataEntry(Runtime& r, const PrologueResult& pro, std::span<const Entr
 
 void DataEntry::ChainTo(const char* program, int16_t code) {
   cb.CurrentRecord = static_cast<int16_t>(st.number);
-  rt.files.CloseAll();
-  cb.ChainCode = code;
   rt.con.Color(7, 0);
-  ChainOrEnd(rt, program);
+  ChainWithCode(rt, program, code);
 }
 
 void DataEntry::Message(const std::string& text) {

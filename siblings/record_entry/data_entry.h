@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/keyword_rows.h"
 #include "common/program.h"
 #include "siblings/record_entry/record_rules.h"
 
@@ -28,18 +29,6 @@ struct EntryCommand {
   bool changes_records = false;
 };
 
-// Keyword rows of the data-entry commands in the shipped keyword list.
-constexpr int kRowAdd = 44;
-constexpr int kRowChange = 45;
-constexpr int kRowDelete = 46;
-constexpr int kRowFind = 47;
-constexpr int kRowQuery = 48;
-constexpr int kRowSort = 49;
-constexpr int kRowLookUp = 11;
-constexpr int kRowReport = 52;
-constexpr int kRowNext = 60;
-constexpr int kRowPrevious = 61;
-constexpr int kRowEnd = 78;
 
 // The commands every data-entry screen offers, for the programs' tables.
 void CommandAdd(DataEntry& s);

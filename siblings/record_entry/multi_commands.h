@@ -1,19 +1,18 @@
 // The multi-record commands of the data-entry screen: update of selected
-// records (keyword row 40) and deletion of selected records (row 14). Each
-// prepares the hand-over to PANMULTI over the open home family (index on
-// channel 1, data on channel 3, the index log opened on channel 2) and
-// chains it; the command returns only when the user cancels.
+// records (kRowUpdateAll) and deletion of selected records
+// (kRowDeleteAll). Each prepares the hand-over to PANMULTI over the open
+// home family (index on channel 1, data on channel 3, the index log opened
+// on channel 2) and chains it; the command returns only when the user
+// cancels.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "common/keyword_rows.h"
 #include "common/runtime.h"
 
 namespace orbit {
-
-constexpr int kRowMultiUpdate = 40;
-constexpr int kRowMultiDelete = 14;
 
 // What the set-up needs of the screen it runs on.
 struct MultiSetUpScreen {
