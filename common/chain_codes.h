@@ -1,6 +1,8 @@
-// Values of ChainCode: what the next program is to do, and the contexts in
-// which the line editor and the shared routines run. A program sets its
+// Values of ChainCode: what the next program is to do. A program sets its
 // own codes for the programs it chains; every value in use has a name here.
+// Some also tell the program chained the context it works in (ContextOf,
+// common/context.h); shared routines take their context as a parameter and
+// never read ChainCode.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +25,6 @@ constexpr int16_t kChainReport = 6;      // RPTMAIN (option 4); report context
 // that the definition goes to channel 4 and only its titles and field
 // table are taken; codes at or above it select that loader mode.
 constexpr int16_t kChainLookupLoad = 9;
-
-// While the help prompt, the user notes and the designers' name prompts
-// edit a line: the line editor also returns Backspace before the field
-// start, End, PgUp and PgDn.
-constexpr int16_t kChainLineEditorExtra = 20;
 
 // PANMAIN chains RESHAPE with all files closed.
 constexpr int16_t kChainReshapeFromEntry = 30;

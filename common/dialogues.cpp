@@ -80,7 +80,7 @@ YesNo AskYesNo(Runtime& rt, const YesNoQuestion& q) {
   }
 }
 
-FieldAnswer PromptField(Runtime& rt, const FieldPrompt& p) {
+FieldAnswer PromptField(Runtime& rt, Context ctx, const FieldPrompt& p) {
   WriteAt(rt, p.at, p.text);
   FieldAnswer a;
   a.field_col = rt.con.Col();
@@ -90,13 +90,13 @@ FieldAnswer PromptField(Runtime& rt, const FieldPrompt& p) {
   st.hidden = p.hidden;
   st.name_only = p.name_only;
   rt.con.Locate(st.row, st.col);
-  a.exit_code = EditLine(rt, st);
+  a.exit_code = EditLine(rt, ctx, st);
   a.text = st.text;
   return a;
 }
 
-void FramedScreen(Runtime& rt, std::string_view title, int row, int col) {
-  ClearScreenWithFrame(rt);
+void FramedScreen(Runtime& rt, Context ctx, std::string_view title, int row, int col) {
+  ClearScreenWithFrame(rt, ctx);
   const int width = rt.cb.ScreenWidth;
   if (col == kCentred) col = std::max(1, 1 + (width - static_cast<int>(title.size())) / 2);
   rt.con.Color(9, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/context.h"
 #include "common/editline.h"
 #include "common/screen_prims.h"
 
@@ -83,12 +84,12 @@ struct FieldAnswer {
 // Writes the prompt and the field's text (underscores where empty) and
 // edits the field with EditLine. Colours are restored to those of the
 // prompt's text on return, as EditLine leaves them.
-FieldAnswer PromptField(Runtime& rt, const FieldPrompt& p);
+FieldAnswer PromptField(Runtime& rt, Context ctx, const FieldPrompt& p);
 
 // A cleared screen with its frame and a title in bright blue on black at
 // `row`, starting at `col`, or centred on the screen with kCentred.
 // Colours are 7 on 0 afterwards.
 constexpr int kCentred = 0;
-void FramedScreen(Runtime& rt, std::string_view title, int row = 3, int col = kCentred);
+void FramedScreen(Runtime& rt, Context ctx, std::string_view title, int row = 3, int col = kCentred);
 
 }  // namespace orbit

@@ -37,8 +37,8 @@ bool DiscardsTypeAheadAtFields(const Runtime& rt) {
 
 class Editor {
  public:
-  Editor(Runtime& rt, EditState& st)
-      : rt_(rt), cb_(rt.cb), con_(rt.con), st_(st),
+  Editor(Runtime& rt, Context ctx, EditState& st)
+      : rt_(rt), cb_(rt.cb), con_(rt.con), st_(st), ctx_(ctx),
         width_(st.field_end - st.field_start + 1),
         entry_fg_(rt.con.foreground()), entry_bg_(rt.con.background()),
         text_fg_(entry_fg_), text_bg_(entry_bg_) {
@@ -61,7 +61,7 @@ class Editor {
 
   int Run() {
     if (DiscardsTypeAheadAtFields(rt_)) con_.DiscardTypeahead();
-    const int ctx = cb_.ChainCode;
+    const Context ctx = ctx_;
     for (;;) {
       ShowCursor(cb_.CursorStopLine);
       Key k = con_.WaitKey();
@@ -78,7 +78,7 @@ class Editor {
         continue;
       }
       const uint8_t s = k.code;
-      if (ctx == kChainReport && width_ == 1 && s >= 120 && s <= 127) {
+      if (ctx == Context::kReport && width_ == 1 && s >= 120 && s <= 127) {
         Put(s);
         ++cursor_;
         return Exit(kExitAltChar, false);
@@ -92,19 +92,17 @@ class Editor {
         case scan::kF5: return Exit(kExitF5, false);
         default: break;
       }
-      if (s == scan::kF6 && ctx == kChainDataEntry) return Exit(kExitF6, true);
-      if (s >= scan::kF7 && s <= scan::kF10 && ctx == kChainReport && width_ == 1)
+      if (s == scan::kF6 && ctx == Context::kDataEntry) return Exit(kExitF6, true);
+      if (s >= scan::kF7 && s <= scan::kF10 && ctx == Context::kReport && width_ == 1)
         return Exit(s - 25, false);
-      if (ctx == kChainLineEditorExtra && s == scan::kPgUp) return Exit(kExitPgUp, false);
-      if (ctx == kChainLineEditorExtra && s == scan::kPgDn) return Exit(kExitPgDn, false);
-      bool nav = ctx == kChainDataEntry || ctx == kChainReport;
+      if (ctx == Context::kPrompt && s == scan::kPgUp) return Exit(kExitPgUp, false);
+      if (ctx == Context::kPrompt && s == scan::kPgDn) return Exit(kExitPgDn, false);
+      bool nav = ctx == Context::kDataEntry || ctx == Context::kReport;
       if (nav && s == scan::kUp) return Exit(kExitUp, false);
       if (nav && s == scan::kLeft && cursor_ == st_.field_start) return Exit(kExitUp, false);
       if (nav && s == scan::kDown) return Exit(kExitDown, false);
-      if (s == scan::kEnd && (ctx == kChainDataEntry || ctx == kChainDesign || ctx == kChainReport ||
-                                ctx == kChainLineEditorExtra))
-        return Exit(kExitEnd, false);
-      if (s == scan::kHome && ctx == kChainDataEntry) return Exit(kExitHome, false);
+      if (s == scan::kEnd && ctx != Context::kPlain) return Exit(kExitEnd, false);
+      if (s == scan::kHome && ctx == Context::kDataEntry) return Exit(kExitHome, false);
       if (s == scan::kRight) {
         ++cursor_;
         if (st_.keyword_mode && cursor_ == st_.field_start + 1) return Exit(kExitRight, true);
@@ -154,12 +152,12 @@ class Editor {
   }
 
   // Backspace, or Left not taken as an exit: one column left.
-  int BackOne(int ctx) {
+  int BackOne(Context ctx) {
     if (cursor_ > st_.field_start) {
       --cursor_;
       return 0;
     }
-    if (ctx == kChainReport || ctx == kChainLineEditorExtra) return kExitBackOut;
+    if (ctx == Context::kReport || ctx == Context::kPrompt) return kExitBackOut;
     return 0;
   }
 
@@ -215,6 +213,7 @@ class Editor {
   CommonBlock& cb_;
   Console& con_;
   EditState& st_;
+  Context ctx_;
   int width_;
   int entry_fg_, entry_bg_;
   int text_fg_, text_bg_;
@@ -223,7 +222,7 @@ class Editor {
 
 }  // namespace
 
-int EditLine(Runtime& rt, EditState& st) { return Editor(rt, st).Run(); }
+int EditLine(Runtime& rt, Context ctx, EditState& st) { return Editor(rt, ctx, st).Run(); }
 
 std::string EditState::Value() const {
   auto is_filler = [&](size_t i) { return i < filler.size() && filler[i]; };
@@ -307,7 +306,7 @@ bool AnyKeywordInUse(const CommonBlock& cb, const std::vector<int>& rows) {
   return false;
 }
 
-CommandAnswer CommandInput(Runtime& rt, int mode, const std::vector<int>& rows,
+CommandAnswer CommandInput(Runtime& rt, Context ctx, int mode, const std::vector<int>& rows,
                            bool three_digits) {
   CommonBlock& cb = rt.cb;
   Console& con = rt.con;
@@ -320,7 +319,7 @@ CommandAnswer CommandInput(Runtime& rt, int mode, const std::vector<int>& rows,
   st.keyword_mode = true;
   con.Locate(cb.MessageRow, col);
   CommandAnswer a;
-  a.exit_code = EditLine(rt, st);
+  a.exit_code = EditLine(rt, ctx, st);
   a.text = st.text;
   con.Color(7, 0);
   switch (a.exit_code) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/context.h"
 #include "common/runtime.h"
 
 namespace orbit {
@@ -71,27 +72,12 @@ struct EditState {
   std::string Value() const;
 };
 
-// Holds ChainCode at a line-editor context (kChainLineEditorExtra, ...)
-// while a dialogue edits, and gives it its value back however the dialogue
-// is left.
-class ChainCodeScope {
- public:
-  ChainCodeScope(CommonBlock& cb, int16_t code) : cb_(cb), saved_(cb.ChainCode) {
-    cb_.ChainCode = code;
-  }
-  ~ChainCodeScope() { cb_.ChainCode = saved_; }
-  ChainCodeScope(const ChainCodeScope&) = delete;
-  ChainCodeScope& operator=(const ChainCodeScope&) = delete;
-
- private:
-  CommonBlock& cb_;
-  int16_t saved_;
-};
-
-// Edits the field and returns the exit code. `text` is padded with "_" to
-// the field's width first. Keys typed ahead are kept, unless ORBIT.INI says
-// [keys] type-ahead = discard.
-int EditLine(Runtime& rt, EditState& st);
+// Edits the field and returns the exit code; the context tells which keys
+// end the edit besides Enter, F1-F5, Alt+F4 and a full field (see
+// common/context.h). `text` is padded with "_" to the field's width first.
+// Keys typed ahead are kept, unless ORBIT.INI says [keys] type-ahead =
+// discard.
+int EditLine(Runtime& rt, Context ctx, EditState& st);
 
 // True when KeywordTable row `row` (1-80) is in use: its flag is "Y".
 bool KeywordInUse(const CommonBlock& cb, int row);
@@ -108,7 +94,7 @@ struct CommandAnswer {
   int match = 0;  // position in `rows` of the keyword matched, 0 when none
 };
 // Input column: the column of the first underscore of the prompt.
-CommandAnswer CommandInput(Runtime& rt, int mode, const std::vector<int>& rows,
+CommandAnswer CommandInput(Runtime& rt, Context ctx, int mode, const std::vector<int>& rows,
                            bool three_digits = false);
 
 // A value as a field shows it before it is edited: the places after its

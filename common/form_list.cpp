@@ -10,10 +10,10 @@
 
 namespace orbit {
 
-void ShowExistingForms(Runtime& rt, std::string_view access_name) {
+void ShowExistingForms(Runtime& rt, Context ctx, std::string_view access_name) {
   CommonBlock& cb = rt.cb;
   constexpr const char* kTitle = " LIST OF EXISTING NAMES ";
-  FramedScreen(rt, kTitle, 3, 26);
+  FramedScreen(rt, ctx, kTitle, 3, 26);
   std::string access(access_name.substr(0, 4));
   access.resize(4, ' ');
   int row = 6, slot = 0;
@@ -28,7 +28,7 @@ void ShowExistingForms(Runtime& rt, std::string_view access_name) {
       rt.con.Color(7, 0);
       PrintAt(rt, cb.MessageRow, cb.LeftMargin, "MORE FORMS FOLLOW");
       PressAnyKey(rt);
-      FramedScreen(rt, kTitle, 3, 26);
+      FramedScreen(rt, ctx, kTitle, 3, 26);
       row = 6;
     }
     std::string owner = rec.first_name.size() > 2 ? rec.first_name.substr(2) : "";

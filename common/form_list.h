@@ -11,12 +11,13 @@
 
 #include <string_view>
 
+#include "common/context.h"
 #include "common/runtime.h"
 
 namespace orbit {
 
 // Shows the list; the last screen stays shown. A FORM.ADM that cannot be
 // read shows an empty list.
-void ShowExistingForms(Runtime& rt, std::string_view access_name);
+void ShowExistingForms(Runtime& rt, Context ctx, std::string_view access_name);
 
 }  // namespace orbit

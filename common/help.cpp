@@ -100,7 +100,7 @@ class HelpDialogue {
     for (;;) {
       CommandPrompt(rt_, 0, kHelpKeywordRows);
       if (!AnyKeywordInUse(cb_, kHelpKeywordRows)) return;
-      CommandAnswer a = CommandInput(rt_, 0, kHelpKeywordRows);
+      CommandAnswer a = CommandInput(rt_, Context::kPrompt, 0, kHelpKeywordRows);
       if (a.exit_code == kExitF2 || a.exit_code == kExitF3 || a.match == 4) return;
       bool ok = true;
       if (a.exit_code == kExitAltF4) {
@@ -145,7 +145,7 @@ class HelpDialogue {
     con.Color(15, bg);
     PrintAt(rt_, cb_.MessageRow + 2, cb_.LeftMargin,
             " NOTE: ENTER  0.00.1  TO DISPLAY TABLE OF CONTENTS");
-    FieldAnswer st = PromptField(rt_, {.text = "ENTER SELECTION =>",
+    FieldAnswer st = PromptField(rt_, Context::kPrompt, {.text = "ENTER SELECTION =>",
                                        .width = KeyFieldLength(cb_),
                                        .at = {.bg = bg, .clear_before = false}});
     const int code = st.exit_code;
@@ -205,7 +205,6 @@ void ShowHelp(Runtime& rt, std::string_view identifier) {
   if (!HelpAvailable(cb)) return;
   const int width = KeyFieldLength(cb);
   if (identifier.empty() || static_cast<int>(identifier.size()) > width) return;
-  ChainCodeScope context(cb, kChainLineEditorExtra);
   HelpFile file(rt);
   if (!file.Open()) return;
   HelpDialogue(rt, file).Run(identifier);
@@ -214,7 +213,7 @@ void ShowHelp(Runtime& rt, std::string_view identifier) {
 
 void ShowHelpPage(Runtime& rt, std::string_view record) {
   CommonBlock& cb = rt.cb;
-  ClearScreenWithFrameMode(rt, kFrameNone);
+  ClearScreenWithFrameMode(rt, Context::kPrompt, kFrameNone);
   const int fields = cb.HelpFieldCount < kMaxHelpFields ? cb.HelpFieldCount : kMaxHelpFields;
   const int width = cb.ScreenWidth > 0 && cb.ScreenWidth <= Screen::kCols ? cb.ScreenWidth
                                                                            : Screen::kCols;
@@ -274,8 +273,7 @@ void EditUserNotes(Runtime& rt) {
                                     cb.RightMargin - cb.LeftMargin, cb.UserNotes(n));
     int code;
     {
-      ChainCodeScope context(cb, kChainLineEditorExtra);
-      code = EditLine(rt, st);
+      code = EditLine(rt, Context::kPrompt, st);
     }
     cb.UserNotes(n) = st.text;
     if (code == kExitBackOut) {

@@ -18,7 +18,7 @@ void PrintAt(Runtime& rt, int row, int col, std::string_view text) {
 
 uint8_t FirstCharOf(const std::string& s) { return s.empty() ? ' ' : static_cast<uint8_t>(s[0]); }
 
-void ClearScreenWithFrameMode(Runtime& rt, int mode) {
+void ClearScreenWithFrameMode(Runtime& rt, Context ctx, int mode) {
   CommonBlock& cb = rt.cb;
   Console& con = rt.con;
   int width = cb.ScreenWidth;
@@ -43,7 +43,7 @@ void ClearScreenWithFrameMode(Runtime& rt, int mode) {
   }
   for (int col : {1, width}) {
     for (int row = start_row; row <= cb.ScreenRows; ++row) {
-      if (row == cb.ScreenRows && cb.ScreenRows >= 24 && !(col == 1 && cb.ChainCode == kChainDesign))
+      if (row == cb.ScreenRows && cb.ScreenRows >= 24 && !(col == 1 && ctx == Context::kDesign))
         continue;
       con.Locate(row, col);
       con.PrintChar(row >= cb.MessageRow ? ' ' : FirstCharOf(cb.FrameVertical));
@@ -57,7 +57,9 @@ void ClearScreenWithFrameMode(Runtime& rt, int mode) {
   con.Locate(2, cb.LeftMargin);
 }
 
-void ClearScreenWithFrame(Runtime& rt) { ClearScreenWithFrameMode(rt, rt.cb.FrameMode); }
+void ClearScreenWithFrame(Runtime& rt, Context ctx) {
+  ClearScreenWithFrameMode(rt, ctx, rt.cb.FrameMode);
+}
 
 void ClearMessageArea(Runtime& rt) {
   CommonBlock& cb = rt.cb;

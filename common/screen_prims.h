@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/context.h"
 #include "common/runtime.h"
 
 namespace orbit {
@@ -13,8 +14,8 @@ namespace orbit {
 constexpr int kFrameDrawn = 0;  // the frame is drawn (HIGHLIGHT and LINES)
 constexpr int kFrameNone = 2;   // only the separator and the message-area edges
 
-void ClearScreenWithFrame(Runtime& rt);
-void ClearScreenWithFrameMode(Runtime& rt, int mode);
+void ClearScreenWithFrame(Runtime& rt, Context ctx);
+void ClearScreenWithFrameMode(Runtime& rt, Context ctx, int mode);
 void ClearMessageArea(Runtime& rt);
 void PressAnyKey(Runtime& rt);
 

@@ -50,19 +50,20 @@ std::string QuotedText(std::string_view text) {
 // Where the next consistency message goes; pages when the area is full.
 struct MessageList {
   Runtime& rt;
+  Context ctx;
   bool page_open = false;
   int row = 2;
 
   void Show(const std::string& text) {
     CommonBlock& cb = rt.cb;
     if (!page_open) {
-      ClearScreenWithFrame(rt);
+      ClearScreenWithFrame(rt, ctx);
       page_open = true;
       row = 2;
     } else if (row >= cb.MessageRow - 2) {
       rt.con.DiscardTypeahead();
       rt.con.WaitKey();
-      ClearScreenWithFrame(rt);
+      ClearScreenWithFrame(rt, ctx);
       row = 2;
     }
     rt.con.Locate(row, std::clamp<int>(cb.LeftMargin, 1, Screen::kCols));
@@ -297,10 +298,10 @@ void ComputeLengths(Runtime& rt) {
 
 // ---- checking and painting -----------------------------------------------
 
-bool ConsistencyCheck(Runtime& rt, RuleCheck rule_check) {
+bool ConsistencyCheck(Runtime& rt, Context ctx, RuleCheck rule_check) {
   CommonBlock& cb = rt.cb;
-  MessageList list{rt};
-  RuleMessages rules(rt, rule_check == RuleCheck::kCheck);
+  MessageList list{rt, ctx};
+  RuleMessages rules(rt, ctx, rule_check == RuleCheck::kCheck);
   bool shown = false;
   auto show = [&](const std::string& text) {
     list.Show(text);
@@ -310,7 +311,7 @@ bool ConsistencyCheck(Runtime& rt, RuleCheck rule_check) {
   const int total = EntriesInTable(cb);
   const long width = cb.ScreenWidth;
   for (int a = 1; a <= total; ++a) {
-    if (rule_check == RuleCheck::kCheck && CheckRule(rt, a, &rules) != kRuleOk) {
+    if (rule_check == RuleCheck::kCheck && CheckRule(rt, a, rules) != kRuleOk) {
       shown = true;
       list.page_open = false;  // the rule check used the screen itself
     }
@@ -359,11 +360,11 @@ bool ConsistencyCheck(Runtime& rt, RuleCheck rule_check) {
   return shown;
 }
 
-void PaintDefinition(Runtime& rt, PaintStyle style) {
+void PaintDefinition(Runtime& rt, Context ctx, PaintStyle style) {
   CommonBlock& cb = rt.cb;
   const bool report = style == PaintStyle::kReport;
-  if (report) ClearScreenWithFrameMode(rt, kFrameNone);
-  else ClearScreenWithFrame(rt);
+  if (report) ClearScreenWithFrameMode(rt, ctx, kFrameNone);
+  else ClearScreenWithFrame(rt, ctx);
   const int total = EntriesInTable(cb);
   for (int i = 1; i <= total; ++i) {
     if (cb.DerivedScreenFlag != 0 && cb.FieldTable(i, kVideoAttribute) == 3)

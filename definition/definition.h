@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/context.h"
 #include "common/runtime.h"
 
 namespace orbit {
@@ -113,13 +114,13 @@ void ComputeLengths(Runtime& rt);
 // any message was shown. Rule messages and attribute messages each start a
 // fresh page after the other kind.
 enum class RuleCheck { kSkip, kCheck };
-bool ConsistencyCheck(Runtime& rt, RuleCheck rules);
+bool ConsistencyCheck(Runtime& rt, Context ctx, RuleCheck rules);
 
 // Paints titles and entry areas of the definition on a cleared screen.
 // The report variant uses frame mode 2, drops the closing colon of titles
 // and writes no entry areas; a derived screen hides HIDDEN entries.
 enum class PaintStyle { kScreen, kReport };
-void PaintDefinition(Runtime& rt, PaintStyle style = PaintStyle::kScreen);
+void PaintDefinition(Runtime& rt, Context ctx, PaintStyle style = PaintStyle::kScreen);
 
 // ---- writing -----------------------------------------------------------
 

@@ -103,10 +103,10 @@ void DrawDoneHint(Runtime& rt) {
   rt.con.Color(7, 0);
 }
 
-void ShowFormWindow(Runtime& rt, const std::vector<std::string>& image, int row_offset,
+void ShowFormWindow(Runtime& rt, Context ctx, const std::vector<std::string>& image, int row_offset,
                     int column_offset, int pages) {
   const CommonBlock& cb = rt.cb;
-  ClearScreenWithFrame(rt);
+  ClearScreenWithFrame(rt, ctx);
   const int from = cb.LeftMargin + column_offset - 1;  // 1-based image column
   const int width = cb.RightMargin;
   for (int r = 1; r <= DesignRows(cb) && r <= Screen::kRows; ++r) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/context.h"
 #include "common/runtime.h"
 
 namespace orbit {
@@ -35,7 +36,7 @@ int WindowNumber(const CommonBlock& cb, int row_offset, int column_offset);
 // from image column LeftMargin + column_offset - 1 at column LeftMargin
 // (rows of blanks only are left alone); then the row ruler, the window map
 // and the separator hint.
-void ShowFormWindow(Runtime& rt, const std::vector<std::string>& image, int row_offset,
+void ShowFormWindow(Runtime& rt, Context ctx, const std::vector<std::string>& image, int row_offset,
                     int column_offset, int pages);
 
 // Column 1, rows 1 to MessageRow - 2, unless FrameMode is 2: "1".."9", "X"

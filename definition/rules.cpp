@@ -451,8 +451,8 @@ void RuleMessages::Place(int row) {
   rt_.con.Locate(row, cb.LeftMargin);
 }
 
-RuleMessages::RuleMessages(Runtime& rt)
-    : RuleMessages(rt, rt.cb.ChainCode == kChainDataEntry) {}
+RuleMessages::RuleMessages(Runtime& rt, Context ctx)
+    : RuleMessages(rt, ctx, ctx == Context::kDataEntry) {}
 
 void RuleMessages::Show(int outcome, int entry, int excess) {
   CommonBlock& cb = rt_.cb;
@@ -461,7 +461,7 @@ void RuleMessages::Show(int outcome, int entry, int excess) {
   const bool listing = listing_;
   if (outcome == kRuleBadEditSpec) {
     if (listing && !page_open_) {
-      ClearScreenWithFrame(rt_);
+      ClearScreenWithFrame(rt_, ctx_);
       page_open_ = true;
       row_ = 2;
     }
@@ -474,12 +474,12 @@ void RuleMessages::Show(int outcome, int entry, int excess) {
   int row = cb.MessageRow;
   if (listing) {
     if (!page_open_) {
-      ClearScreenWithFrame(rt_);
+      ClearScreenWithFrame(rt_, ctx_);
       page_open_ = true;
       row_ = 2;
     } else if (row_ > cb.ScreenRows - 1) {
       PressAnyKey(rt_);
-      ClearScreenWithFrame(rt_);
+      ClearScreenWithFrame(rt_, ctx_);
       row_ = 2;
     }
     row = row_;
@@ -498,23 +498,19 @@ void RuleMessages::Show(int outcome, int entry, int excess) {
   if (listing) row_ = row + 2;
 }
 
-int CheckAssignment(Runtime& rt, int entry, bool check_values, RuleMessages* messages,
+int CheckAssignment(Runtime& rt, int entry, bool check_values, RuleMessages& m,
                     AssignmentRule* assignment) {
-  RuleMessages own(rt);
-  RuleMessages& m = messages ? *messages : own;
   int excess = 0;
   const int outcome = CheckAssignmentText(rt.cb, entry, check_values, assignment, &excess);
   if (outcome != kRuleOk) m.Show(outcome, entry, excess);
   return outcome;
 }
 
-int CheckRule(Runtime& rt, int entry, RuleMessages* messages, AssignmentRule* assignment) {
+int CheckRule(Runtime& rt, int entry, RuleMessages& m, AssignmentRule* assignment) {
   CommonBlock& cb = rt.cb;
   if (assignment) *assignment = AssignmentRule{};
   if (!ValidEntry(entry)) return kRuleOk;
   if (cb.FieldTable(entry, kDataLength) <= 0 || cb.FieldRule(entry).empty()) return kRuleOk;
-  RuleMessages own(rt);
-  RuleMessages& m = messages ? *messages : own;
   switch (KindOfRule(cb.FieldRule(entry))) {
     case RuleKind::kValueList: {
       // A derived screen's value lists are its base's, checked when the
@@ -528,7 +524,7 @@ int CheckRule(Runtime& rt, int entry, RuleMessages* messages, AssignmentRule* as
     }
     case RuleKind::kAssignment:
       if (cb.DerivedScreenFlag == 1 && m.data_entry()) return kRuleOk;
-      return CheckAssignment(rt, entry, true, &m, assignment);
+      return CheckAssignment(rt, entry, true, m, assignment);
     default:
       return kRuleOk;
   }

@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/context.h"
 #include "common/runtime.h"
 
 namespace orbit {
@@ -200,12 +201,12 @@ int CheckAssignmentText(CommonBlock& cb, int entry, bool check_values,
 // Where the messages of one check go. In the data-entry check the messages
 // of a whole check are listed down a cleared screen (and a derived screen's
 // assignments are left to its completion); otherwise each goes to the
-// message row. Made with the runtime alone, the data-entry check is the one
-// of ChainCode kChainDataEntry.
+// message row. Made with a context alone, the data-entry check is the one
+// of Context::kDataEntry; `ctx` is also the context of the listing's frame.
 class RuleMessages {
  public:
-  explicit RuleMessages(Runtime& rt);
-  RuleMessages(Runtime& rt, bool data_entry) : rt_(rt), listing_(data_entry) {}
+  RuleMessages(Runtime& rt, Context ctx);
+  RuleMessages(Runtime& rt, Context ctx, bool listing) : rt_(rt), ctx_(ctx), listing_(listing) {}
   void Show(int outcome, int entry, int excess = 0);
   bool shown() const { return shown_; }
   bool data_entry() const { return listing_; }
@@ -215,6 +216,7 @@ class RuleMessages {
  private:
   void Place(int row);
   Runtime& rt_;
+  Context ctx_;
   bool listing_;
   bool shown_ = false;
   bool page_open_ = false;
@@ -228,13 +230,12 @@ class RuleMessages {
 // message of a fault through `messages` (one of its own when null) and
 // leaves the parsed assignment in *assignment when given. Returns the
 // outcome.
-int CheckRule(Runtime& rt, int entry, RuleMessages* messages = nullptr,
+int CheckRule(Runtime& rt, int entry, RuleMessages& messages,
               AssignmentRule* assignment = nullptr);
 
 // The assignment check of entry's rule with its messages; `check_values`
 // as for CheckAssignmentText. Used by the derived-screen completion.
-int CheckAssignment(Runtime& rt, int entry, bool check_values,
-                    RuleMessages* messages = nullptr,
+int CheckAssignment(Runtime& rt, int entry, bool check_values, RuleMessages& messages,
                     AssignmentRule* assignment = nullptr);
 
 }  // namespace orbit

@@ -50,14 +50,12 @@ constexpr char kArrowDown = 25;
 const std::string kEnterSymbol = {static_cast<char>(17), static_cast<char>(196),
                                   static_cast<char>(217)};
 
-std::string Upper(const CommonBlock& cb, std::string_view s) { return UpperCased(cb, s); }
-
 // Edits a name field; a name that fills the field is confirmed with Enter
 // like a shorter one, so that the keys after it are not taken for the
 // next prompt.
 int EditName(Runtime& rt, EditState& ed) {
   for (;;) {
-    const int code = EditLine(rt, ed);
+    const int code = EditLine(rt, Context::kDataEntry, ed);
     if (code != kExitFull) return code;
     ed.col = ed.field_end;
   }
@@ -113,7 +111,7 @@ void Panmain::RedrawHomeScreen() {
     static_cast<DefinitionWork&>(cb_) = st_.home.definition;
     static_cast<DataFileWork&>(cb_) = st_.home.data;
   }
-  PaintDefinition(rt_);
+  PaintDefinition(rt_, Context::kDataEntry);
   if (st_.have_file) {
     static_cast<DefinitionWork&>(cb_) = lookup_definition;
     static_cast<DataFileWork&>(cb_) = lookup_data;
@@ -134,7 +132,7 @@ int Panmain::AskFile(FileChoice& choice, bool home) {
   auto help = [&](std::string_view id) {
     if (!HelpAvailable(cb_)) return;
     ShowHelp(rt_, id);
-    if (home) ClearScreenWithFrame(rt_);
+    if (home) ClearScreenWithFrame(rt_, Context::kDataEntry);
     else RedrawHomeScreen();
   };
   for (;;) {
@@ -180,7 +178,7 @@ int Panmain::AskFile(FileChoice& choice, bool home) {
         from_list = true;
       }
     }
-    const std::string upper = Upper(cb_, name);
+    const std::string upper = UpperCased(cb_, name);
     if (upper == "HELPUSER" || upper == "PROCUSER") {
       choice.screen = cb_.AdminDrive + upper + ".SCR";
       choice.field.clear();
@@ -406,8 +404,7 @@ int Panmain::LookupMenu() {
     // Context 6 makes F7-F10 and Alt with a digit answers of the field.
     CommandAnswer a;
     {
-      ChainCodeScope context(cb_, kChainReport);
-      a = CommandInput(rt_, 0, kMenuRows);
+      a = CommandInput(rt_, Context::kReport, 0, kMenuRows);
     }
     switch (a.exit_code) {
       case kExitF1: continue;
@@ -503,7 +500,7 @@ void Panmain::FindInLookup() {
   PrintAt(rt_, cb_.MessageRow, field, std::string(static_cast<size_t>(width), '_'));
   EditState ed = EditState::Field(cb_.MessageRow, field, width);
   rt_.con.Locate(cb_.MessageRow, field);
-  const int code = EditLine(rt_, ed);
+  const int code = EditLine(rt_, Context::kDataEntry, ed);
   rt_.con.Color(7, 0);
   // The field may reach past the columns the next prompt clears.
   PrintAt(rt_, cb_.MessageRow, col, std::string(static_cast<size_t>(field + width - col), ' '));

@@ -167,7 +167,7 @@ void Panmain::EnsureHomeFile() {
     PaintHome();
     return;
   }
-  ClearScreenWithFrame(rt_);
+  ClearScreenWithFrame(rt_, Context::kDataEntry);
   for (;;) {
     FileChoice choice;
     if (AskFile(choice, true) != kGoOn) {
@@ -260,7 +260,7 @@ int SortFieldByName(CommonBlock& cb, const std::string& name) {
 }
 
 void Panmain::PaintHome() {
-  PaintDefinition(rt_);
+  PaintDefinition(rt_, Context::kDataEntry);
   DrawEntryStatusLine(rt_);
 }
 

@@ -27,7 +27,7 @@ bool ChosenForOutput(const CommonBlock& cb, int f) {
 }  // namespace
 
 void Panmain::ShowFieldNumbers() {
-  PaintDefinition(rt_);
+  PaintDefinition(rt_, Context::kDataEntry);
   DrawEntryStatusLine(rt_);
   for (int f = 1; f <= cb_.FieldTotal; ++f) {
     if (!UsableQueryField(cb_, f)) continue;
@@ -54,7 +54,7 @@ int Panmain::QueryEntry() {
     PrintAt(rt_, row, field, ShownWithFiller(typed, kQueryFieldWidth));
     EditState ed = EditState::Field(row, field, kQueryFieldWidth, typed.substr(0, kQueryFieldWidth));
     rt_.con.Locate(row, field);
-    const int code = EditLine(rt_, ed);
+    const int code = EditLine(rt_, Context::kDataEntry, ed);
     rt_.con.Color(7, 0);
     if (code == kExitF1) {
       ClearQuery(cb_);

@@ -128,7 +128,7 @@ int Panmain::SortSetup() {
       EditState ed = EditState::Field(row, f1, 2, text);
       PrintAt(rt_, row, f1, ed.text);
       rt_.con.Locate(row, f1);
-      int code = EditLine(rt_, ed);
+      int code = EditLine(rt_, Context::kDataEntry, ed);
       auto keys = [&](int c) -> int {
         if (c == kExitF1) {
           finish();
@@ -160,7 +160,7 @@ int Panmain::SortSetup() {
       EditState ld = EditState::Field(row, f2, 2, text);
       PrintAt(rt_, row, f2, ld.text);
       rt_.con.Locate(row, f2);
-      code = EditLine(rt_, ld);
+      code = EditLine(rt_, Context::kDataEntry, ld);
       if (int k = keys(code)) return k < 0 ? 0 : k;
       const int length = AnswerNumber(ld.text);
       if (length < 1 || start + length - 1 > len) {
@@ -210,7 +210,7 @@ int Panmain::SortSetup() {
   for (;;) {
     draw_status();
     CommandPrompt(rt_, 1, kSortRows);
-    CommandAnswer a = CommandInput(rt_, 1, kSortRows);
+    CommandAnswer a = CommandInput(rt_, Context::kDataEntry, 1, kSortRows);
     rt_.con.Color(7, 0);
     switch (a.exit_code) {
       case kExitF1: clear_all(); continue;

@@ -182,7 +182,8 @@ class FormItemEditor {
 
   void DrawWindow() {
     st_.Image = BuildFormImage(cb_, Pages());
-    ShowFormWindow(rt_, st_.Image, cb_.WindowRowOffset, cb_.WindowColumnOffset, Pages());
+    ShowFormWindow(rt_, Context::kDesign, st_.Image, cb_.WindowRowOffset, cb_.WindowColumnOffset,
+                   Pages());
     st_.ListShown = false;
     st_.MarkerRow = 0;
   }
@@ -388,8 +389,9 @@ class FormItemEditor {
       prompt.at.clear_before = false;
       if (IsMonochrome(cb_)) prompt.at.fg = 0, prompt.at.bg = 7;
       else prompt.at.fg = 15, prompt.at.bg = 2;
-      cb_.ChainCode = kChainLineEditorExtra;
-      const FieldAnswer a = PromptField(rt_, prompt);
+      const FieldAnswer a = PromptField(rt_, Context::kPrompt, prompt);
+      // What LAYFORM hands on once an item has been edited: the designers'
+      // ChainCode, which the program it chains (DESIGN, LAYSUB) takes.
       cb_.ChainCode = kChainDesign;
       con_.Color(7, 0);
       switch (a.exit_code) {
@@ -566,7 +568,7 @@ class FormItemEditor {
     YesNoQuestion q;
     q.text = "DO YOU WANT TO SAVE/COPY THE UPDATED FORM ? (Y/N)";
     q.help_id = "1.05";
-    q.redraw = [this] { ClearScreenWithFrame(rt_); };
+    q.redraw = [this] { ClearScreenWithFrame(rt_, Context::kDesign); };
     switch (AskYesNo(rt_, q)) {
       case YesNo::kF1: return Step::kEdit;
       case YesNo::kF3: return Step::kAbort;
@@ -597,7 +599,7 @@ class FormItemEditor {
     return cb_.ApplicationAccessName.empty() ? cb_.AccessName : cb_.ApplicationAccessName;
   }
 
-  void ListExistingForms() { ShowExistingForms(rt_, AccessNameOfApplication()); }
+  void ListExistingForms() { ShowExistingForms(rt_, Context::kDesign, AccessNameOfApplication()); }
 
   void NameHint() {
     con_.Color(0, 7);
@@ -630,7 +632,7 @@ class FormItemEditor {
       if (k.code == kKeyF4) {
         if (HelpAvailable(cb_)) {
           ShowHelp(rt_, "1.05");
-          ClearScreenWithFrame(rt_);
+          ClearScreenWithFrame(rt_, Context::kDesign);
         }
         return *step = Step::kName, 0;
       }
@@ -673,7 +675,7 @@ class FormItemEditor {
       prompt.at.clear_before = false;
       prompt.at.fg = 15;
       prompt.at.bg = bg;
-      const FieldAnswer a = PromptField(rt_, prompt);
+      const FieldAnswer a = PromptField(rt_, Context::kDesign, prompt);
       NameHintBar();
       switch (a.exit_code) {
         case kExitF1: return Step::kEdit;
@@ -681,7 +683,7 @@ class FormItemEditor {
         case kExitF4:
           if (!HelpAvailable(cb_)) break;
           ShowHelp(rt_, "1.05");
-          ClearScreenWithFrame(rt_);
+          ClearScreenWithFrame(rt_, Context::kDesign);
           continue;
         default: break;
       }

@@ -49,9 +49,10 @@ void FuzzScreenFile(std::string_view input) {
       if (LoadScreen(w.rt, ScreenLoadFor(chain)) <= 0) continue;
       NumberKeysAndOffsets(cb);
       ComputeLengths(w.rt);
-      PaintDefinition(w.rt, PaintStyle::kScreen);
-      PaintDefinition(w.rt, PaintStyle::kReport);
-      ConsistencyCheck(w.rt, chain == kChainDataEntry ? RuleCheck::kCheck : RuleCheck::kSkip);
+      PaintDefinition(w.rt, ContextOf(chain), PaintStyle::kScreen);
+      PaintDefinition(w.rt, ContextOf(chain), PaintStyle::kReport);
+      ConsistencyCheck(w.rt, ContextOf(chain),
+                       chain == kChainDataEntry ? RuleCheck::kCheck : RuleCheck::kSkip);
     } catch (const KeysExhausted&) {
       continue;  // a message waited longer than the keys last
     }

@@ -41,10 +41,10 @@ int ReadScreenFileEntries(Runtime& rt, std::string_view name, int channel, int m
   return err;
 }
 
-bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
+bool MatchWithBase(Runtime& rt, Context ctx, std::vector<AssignmentRule>* assignments) {
   CommonBlock& cb = rt.cb;
   const int n = std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
-  const bool full = cb.ChainCode == kChainDataEntry;
+  const bool full = ctx == Context::kDataEntry;
   assignments->assign(static_cast<size_t>(n) + 1, AssignmentRule{});
   std::vector<bool> matched(static_cast<size_t>(n) + 1, false);
   for (int i = 1; i <= n; ++i) {
@@ -54,7 +54,7 @@ bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
   bool order_differs = false;
   bool succeeded = true;
   long q = 1;
-  RuleMessages messages(rt);
+  RuleMessages messages(rt, ctx);
 
   std::vector<ScreenFileEntry> base;
   const int error = ReadScreenFileEntries(rt, cb.BaseScreenFileName, kBaseChannel,
@@ -114,7 +114,7 @@ bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
     for (int k = kAccessMode; k <= kReserved17; ++k) cb.FieldTable(i, k) = m.Attribute(k);
     switch (KindOfRule(m.text[2])) {
       case RuleKind::kAssignment:
-        CheckAssignment(rt, i, false, &messages, &(*assignments)[static_cast<size_t>(i)]);
+        CheckAssignment(rt, i, false, messages, &(*assignments)[static_cast<size_t>(i)]);
         break;
       case RuleKind::kComputation:
       case RuleKind::kLookup:
@@ -153,7 +153,7 @@ bool MatchWithBase(Runtime& rt, std::vector<AssignmentRule>* assignments) {
         rule = "TALLY 0";
       } else if (rule == "TALLY 0") {
         rule = kDefaultAssignment;
-        CheckAssignment(rt, i, false, &messages, &(*assignments)[static_cast<size_t>(i)]);
+        CheckAssignment(rt, i, false, messages, &(*assignments)[static_cast<size_t>(i)]);
       }
     }
   }

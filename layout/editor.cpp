@@ -165,7 +165,7 @@ void Laysub::Paint() {
   }
   const bool counted = st_.scratch;
   UncountScratch();
-  PaintDefinition(rt_);
+  PaintDefinition(rt_, ctx_);
   if (counted) CountScratch();
 }
 
@@ -177,7 +177,7 @@ void Laysub::BuildImage() {
 }
 
 void Laysub::ShowWindow() {
-  ShowFormWindow(rt_, st_.form_image, cb_.WindowRowOffset, cb_.WindowColumnOffset, Pages());
+  ShowFormWindow(rt_, ctx_, st_.form_image, cb_.WindowRowOffset, cb_.WindowColumnOffset, Pages());
 }
 
 void Laysub::DrawRuler() { DrawRowRuler(rt_, Form() ? cb_.WindowColumnOffset : 1); }
@@ -289,7 +289,7 @@ void Laysub::Run() {
   }
   st_.lookup = LaysubState::Lookup::kNone;
   if (n > 0) Paint();
-  else if (!(cb_.DesignKind == kDesignScreenKept && !LookupLoaded())) ClearScreenWithFrame(rt_);
+  else if (!(cb_.DesignKind == kDesignScreenKept && !LookupLoaded())) ClearScreenWithFrame(rt_, ctx_);
   con_.Color(7, 0);
   con_.Locate(cb_.MessageRow, cb_.DesignLeftColumn);
   con_.PrintRepeat(' ', std::max(0, cb_.ScreenWidth - cb_.DesignLeftColumn + 1));
@@ -521,7 +521,7 @@ Resume Laysub::PullPush(bool pull) {
     con_.Color(7, 0);
     EditState es = EditState::Field(r, field, width);
     con_.Locate(r, field);
-    const int code = EditLine(rt_, es);
+    const int code = EditLine(rt_, ctx_, es);
     if (code == kExitEnd) {
       Finish();
       return Resume::kLastRow;
@@ -674,7 +674,7 @@ void Laysub::CompleteDerivedScreen() {
       for (int k = kAccessMode; k <= kReserved17; ++k) cb_.FieldTable(i, k) = 0;
     }
   }
-  const bool matched = MatchWithBase(rt_, &st_.assignments);
+  const bool matched = MatchWithBase(rt_, ctx_, &st_.assignments);
   Paint();
   if (!matched) return;
   switch (Ask("INSPECT THE SCREEN - IS IT O.K. ? (Y/N) ", "1.02.4")) {
@@ -691,7 +691,7 @@ void Laysub::ChainTo(const char* program) { ChainAskingForDiskette(rt_, program)
 void LaysubMain(Runtime& rt, const PrologueResult& pro) {
   // Nothing to edit on the restart path: back to the design program.
   if (pro.restart) ChainAskingForDiskette(rt, "DESIGN");
-  Laysub editor(rt);
+  Laysub editor(rt, ContextOf(pro.chain_code));
   editor.Run();
 }
 

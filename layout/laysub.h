@@ -52,7 +52,9 @@ enum class Resume {
 
 class Laysub {
  public:
-  explicit Laysub(Runtime& rt) : rt_(rt), cb_(rt.cb), con_(rt.con) {}
+  // `ctx`: the context DESIGN handed on (the data-entry context of its
+  // full checks and matches, ChainCode 0).
+  Laysub(Runtime& rt, Context ctx) : rt_(rt), cb_(rt.cb), con_(rt.con), ctx_(ctx) {}
   [[noreturn]] void Run();
 
  private:
@@ -160,6 +162,7 @@ class Laysub {
   Runtime& rt_;
   CommonBlock& cb_;
   Console& con_;
+  const Context ctx_;
   LaysubState st_;
 };
 

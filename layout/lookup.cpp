@@ -32,7 +32,7 @@ std::string TwoDigits(int n) {
 
 // Shows the page of files from `start`; returns the row of " E. END".
 int Laysub::ShowLookupPage(int start) {
-  ClearScreenWithFrame(rt_);
+  ClearScreenWithFrame(rt_, ctx_);
   con_.Color(9, 0);
   PrintAt(rt_, 3, 25, "LIST OF FILES IN THIS APPLICATION");
   con_.Color(7, 0);
@@ -65,12 +65,8 @@ void Laysub::LookupCommand() {
     PrintAt(rt_, prompt_row, cb_.LeftMargin + 3, "ENTER YOUR CHOICE =>__");
     EditState es = EditState::Field(prompt_row, cb_.LeftMargin + 23, count > 9 ? 2 : 1);
     con_.Locate(es.row, es.col);
-    // The answer is read as the help prompt reads its lines; the program's
-    // own context comes back afterwards.
-    const int16_t context = cb_.ChainCode;
-    cb_.ChainCode = kChainLineEditorExtra;
-    const int code = EditLine(rt_, es);
-    cb_.ChainCode = context;
+    // The answer is read as the help prompt reads its lines.
+    const int code = EditLine(rt_, Context::kPrompt, es);
     con_.Color(7, 0);
     if (code == kExitF4 && HelpAvailable(cb_)) {
       ShowHelp(rt_, "1.02.4");

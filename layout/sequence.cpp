@@ -72,7 +72,7 @@ Laysub::SequenceEnd Laysub::FieldSequenceStep() {
   SequenceSeparator("FIELD SEQUENCE");
   for (;;) {
     CommandPrompt(rt_, 0, kOrderKeywords);
-    const CommandAnswer a = CommandInput(rt_, 0, kOrderKeywords);
+    const CommandAnswer a = CommandInput(rt_, ctx_, 0, kOrderKeywords);
     if (a.exit_code == kExitF4 && HelpAvailable(cb_)) {
       ShowHelp(rt_, "1.03");
       Paint();
@@ -140,7 +140,7 @@ Laysub::SequenceEnd Laysub::UserDefinedOrder() {
     SequenceSeparator("USER_DEFINED FIELD SEQUENCE ( NON_HIGHLIGHTED NUMBERS )");
     if (!AnyKeywordInUse(cb_, kChoiceKeywords)) return complete(0);
     CommandPrompt(rt_, 1, kChoiceKeywords);
-    const CommandAnswer a = CommandInput(rt_, 1, kChoiceKeywords);
+    const CommandAnswer a = CommandInput(rt_, ctx_, 1, kChoiceKeywords);
     // A field number is told apart before any keyword is looked at.
     if (const int k = NumberAnswer(a.text); k > 0 && a.exit_code != kExitF1 &&
                                             a.exit_code != kExitF2 && a.exit_code != kExitF3) {
@@ -186,7 +186,7 @@ bool Laysub::CancelMode(std::vector<int>& chosen) {
       return true;
     }
     CommandPrompt(rt_, 1, kCancelKeywords);
-    const CommandAnswer a = CommandInput(rt_, 1, kCancelKeywords);
+    const CommandAnswer a = CommandInput(rt_, ctx_, 1, kCancelKeywords);
     if (const int p = NumberAnswer(a.text); p > 0 && a.exit_code != kExitF1 &&
                                             a.exit_code != kExitF2 && a.exit_code != kExitF3) {
       if (p <= static_cast<int>(chosen.size()) && chosen[static_cast<size_t>(p - 1)] != 0) {

@@ -88,7 +88,7 @@ int AskAccessName(Runtime& rt, std::string& working, bool rename_mode) {
     while (!restart && !accepted) {
       es.hidden = true;
       con.Locate(es.row, es.col);
-      int code = EditLine(rt, es);
+      int code = EditLine(rt, Context::kPlain, es);
       switch (code) {
         case kExitF1:
         case kExitF2:

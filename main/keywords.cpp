@@ -367,7 +367,8 @@ void KeywordEditor::Run() {
 // ---- keyword menu ----
 
 void KeywordEditor::DrawMenu() {
-  FramedScreen(rt_, user_list_ ? "KEYWORD MENU FOR " + AccessName() : " KEYWORD MENU ", 3, 33);
+  FramedScreen(rt_, Context::kPlain,
+               user_list_ ? "KEYWORD MENU FOR " + AccessName() : " KEYWORD MENU ", 3, 33);
   con_.Color(15, IsMonochrome(cb_) ? 0 : 4);
   con_.Locate(kMenuBoxRow, kMenuBoxColumn);
   con_.PrintChar(218);
@@ -515,7 +516,7 @@ void KeywordEditor::DrawInputRow(int n) {
 }
 
 void KeywordEditor::DrawList() {
-  FramedScreen(rt_, " KEYWORD LIST ", 3, 30);
+  FramedScreen(rt_, Context::kPlain, " KEYWORD LIST ", 3, 30);
   con_.Color(15, 0);
   PrintAt(rt_, 6, 3, "SEQ");
   PrintAt(rt_, 6, 9, "SYMBOL");
@@ -587,8 +588,7 @@ int KeywordEditor::EditField(int n, int field, std::string& text) {
   EditState es = EditState::Field(kInputRow, c.col, c.width,
                                   TrailingAsUnderscores(Fit(start, static_cast<size_t>(c.width))));
   con_.Locate(kInputRow, c.col);
-  cb_.ChainCode = kChainLineEditorExtra;
-  int exit_code = EditLine(rt_, es);
+  int exit_code = EditLine(rt_, Context::kPrompt, es);
   text = es.text;
   return exit_code;
 }
@@ -769,8 +769,7 @@ std::string KeywordEditor::PrintText() const {
 bool KeywordEditor::PrintList() {
   for (;;) {
     int id = cb_.PrinterId >= 1 && cb_.PrinterId <= 3 ? cb_.PrinterId : 1;
-    cb_.ChainCode = kChainLineEditorExtra;
-    FieldAnswer es = PromptField(rt_, {.text = "ENTER PRINTER ID.(1-3) =>",
+    FieldAnswer es = PromptField(rt_, Context::kPrompt, {.text = "ENTER PRINTER ID.(1-3) =>",
                                        .width = 1,
                                        .initial = std::to_string(id)});
     int ex = es.exit_code;
@@ -800,7 +799,7 @@ bool KeywordEditor::PrintList() {
 
 void KeywordEditor::Completion() {
   auto draw = [this] {
-    ClearScreenWithFrame(rt_);
+    ClearScreenWithFrame(rt_, Context::kPlain);
     con_.Color(15, 0);
     PrintAt(rt_, 12, 25, "KEYWORD LIST COMPLETED");
     if (user_list_) PrintAt(rt_, 13, 25, " FOR ACCESS NAME=" + AccessName());

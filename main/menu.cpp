@@ -108,7 +108,7 @@ class MainMenuRun {
   }
 
   void DrawScreen() {
-    FramedScreen(rt_, "MAIN MENU", 3, 35);
+    FramedScreen(rt_, Context::kPlain, "MAIN MENU", 3, 35);
     con_.Color(15, IsMonochrome(cb_) ? 0 : 1);
     std::vector<std::string> entries;
     int col, width;
@@ -287,7 +287,7 @@ void MainMenu(Runtime& rt, Orbit1State& st) {
 
 void EndOfSession(Runtime& rt, int status) {
   CommonBlock& cb = rt.cb;
-  ClearScreenWithFrame(rt);
+  ClearScreenWithFrame(rt, Context::kPlain);
   rt.files.CloseAll();
   PrintAt(rt, 12, 30, "SESSION COMPLETED");
   rt.con.Locate(cb.MessageRow, cb.LeftMargin);
@@ -302,7 +302,7 @@ void EndOfSession(Runtime& rt, int status) {
 
 void ShowFunctionKeyScreen(Runtime& rt) {
   Console& con = rt.con;
-  FramedScreen(rt, " FUNCTION KEYS (for information only)", 3, 21);
+  FramedScreen(rt, Context::kPlain, " FUNCTION KEYS (for information only)", 3, 21);
   con.HideCursor();
   con.Color(15, 0);
   PrintAt(rt, 5, 21, "F1 - RESTART CURRENT FUNCTION STEP");

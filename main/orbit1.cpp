@@ -213,7 +213,7 @@ void Orbit1Startup(Runtime& rt, Orbit1State& st) {
   rt.con.Color(7, 0);
   rt.con.SetBorder(1);
   rt.con.SetMonochrome(st.params.DisplayType.compare(0, 4, "MONO") == 0);
-  ClearScreenWithFrame(rt);
+  ClearScreenWithFrame(rt, Context::kPlain);
   if (WelcomeWanted(rt.settings, cb)) {
     ShowWelcomeScreen(rt);
     rt.con.Pause(200);

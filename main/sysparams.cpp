@@ -260,7 +260,7 @@ void ParametersPanel::ShowLine(int n) {
 
 void ParametersPanel::ShowPanel() {
   background_ = IsMonochrome(cb_) ? 0 : 4;
-  FramedScreen(rt_, " SYSTEM PARAMETERS ", 2, 29);
+  FramedScreen(rt_, Context::kPlain, " SYSTEM PARAMETERS ", 2, 29);
   con_.Color(15, Background());
   std::string blank(static_cast<size_t>(kBarEnd - kBarStart + 1), ' ');
   PrintAt(rt_, kFirstRow - 1, kBarStart, blank);
@@ -444,8 +444,10 @@ Next ParametersPanel::DeleteQuestion() {
 
 Next ParametersPanel::NewPassword() {
   for (;;) {
-    FieldAnswer es = PromptField(
-        rt_, {.text = "ENTER NEW SYSTEM PASSWORD  (####)=>", .width = 4, .hidden = true});
+    FieldAnswer es = PromptField(rt_, Context::kPlain,
+                                 {.text = "ENTER NEW SYSTEM PASSWORD  (####)=>",
+                                  .width = 4,
+                                  .hidden = true});
     const int col = es.field_col;
     int ex = es.exit_code;
     if (ex == kExitF2 || ex == kExitF3) return kSave;
@@ -503,7 +505,8 @@ Next ParametersPanel::HandleLine(int n) {
       prompt = std::string("ENTER") + (n == 12 ? " CURRENT " : " NEW ") + Label(n).substr(0, 46) +
                " =>";
     }
-    FieldAnswer es = PromptField(rt_, {.text = prompt, .width = width, .hidden = hidden});
+    FieldAnswer es =
+        PromptField(rt_, Context::kPlain, {.text = prompt, .width = width, .hidden = hidden});
     int ex = es.exit_code;
     if (ex == kExitF4) {
       if (HelpAvailable(cb_)) {
@@ -582,7 +585,7 @@ void ParametersPanel::Run() {
     PrintAt(rt_, kOptionRow, 3, "OPTION =>__ ");
     EditState es = EditState::Field(kOptionRow, 12, 2);
     con_.Locate(kOptionRow, 12);
-    int ex = EditLine(rt_, es);
+    int ex = EditLine(rt_, Context::kPlain, es);
     if (ex == kExitF2 || ex == kExitF3) break;
     if (ex == kExitF4) {
       if (HelpAvailable(cb_)) {

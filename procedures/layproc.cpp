@@ -323,7 +323,7 @@ class ProcedureDesigner {
   }
 
   void DrawScreen() {
-    ClearScreenWithFrame(rt_);
+    ClearScreenWithFrame(rt_, Context::kDesign);
     Bar(1);
     PrintAt(rt_, 1, 10, "LIST OF SCREEN/VIEWS IN THIS APPLICATION.  PROCEDURE=" + WithoutExtension(st_.file));
     con_.Color(9, 0);
@@ -376,8 +376,7 @@ class ProcedureDesigner {
       }
       draw_menu = true;
       const CommandAnswer a = [&] {
-        const ChainCodeScope scope(cb_, kChainLineEditorExtra);
-        return CommandInput(rt_, 0, kCommandRows);
+        return CommandInput(rt_, Context::kPrompt, 0, kCommandRows);
       }();
       switch (a.exit_code) {
         case kExitAltF4: EditUserNotes(rt_); continue;
@@ -525,9 +524,7 @@ class ProcedureDesigner {
       con_.Color(15, 0);
       EditState es = EditState::Field(EntryRow(), f.col, f.width, Underscored(text));
       con_.Locate(es.row, es.col);
-      cb_.ChainCode = kChainLineEditorExtra;
-      const int exit = EditLine(rt_, es);
-      cb_.ChainCode = kChainDesign;
+      const int exit = EditLine(rt_, Context::kPrompt, es);
       con_.Color(7, 0);
       std::string typed = UpperCased(cb_, Blanked(es.text));
       if (k == kView || k == kTable) typed = WithDrive(typed, text);
@@ -659,8 +656,7 @@ class ProcedureDesigner {
       for (size_t i = end == std::string::npos ? 0 : end + 1; i < shown.size(); ++i) shown[i] = '_';
       p.initial = shown;
       const FieldAnswer a = [&] {
-        const ChainCodeScope scope(cb_, kChainLineEditorExtra);
-        return PromptField(rt_, p);
+        return PromptField(rt_, Context::kPrompt, p);
       }();
       Bar(cb_.MessageRow - 1);
       con_.Color(7, 0);

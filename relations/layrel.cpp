@@ -93,6 +93,9 @@ struct LayrelState {
   std::string file;       // the relation file's stored name, "C:NAME.CTR"
   bool display_only = false;
   bool first_display = true;
+  // The context DESIGN handed on in ChainCode (that of its full checks,
+  // ChainCode 0); the frame and the prompts' keys follow it.
+  Context context = Context::kDesign;
 };
 
 // A cell of the cursor: line and column index into kColumns (1..N A
@@ -253,7 +256,7 @@ class RelationDesigner {
   }
 
   void DrawFrame() {
-    ClearScreenWithFrame(rt_);
+    ClearScreenWithFrame(rt_, st_.context);
     Bar(1);
     PrintAt(rt_, 1, 10, "LIST OF FILES IN THIS APPLICATION.  RELATION FILE=" +
                             WithoutExtension(st_.file));
@@ -339,7 +342,7 @@ class RelationDesigner {
     YesNoQuestion q;
     q.text = "DO YOU WANT TO ABORT CURRENT DESIGN ? (Y/N)";
     q.help_id = "0.03.9";
-    q.redraw = [&] { ClearScreenWithFrame(rt_); };
+    q.redraw = [&] { ClearScreenWithFrame(rt_, st_.context); };
     if (AskYesNo(rt_, q) == YesNo::kYes) Exit();
   }
 
@@ -489,8 +492,7 @@ class RelationDesigner {
       EditState es = EditState::Field(11 + c.line, Column(c.slot), static_cast<int>(text.size()), text);
       con_.Locate(es.row, es.col);
       const int exit = [&] {
-        const ChainCodeScope scope(cb_, kChainLineEditorExtra);
-        return EditLine(rt_, es);
+        return EditLine(rt_, Context::kPrompt, es);
       }();
       con_.Color(7, 0);
       switch (exit) {
@@ -693,6 +695,7 @@ void LayrelMain(Runtime& rt, const PrologueResult& pro) {
   const std::string& control = cb.ControlFileName;
   st.file = (control.size() >= 4 ? control.substr(0, control.size() - 4) : control) + ".CTR";
   st.display_only = cb.DesignStatus > 0;
+  st.context = ContextOf(pro.chain_code);
   // The staged file of a save whose session ended before DESIGN took it.
   const std::string staged = StoredFileName(cb, StagedFileName(st.file));
   if (rt.files.Exists(staged)) rt.files.Kill(staged);

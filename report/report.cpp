@@ -682,7 +682,7 @@ class ReportViewer {
 
   void Show() {
     Console& con = rt_.con;
-    ClearScreenWithFrame(rt_);
+    ClearScreenWithFrame(rt_, Context::kReport);
     const std::vector<ScreenRow> rows = ScreenRows(cb_, pages_[static_cast<size_t>(page_)], symbols_);
     const int last = std::min<int>(cb_.MessageRow - 2, Screen::kRows);
     const size_t width = static_cast<size_t>(Width());

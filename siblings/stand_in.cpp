@@ -63,7 +63,7 @@ void StandInMain(Runtime& rt, const PrologueResult& pro, const std::string& name
                  bool built_later) {
   CommonBlock& cb = rt.cb;
   const int16_t handed_code = cb.ChainCode;
-  ClearScreenWithFrame(rt);
+  ClearScreenWithFrame(rt, ContextOf(handed_code));
   rt.con.Color(15, 0);
   PrintAt(rt, 2, 41 - static_cast<int>(kNotInstalled.size()) / 2, kNotInstalled);
   rt.con.Color(9, 0);

@@ -48,9 +48,8 @@ int BuildDerivedScreen(const fs::path& source, const fs::path& target_dir, std::
   cb.ControlFileName = base_control;
   cb.IndexFileName = base_index;
   cb.BaseScreenFileName = base + ".SCR";
-  cb.ChainCode = kChainDataEntry;
   std::vector<AssignmentRule> assignments;
-  if (!MatchWithBase(s.rt, &assignments))
+  if (!MatchWithBase(s.rt, Context::kDataEntry, &assignments))
     return fail("does not match its base " + si.base + " (a base key field is missing, or the "
                 "first data field is not a key field of the base)");
   const bool own_index = cb.ControlFileName == derived + ".CTS";
@@ -64,9 +63,7 @@ int BuildDerivedScreen(const fs::path& source, const fs::path& target_dir, std::
     // The alternate index over the base's data file, ordered by the derived
     // screen's first field (a key field of the base).
     SetFamilyNames(cb, base);
-    cb.ChainCode = kChainDesign;
     const int n = LoadScreen(s.rt, kLoadWhole);
-    cb.ChainCode = kChainDataEntry;
     if (n <= 0) return fail("its base " + si.base + ".SCR cannot be read");
     cb.DerivedScreenFlag = 0;
     NumberKeysAndOffsets(cb);

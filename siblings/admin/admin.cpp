@@ -83,7 +83,7 @@ int PageSize(const CommonBlock& cb) { return cb.MessageRow - 2 - kFirstListRow; 
 
 void Draw(Runtime& rt, AdminState& st) {
   CommonBlock& cb = rt.cb;
-  FramedScreen(rt, " ADMINISTRATION ", 2);
+  FramedScreen(rt, Context::kPlain, " ADMINISTRATION ", 2);
   rt.con.Color(15, 0);
   PrintAt(rt, 4, cb.LeftMargin + 1, "NO. ACCESS  KIND              ENTRY     OF        KEY FIELD");
   rt.con.Color(7, 0);
@@ -119,7 +119,7 @@ std::string Ask(Runtime& rt, const std::string& prompt, int width, const char* h
     FieldPrompt p;
     p.text = prompt;
     p.width = width;
-    const FieldAnswer a = PromptField(rt, p);
+    const FieldAnswer a = PromptField(rt, Context::kPlain, p);
     rt.con.Color(7, 0);
     if (a.exit_code == kExitF4) {
       if (HelpAvailable(rt.cb)) ShowHelp(rt, help_id);
@@ -261,11 +261,8 @@ void AdminMain(Runtime& rt, const PrologueResult&) {
   for (;;) {
     ReadLines(rt, st);
     Draw(rt, st);
-    const int16_t context = cb.ChainCode;
-    cb.ChainCode = kChainLineEditorExtra;
     CommandPrompt(rt, 0, kCommandRows);
-    const CommandAnswer a = CommandInput(rt, 0, kCommandRows);
-    cb.ChainCode = context;
+    const CommandAnswer a = CommandInput(rt, Context::kPrompt, 0, kCommandRows);
     const int page = PageSize(cb);
     switch (a.exit_code) {
       case kExitEnd:

@@ -21,8 +21,8 @@ constexpr MenuLine kMenu[] = {
     {'E', "E - BACK TO THE MAIN PROGRAM", "ORBIT1", kChainRestart},
 };
 
-void Draw(Runtime& rt) {
-  FramedScreen(rt, "COMMAND MENU OF THE DESIGN SIDE", 3);
+void Draw(Runtime& rt, Context ctx) {
+  FramedScreen(rt, ctx, "COMMAND MENU OF THE DESIGN SIDE", 3);
   int row = 8;
   rt.con.Color(15, 0);
   for (const MenuLine& m : kMenu) {
@@ -36,9 +36,11 @@ void Draw(Runtime& rt) {
 
 }  // namespace
 
-void CmdMenuMain(Runtime& rt, const PrologueResult&) {
+void CmdMenuMain(Runtime& rt, const PrologueResult& pro) {
   CommonBlock& cb = rt.cb;
-  Draw(rt);
+  // The designer that chained the menu left its context in ChainCode.
+  const Context ctx = ContextOf(pro.chain_code);
+  Draw(rt, ctx);
   for (;;) {
     rt.con.Color(15, 0);
     ClearMessageArea(rt);
@@ -49,7 +51,7 @@ void CmdMenuMain(Runtime& rt, const PrologueResult&) {
     if (a.code == kKeyF3) chosen = &kMenu[1];
     if (a.code == kKeyF4 && HelpAvailable(cb)) {
       ShowHelp(rt, "1.10");
-      Draw(rt);
+      Draw(rt, ctx);
       continue;
     }
     if (a.code == kKeyAltF4) {

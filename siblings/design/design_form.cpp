@@ -42,7 +42,7 @@ std::string Bare(std::string name) {
   return name;
 }
 
-void ListForms(Runtime& rt) { ShowExistingForms(rt, rt.cb.AccessName); }
+void ListForms(Runtime& rt) { ShowExistingForms(rt, Context::kDesign, rt.cb.AccessName); }
 
 // Registers the form (both names "d:NAME") in FORM.ADM for the access
 // name, unless it is registered already; *before receives the list as it

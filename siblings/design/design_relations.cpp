@@ -67,7 +67,7 @@ void DesignRelationsOption(Runtime& rt, DesignState& st) {
   ChainAskingForDiskette(rt, "LAYREL");
 }
 
-void DesignRelationsReturn(Runtime& rt, DesignState&) {
+void DesignRelationsReturn(Runtime& rt, DesignState& st) {
   CommonBlock& cb = rt.cb;
   const std::string relation = RelationName(cb);
   // A relation LAYREL saved lies under its staged name: it becomes the
@@ -95,7 +95,7 @@ void DesignRelationsReturn(Runtime& rt, DesignState&) {
     FieldPrompt p;
     p.text = "ENTER MULTI-FILE VIEW NAME FOR " + relation + " =>";
     p.width = 8;
-    const FieldAnswer a = PromptField(rt, p);
+    const FieldAnswer a = PromptField(rt, ContextOf(st.pro.chain_code), p);
     if (a.exit_code == kExitF1 || a.exit_code == kExitF2 || a.exit_code == kExitF3) {
       take();
       return;
@@ -103,7 +103,7 @@ void DesignRelationsReturn(Runtime& rt, DesignState&) {
     if (a.exit_code == kExitF4 || a.exit_code == kExitAltF4) {
       if (a.exit_code == kExitAltF4) EditUserNotes(rt);
       else if (HelpAvailable(cb)) ShowHelp(rt, "1.08.7");
-      ClearScreenWithFrame(rt);
+      ClearScreenWithFrame(rt, ContextOf(st.pro.chain_code));
       continue;
     }
     std::string typed = UpperCased(cb, a.text);

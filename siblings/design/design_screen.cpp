@@ -44,10 +44,7 @@ Found LoadForDesign(Runtime& rt, const std::string& name) {
     ShowNumberedText(rt, MissingFileText(rt, cb.ScreenFileName, e));
     return Found::kRefused;
   }
-  const int16_t context = cb.ChainCode;
-  cb.ChainCode = kChainDesign;
   const int n = LoadScreen(rt, kLoadWhole);
-  cb.ChainCode = context;
   if (n < 0) {
     cb.FieldTotal = 0;
     return Found::kRefused;  // message 01 was shown

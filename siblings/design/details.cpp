@@ -83,7 +83,7 @@ class FieldDetails {
   }
 
   void Paint(int i) {
-    PaintDefinition(rt_);
+    PaintDefinition(rt_, Context::kDesign);
     const int row = cb_.FieldTable(i, kRow);
     const int col = cb_.FieldTable(i, kColumn) + cb_.FieldTable(i, kTitleLength);
     if (row >= 1 && row <= cb_.MessageRow - 2 && col >= 1 && col <= cb_.ScreenWidth) {
@@ -184,7 +184,8 @@ class FieldDetails {
         // that one and not the refused text.
         const std::string before = cb_.FieldRule(i);
         cb_.FieldRule(i) = typed;
-        const int outcome = CheckRule(rt_, i);
+        RuleMessages messages(rt_, Context::kDesign);
+        const int outcome = CheckRule(rt_, i, messages);
         if (outcome == kRuleBadEditSpec) PressAnyKey(rt_);  // 96 waits for no key of its own here
         if (outcome != kRuleOk) cb_.FieldRule(i) = before;
         return outcome == kRuleOk;
@@ -228,7 +229,7 @@ class FieldDetails {
       p.initial = shown;
       p.at.row = cb_.MessageRow + 1;
       p.at.clear_before = false;
-      const FieldAnswer a = PromptField(rt_, p);
+      const FieldAnswer a = PromptField(rt_, Context::kDesign, p);
       rt_.con.Color(7, 0);
       switch (a.exit_code) {
         case kExitF1:
@@ -265,12 +266,8 @@ class FieldDetails {
 }  // namespace
 
 DetailsEnd AskFieldDetails(Runtime& rt, bool derived) {
-  const int16_t context = rt.cb.ChainCode;
-  rt.cb.ChainCode = kChainDesign;
   FieldDetails details(rt, derived);
-  const DetailsEnd end = details.Run();
-  rt.cb.ChainCode = context;
-  return end;
+  return details.Run();
 }
 
 }  // namespace orbit

@@ -43,7 +43,7 @@ constexpr int kPromptColumn = 15;
 int DrawDesignMenu(Runtime& rt) {
   CommonBlock& cb = rt.cb;
   Console& con = rt.con;
-  ClearScreenWithFrame(rt);
+  ClearScreenWithFrame(rt, Context::kDesign);
   con.Color(9, 0);
   PrintAt(rt, 3, 34, "DESIGN MENU");
   con.Color(15, IsMonochrome(cb) ? 0 : 1);

@@ -39,13 +39,13 @@ std::string Bare(const std::string& name) { return TrimField(name.size() > 2 ? n
 // The existing screens of the application, two to a row.
 void ListExistingNames(Runtime& rt) {
   CommonBlock& cb = rt.cb;
-  FramedScreen(rt, " LIST OF EXISTING NAMES ", 3, 26);
+  FramedScreen(rt, Context::kDesign, " LIST OF EXISTING NAMES ", 3, 26);
   int row = kListFirstRow, k = 0;
   for (const AdminRecord& rec : ScreensOfApplication(rt)) {
     if (row > cb.MessageRow - 2) {
       rt.con.Locate(cb.MessageRow, cb.LeftMargin);
       PressAnyKey(rt);
-      FramedScreen(rt, " LIST OF EXISTING NAMES ", 3, 26);
+      FramedScreen(rt, Context::kDesign, " LIST OF EXISTING NAMES ", 3, 26);
       row = kListFirstRow;
       k = 0;
     }
@@ -103,7 +103,7 @@ NameAnswer AskDesignName(Runtime& rt, DesignState& st, const std::string& kind,
     rt.con.Color(15, p.at.bg);
     PrintAt(rt, cb.MessageRow, 44, "( L - LIST OF EXISTING NAMES )");
     p.at.clear_before = false;
-    const FieldAnswer a = PromptField(rt, p);
+    const FieldAnswer a = PromptField(rt, Context::kDesign, p);
     rt.con.Color(7, 0);
     if (a.exit_code == kExitF1 || a.exit_code == kExitF2 || a.exit_code == kExitF3)
       return NameAnswer::kMenu;

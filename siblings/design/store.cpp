@@ -345,10 +345,7 @@ bool DefinitionConsistent(Runtime& rt, bool derived) {
   cb.DerivedScreenFlag = derived ? 1 : 0;
   if (!derived) NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
-  const int16_t context = cb.ChainCode;
-  cb.ChainCode = kChainDataEntry;
-  const bool faults = ConsistencyCheck(rt, RuleCheck::kCheck);
-  cb.ChainCode = context;
+  const bool faults = ConsistencyCheck(rt, Context::kDataEntry, RuleCheck::kCheck);
   cb.DerivedScreenFlag = 0;
   if (faults) {
     rt.con.Locate(cb.MessageRow, cb.LeftMargin);
@@ -468,10 +465,7 @@ bool StoreDerivedScreen(Runtime& rt, DesignState& st) {
     // The base's definition and control values, to build the index over
     // its data file ordered by the view's first field.
     SetFamilyNames(cb, base);
-    const int16_t context = cb.ChainCode;
-    cb.ChainCode = kChainDesign;
     const int n = LoadScreen(rt, kLoadWhole);
-    cb.ChainCode = context;
     cb.DerivedScreenFlag = 0;
     NumberKeysAndOffsets(cb);
     ComputeLengths(rt);

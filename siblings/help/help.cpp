@@ -24,7 +24,7 @@ std::string TutorialName(const CommonBlock& cb) {
 
 void HelpMain(Runtime& rt, const PrologueResult&) {
   CommonBlock& cb = rt.cb;
-  ClearScreenWithFrame(rt);
+  ClearScreenWithFrame(rt, Context::kPlain);
   if (HelpAvailable(cb)) {
     ShowHelp(rt, kContents);
   } else {

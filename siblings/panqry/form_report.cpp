@@ -51,7 +51,8 @@ struct ReportChoices {
 void PaintReportScreen(Runtime& rt, const std::string& form_name, int records,
                        const ReportChoices& choices) {
   CommonBlock& cb = rt.cb;
-  FramedScreen(rt, " REPORT OF " + NameWithoutExtension(cb.ScreenFileName) + " THROUGH A FORM ");
+  FramedScreen(rt, Context::kDataEntry,
+               " REPORT OF " + NameWithoutExtension(cb.ScreenFileName) + " THROUGH A FORM ");
   auto line = [&](int row, const std::string& label, const std::string& value) {
     rt.con.Color(7, 0);
     PrintAt(rt, row, 6, label);
@@ -80,7 +81,7 @@ bool AskPrinter(Runtime& rt, const std::function<void()>& repaint) {
     p.text = "ENTER PRINTER ID.(1-3) =>";
     p.width = 1;
     p.initial = std::to_string(std::clamp<int>(cb.PrinterId, 1, 3));
-    const FieldAnswer a = PromptField(rt, p);
+    const FieldAnswer a = PromptField(rt, Context::kDataEntry, p);
     rt.con.Color(7, 0);
     if (a.exit_code == kExitF1 || a.exit_code == kExitF2 || a.exit_code == kExitF3) return false;
     if (a.exit_code == kExitF4) {
@@ -131,7 +132,7 @@ bool ChooseForm(Runtime& rt, std::string* stored_name) {
     p.at.clear_before = false;
     rt.con.Color(15, p.at.bg);
     PrintAt(rt, cb.MessageRow, 44, "( L - LIST OF EXISTING NAMES )");
-    const FieldAnswer a = PromptField(rt, p);
+    const FieldAnswer a = PromptField(rt, Context::kDataEntry, p);
     rt.con.Color(7, 0);
     if (a.exit_code == kExitF1 || a.exit_code == kExitF2 || a.exit_code == kExitF3) return false;
     if (a.exit_code == kExitF4) {
@@ -144,7 +145,7 @@ bool ChooseForm(Runtime& rt, std::string* stored_name) {
       const std::string access =
           cb.ApplicationAccessName.empty() ? cb.AccessName : cb.ApplicationAccessName;
       // The list stays shown while the name is asked again under it.
-      ShowExistingForms(rt, access);
+      ShowExistingForms(rt, Context::kDataEntry, access);
       continue;
     }
     if (!std::all_of(name.begin(), name.end(), IsNameCharacter)) continue;
@@ -178,7 +179,7 @@ bool FormReport(Runtime& rt, const std::vector<int>& numbers, const RecordReader
   for (;;) {
     paint();
     CommandPrompt(rt, 0, rows);
-    const CommandAnswer a = CommandInput(rt, 0, rows);
+    const CommandAnswer a = CommandInput(rt, Context::kDataEntry, 0, rows);
     rt.con.Color(7, 0);
     switch (a.exit_code) {
       case kExitF1: continue;

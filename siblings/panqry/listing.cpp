@@ -156,7 +156,7 @@ void ShowListing(Runtime& rt, const std::string& title, const std::string& headi
   Console& con = rt.con;
   size_t p = 0;
   for (;;) {
-    ClearScreenWithFrame(rt);
+    ClearScreenWithFrame(rt, Context::kDataEntry);
     con.Color(9, 0);
     PrintAt(rt, 2, cb.LeftMargin + 1, title);
     const std::string page = "PAGE " + std::to_string(p + 1) + " OF " + std::to_string(pages.size());

@@ -59,7 +59,7 @@ int Ask(Runtime& rt, const std::string& prompt, int width, std::string* text) {
   shown.resize(static_cast<size_t>(width), '_');
   PrintAt(rt, cb.MessageRow, field, shown);
   rt.con.Locate(cb.MessageRow, field);
-  const int code = EditLine(rt, ed);
+  const int code = EditLine(rt, Context::kDataEntry, ed);
   rt.con.Color(7, 0);
   *text = ed.text;
   return code;
@@ -137,7 +137,7 @@ void PanqryRun::Run() {
 }
 
 void PanqryRun::PaintMenu() {
-  ClearScreenWithFrame(rt);
+  ClearScreenWithFrame(rt, Context::kDataEntry);
   rt.con.Color(9, 0);
   const std::string title = " " + Title() + " ";
   PrintAt(rt, 3, std::max(2, 41 - static_cast<int>(title.size()) / 2), title);
@@ -189,7 +189,7 @@ void PanqryRun::ListingPrompt() {
   for (;;) {
     PaintMenu();
     CommandPrompt(rt, 0, rows);
-    CommandAnswer a = CommandInput(rt, 0, rows);
+    CommandAnswer a = CommandInput(rt, Context::kDataEntry, 0, rows);
     rt.con.Color(7, 0);
     switch (a.exit_code) {
       case kExitF1: continue;

@@ -124,7 +124,7 @@ void DataEntry::ShowNone() {
 }
 
 void DataEntry::Paint() {
-  PaintDefinition(rt);
+  PaintDefinition(rt, Context::kDataEntry);
   DrawEntryStatusLine(rt);
   if (st.number > 0) ShowValues(ValuesOfRecord(cb, st.record));
   PositionText();
@@ -228,7 +228,7 @@ int DataEntry::EnterRecord(RecordValues& values, bool adding) {
                                     hidden ? std::string() : WithoutTrailingBlanks(value));
     ed.hidden = hidden;
     rt.con.Locate(ed.row, ed.col);
-    const int code = EditLine(rt, ed);
+    const int code = EditLine(rt, Context::kDataEntry, ed);
     rt.con.Color(7, 0);
     if (!hidden || !ed.Value().empty()) value = Typed(ed, len);
     ShowValues(values);
@@ -294,7 +294,7 @@ void DataEntry::Run() {
   if (cb.WorkMode != kWorkSingleRecord && cb.WorkMode != kWorkMultiUpdate)
     cb.WorkMode = kWorkSingleRecord;
   if (OpenHomeFamily(rt) != kIndexOk) ChainTo("ORBIT1", kChainRestart);
-  PaintDefinition(rt);
+  PaintDefinition(rt, Context::kDataEntry);
   DrawEntryStatusLine(rt);
   const bool ordered = !cb.QueryText.empty() || cb.SortKeyLength > 0;
   if (ordered && !SelectionCurrent(cb)) {
@@ -312,7 +312,7 @@ void DataEntry::Run() {
     DrawEntryStatusLine(rt);
     PositionText();
     CommandPrompt(rt, 0, rows);
-    CommandAnswer a = CommandInput(rt, 0, rows);
+    CommandAnswer a = CommandInput(rt, Context::kDataEntry, 0, rows);
     // A long prompt takes the key line; it is a plain reverse-video line
     // again while a command runs.
     rt.con.Color(0, 7);
@@ -466,7 +466,7 @@ void CommandFind(DataEntry& s) {
     PrintAt(rt, cb.MessageRow, field, std::string(static_cast<size_t>(width), kFieldFiller));
     ed = EditState::Field(cb.MessageRow, field, width);
     rt.con.Locate(cb.MessageRow, field);
-    code = EditLine(rt, ed);
+    code = EditLine(rt, Context::kDataEntry, ed);
     rt.con.Color(7, 0);
     // The field may reach past the columns the next prompt clears.
     PrintAt(rt, cb.MessageRow, col, std::string(static_cast<size_t>(field + width - col), ' '));

@@ -100,7 +100,7 @@ void MultiUpdateSetUp(Runtime& rt, const MultiSetUpScreen& screen) {
     EditState ed = EditState::Field(cb.FieldTable(f, kRow), AreaColumn(cb, f), len,
                                     WithoutTrailingBlanks(cb.UpdateValue(f)));
     rt.con.Locate(ed.row, ed.col);
-    const int code = EditLine(rt, ed);
+    const int code = EditLine(rt, Context::kDataEntry, ed);
     rt.con.Color(7, 0);
     // Only the filler after the pattern's last character is empty: a "_"
     // typed is a character the pattern puts in.

@@ -358,7 +358,7 @@ std::vector<Procedure> ProceduresOf(Runtime& rt, const PrologueResult& pro) {
 }
 
 void DrawList(Runtime& rt, const std::vector<Procedure>& list, int top) {
-  FramedScreen(rt, "REPORT PROCEDURES OF ACCESS NAME " + Access(rt.cb), 2);
+  FramedScreen(rt, Context::kReport, "REPORT PROCEDURES OF ACCESS NAME " + Access(rt.cb), 2);
   rt.con.Color(9, 0);
   PrintAt(rt, 4, 8, "NO.  PROCEDURE   DESCRIPTION");
   rt.con.Color(15, 0);
@@ -386,8 +386,11 @@ void RunProcedure(Runtime& rt, const PrologueResult& pro, const Procedure& p) {
     return;
   }
   for (size_t i = 0; i < lines.size(); ++i) {
-    FramedScreen(rt, "REPORT " + std::to_string(i + 1) + " OF " + std::to_string(lines.size()) + ": " +
-                         WithoutTrailingBlanks(lines[i].view) + "  " + WithoutTrailingBlanks(lines[i].option), 3);
+    FramedScreen(rt, Context::kReport,
+                 "REPORT " + std::to_string(i + 1) + " OF " + std::to_string(lines.size()) + ": " +
+                     WithoutTrailingBlanks(lines[i].view) + "  " +
+                     WithoutTrailingBlanks(lines[i].option),
+                 3);
     RunProcedureLine(rt, pro, lines[i]);
     if (i + 1 < lines.size()) {
       ShowNumberedText(rt, "REPORT " + std::to_string(i + 1) + " DONE, NEXT " +
@@ -452,7 +455,7 @@ void RptMainMain(Runtime& rt, const PrologueResult& pro) {
   if (pro.restart) ChainBackToMain(rt);
   const std::vector<Procedure> list = ProceduresOf(rt, pro);
   if (list.empty()) {
-    ClearScreenWithFrame(rt);
+    ClearScreenWithFrame(rt, Context::kReport);
     Note(rt, "NO REPORT PROCEDURES FOR ACCESS NAME " + Access(cb));
     ChainBackToMain(rt);
   }
@@ -463,8 +466,7 @@ void RptMainMain(Runtime& rt, const PrologueResult& pro) {
     p.text = "ENTER NUMBER => ";
     p.width = 2;
     const FieldAnswer a = [&] {
-      const ChainCodeScope scope(cb, kChainLineEditorExtra);
-      return PromptField(rt, p);
+      return PromptField(rt, Context::kPrompt, p);
     }();
     switch (a.exit_code) {
       case kExitF1: case kExitF2: case kExitF3: case kExitEnd: ChainBackToMain(rt);

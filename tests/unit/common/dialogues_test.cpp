@@ -69,28 +69,29 @@ TEST_F(DialoguesTest, HelpThenRedrawAsksAgain) {
 
 TEST_F(DialoguesTest, PromptFieldEditsTheFieldAfterThePrompt) {
   env.Keys("ab<Enter>");
-  FieldAnswer a = PromptField(env.rt, {.text = "ENTER SELECTION =>", .width = 6});
+  FieldAnswer a = PromptField(env.rt, Context::kDataEntry, {.text = "ENTER SELECTION =>", .width = 6});
   EXPECT_EQ(a.exit_code, kExitEnter);
   EXPECT_EQ(a.text, "AB____");
   EXPECT_EQ(a.field_col, 20);
   EXPECT_EQ(env.Text(22, 2, 24), "ENTER SELECTION =>ab____");
   // An initial text, and hidden typing.
   env.Keys("<Enter>");
-  a = PromptField(env.rt, {.text = "ENTER PRINTER ID.(1-3) =>", .width = 1, .initial = "2"});
+  a = PromptField(env.rt, Context::kDataEntry,
+                  {.text = "ENTER PRINTER ID.(1-3) =>", .width = 1, .initial = "2"});
   EXPECT_EQ(a.text, "2");
   EXPECT_EQ(env.Text(22, 27, 1), "2");
   env.Keys("wx<Enter>");
-  a = PromptField(env.rt, {.text = "PASSWORD =>", .width = 4, .hidden = true});
+  a = PromptField(env.rt, Context::kDataEntry, {.text = "PASSWORD =>", .width = 4, .hidden = true});
   EXPECT_EQ(a.text, "WX__");
   EXPECT_EQ(env.Attr(22, 13), 0x00);
 }
 
 TEST_F(DialoguesTest, FramedScreenWithATitle) {
-  FramedScreen(env.rt, "MAIN MENU", 3, 35);
+  FramedScreen(env.rt, Context::kDataEntry, "MAIN MENU", 3, 35);
   EXPECT_EQ(env.Text(3, 35, 9), "MAIN MENU");
   EXPECT_EQ(env.Attr(3, 35), 0x09);
   EXPECT_EQ(env.Attr(25, 1), 0x70);  // the key line of the frame
-  FramedScreen(env.rt, " LIST OF FILES ");  // centred on row 3
+  FramedScreen(env.rt, Context::kDataEntry, " LIST OF FILES ");  // centred on row 3
   EXPECT_EQ(env.Text(3, 33, 15), " LIST OF FILES ");
   EXPECT_EQ(env.con.foreground(), 7);
 }

@@ -8,16 +8,20 @@ namespace {
 
 using testing::TestEnv;
 
+// The contexts, short for the tables of cases.
+constexpr Context kPlain = Context::kPlain, kEntry = Context::kDataEntry,
+                  kDesign = Context::kDesign, kReport = Context::kReport,
+                  kPrompt = Context::kPrompt;
+
 struct EditTest : ::testing::Test {
   TestEnv env;
   void SetUp() override {
     testing::SetStartupDefaults(env.rt.cb);
     env.rt.program = "LAYSUB";
   }
-  // Edits a field of `width` at row 10, column 20 with the given context.
-  int Edit(int context, int width, const std::string& keys, std::string text = "",
+  // Edits a field of `width` at row 10, column 20 in the given context.
+  int Edit(Context context, int width, const std::string& keys, std::string text = "",
            bool keyword = false) {
-    env.rt.cb.ChainCode = static_cast<int16_t>(context);
     EditState st;
     st.row = 10;
     st.col = 20;
@@ -26,7 +30,7 @@ struct EditTest : ::testing::Test {
     st.text = text;
     st.keyword_mode = keyword;
     EXPECT_TRUE(env.Keys(keys));
-    int code = EditLine(env.rt, st);
+    int code = EditLine(env.rt, context, st);
     EXPECT_EQ(env.con.KeysLeft(), 0u) << "keys left after the exit";
     last = st;
     return code;
@@ -35,104 +39,103 @@ struct EditTest : ::testing::Test {
 };
 
 TEST_F(EditTest, FullFieldAndEnter) {
-  EXPECT_EQ(Edit(0, 2, "ab"), kExitFull);
+  EXPECT_EQ(Edit(kEntry, 2, "ab"), kExitFull);
   EXPECT_EQ(last.text, "AB");
   EXPECT_EQ(env.Text(10, 20, 2), "ab");  // shown as typed
   // Nothing before the cursor: nothing upper-cased.
-  EXPECT_EQ(Edit(2, 3, "ab<Left><Left><Enter>"), kExitEnter);
+  EXPECT_EQ(Edit(kDesign, 3, "ab<Left><Left><Enter>"), kExitEnter);
   EXPECT_EQ(last.text, "ab_");
-  EXPECT_EQ(Edit(2, 3, "ab<Enter>"), kExitEnter);
+  EXPECT_EQ(Edit(kDesign, 3, "ab<Enter>"), kExitEnter);
   EXPECT_EQ(last.text, "AB_");
 }
 
 TEST_F(EditTest, ExitCodesByContext) {
-  struct Case { int ctx; const char* keys; int code; } cases[] = {
-      {0, "<Left>", kExitUp},      {6, "<Left>", kExitUp},
-      {20, "<Left>", kExitBackOut}, {20, "<BS>", kExitBackOut},
-      {2, "<Left><Enter>", kExitEnter},
-      {0, "<Up>", kExitUp},        {0, "<Down>", kExitDown},
-      {2, "<Up><Enter>", kExitEnter},
-      {0, "<End>", kExitEnd},      {2, "<End>", kExitEnd}, {6, "<End>", kExitEnd},
-      {20, "<End>", kExitEnd},     {-1, "<End><Enter>", kExitEnter},
-      {0, "<Home>", kExitHome},    {2, "<Home><Enter>", kExitEnter},
-      {0, "<F6>", kExitF6},        {2, "<F6><Enter>", kExitEnter},
-      {20, "<PgUp>", kExitPgUp},   {20, "<PgDn>", kExitPgDn}, {0, "<PgUp><F1>", kExitF1},
-      {2, "<F1>", kExitF1}, {2, "<F2>", kExitF2}, {2, "<F3>", kExitF3},
-      {2, "<F4>", kExitF4}, {2, "<F5>", kExitF5}, {2, "<A-F4>", kExitAltF4},
-      {2, "<Right><Right><Right>", kExitRight},
+  struct Case { Context ctx; const char* keys; int code; } cases[] = {
+      {kEntry, "<Left>", kExitUp},      {kReport, "<Left>", kExitUp},
+      {kPrompt, "<Left>", kExitBackOut}, {kPrompt, "<BS>", kExitBackOut},
+      {kDesign, "<Left><Enter>", kExitEnter},
+      {kEntry, "<Up>", kExitUp},        {kEntry, "<Down>", kExitDown},
+      {kDesign, "<Up><Enter>", kExitEnter},
+      {kEntry, "<End>", kExitEnd},      {kDesign, "<End>", kExitEnd}, {kReport, "<End>", kExitEnd},
+      {kPrompt, "<End>", kExitEnd},     {kPlain, "<End><Enter>", kExitEnter},
+      {kEntry, "<Home>", kExitHome},    {kDesign, "<Home><Enter>", kExitEnter},
+      {kEntry, "<F6>", kExitF6},        {kDesign, "<F6><Enter>", kExitEnter},
+      {kPrompt, "<PgUp>", kExitPgUp},   {kPrompt, "<PgDn>", kExitPgDn}, {kEntry, "<PgUp><F1>", kExitF1},
+      {kDesign, "<F1>", kExitF1}, {kDesign, "<F2>", kExitF2}, {kDesign, "<F3>", kExitF3},
+      {kDesign, "<F4>", kExitF4}, {kDesign, "<F5>", kExitF5}, {kDesign, "<A-F4>", kExitAltF4},
+      {kDesign, "<Right><Right><Right>", kExitRight},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.keys) + " ctx " + std::to_string(c.ctx));
+    SCOPED_TRACE(std::string(c.keys) + " ctx " + std::to_string(static_cast<int>(c.ctx)));
     EXPECT_EQ(Edit(c.ctx, 3, c.keys), c.code);
   }
 }
 
 TEST_F(EditTest, UpperCasingOnlyOnTheMarkedExits) {
-  struct Case { int ctx; const char* keys; int code; const char* text; } cases[] = {
-      {0, "ab<F6>", kExitF6, "AB_"},          {2, "ab<Right>", kExitRight, "AB_"},
-      {2, "ab<Enter>", kExitEnter, "AB_"},    {2, "abc", kExitFull, "ABC"},
-      {2, "ab<End>", kExitEnd, "ab_"},        {2, "ab<F1>", kExitF1, "ab_"},
-      {2, "ab<F4>", kExitF4, "ab_"},          {2, "ab<A-F4>", kExitAltF4, "ab_"},
-      {0, "ab<Up>", kExitUp, "ab_"},          {6, "ab<Down>", kExitDown, "ab_"},
-      {0, "ab<Home>", kExitHome, "ab_"},      {20, "ab<PgDn>", kExitPgDn, "ab_"},
-      {20, "ab<BS><BS><BS>", kExitBackOut, "ab_"},
-      {6, "ab<Left><Left><Left>", kExitUp, "ab_"},
+  struct Case { Context ctx; const char* keys; int code; const char* text; } cases[] = {
+      {kEntry, "ab<F6>", kExitF6, "AB_"},          {kDesign, "ab<Right>", kExitRight, "AB_"},
+      {kDesign, "ab<Enter>", kExitEnter, "AB_"},    {kDesign, "abc", kExitFull, "ABC"},
+      {kDesign, "ab<End>", kExitEnd, "ab_"},        {kDesign, "ab<F1>", kExitF1, "ab_"},
+      {kDesign, "ab<F4>", kExitF4, "ab_"},          {kDesign, "ab<A-F4>", kExitAltF4, "ab_"},
+      {kEntry, "ab<Up>", kExitUp, "ab_"},          {kReport, "ab<Down>", kExitDown, "ab_"},
+      {kEntry, "ab<Home>", kExitHome, "ab_"},      {kPrompt, "ab<PgDn>", kExitPgDn, "ab_"},
+      {kPrompt, "ab<BS><BS><BS>", kExitBackOut, "ab_"},
+      {kReport, "ab<Left><Left><Left>", kExitUp, "ab_"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.keys) + " ctx " + std::to_string(c.ctx));
+    SCOPED_TRACE(std::string(c.keys) + " ctx " + std::to_string(static_cast<int>(c.ctx)));
     EXPECT_EQ(Edit(c.ctx, 3, c.keys), c.code);
     EXPECT_EQ(last.text, c.text);
   }
 }
 
 TEST_F(EditTest, KeysIgnoredOutsideTheirContexts) {
-  struct Case { int ctx; const char* keys; } cases[] = {
-      {20, "<Up><Down><Home><F6>"}, {2, "<Down><PgDn><BS>"}, {0, "<PgDn><BS>"},
-      {6, "<Home><PgUp><F7><A-1>"}, {-1, "<End><Left><Up>"},
+  struct Case { Context ctx; const char* keys; } cases[] = {
+      {kPrompt, "<Up><Down><Home><F6>"}, {kDesign, "<Down><PgDn><BS>"}, {kEntry, "<PgDn><BS>"},
+      {kReport, "<Home><PgUp><F7><A-1>"}, {kPlain, "<End><Left><Up>"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.keys) + " ctx " + std::to_string(c.ctx));
+    SCOPED_TRACE(std::string(c.keys) + " ctx " + std::to_string(static_cast<int>(c.ctx)));
     EXPECT_EQ(Edit(c.ctx, 3, std::string(c.keys) + "x<Enter>"), kExitEnter);
     EXPECT_EQ(last.text, "X__");
   }
 }
 
 TEST_F(EditTest, FieldEndBeforeItsStartIsOneColumn) {
-  env.rt.cb.ChainCode = 2;
   EditState st;
   st.row = 10; st.col = 20; st.field_start = 20; st.field_end = 18;
   env.Keys("q");
-  EXPECT_EQ(EditLine(env.rt, st), kExitFull);
+  EXPECT_EQ(EditLine(env.rt, kDesign, st), kExitFull);
   EXPECT_EQ(st.text, "Q");
 }
 
 TEST_F(EditTest, ReportContextOneCharacterKeys) {
-  EXPECT_EQ(Edit(6, 1, "<A-3>"), kExitAltChar);
+  EXPECT_EQ(Edit(kReport, 1, "<A-3>"), kExitAltChar);
   EXPECT_EQ(last.text, std::string(1, static_cast<char>(122)));
-  EXPECT_EQ(Edit(6, 1, "<F7>"), kExitF7);
-  EXPECT_EQ(Edit(6, 1, "<F10>"), kExitF10);
-  EXPECT_EQ(Edit(6, 2, "<F7><A-3>ab"), kExitFull);  // wider field: ignored
+  EXPECT_EQ(Edit(kReport, 1, "<F7>"), kExitF7);
+  EXPECT_EQ(Edit(kReport, 1, "<F10>"), kExitF10);
+  EXPECT_EQ(Edit(kReport, 2, "<F7><A-3>ab"), kExitFull);  // wider field: ignored
   EXPECT_EQ(last.text, "AB");
 }
 
 TEST_F(EditTest, DeleteAndInsert) {
-  EXPECT_EQ(Edit(2, 3, "<Del><Enter>", "AB_"), kExitEnter);
+  EXPECT_EQ(Edit(kDesign, 3, "<Del><Enter>", "AB_"), kExitEnter);
   EXPECT_EQ(last.text, "B__");
   EXPECT_EQ(env.Text(10, 20, 3), "B__");
   // Insert: the rest moves right, the last character drops off.
-  EXPECT_EQ(Edit(2, 4, "<Ins>x<Up><Right><Enter>", "ABC_"), kExitEnter);
+  EXPECT_EQ(Edit(kDesign, 4, "<Ins>x<Up><Right><Enter>", "ABC_"), kExitEnter);
   EXPECT_EQ(last.text, "XABC");
   // Insert mode ends when an insertion reaches the field end.
-  EXPECT_EQ(Edit(2, 3, "<Ins>xyz", "AB_"), kExitFull);
+  EXPECT_EQ(Edit(kDesign, 3, "<Ins>xyz", "AB_"), kExitFull);
   EXPECT_EQ(last.text, "XYZ");
   // Del on the last position just empties it.
-  EXPECT_EQ(Edit(2, 3, "<Right><Right><Del><Enter>", "ABC"), kExitEnter);
+  EXPECT_EQ(Edit(kDesign, 3, "<Right><Right><Del><Enter>", "ABC"), kExitEnter);
   EXPECT_EQ(last.text, "AB_");
   // Backspace ends insert mode and is dropped: the cursor stays.
-  EXPECT_EQ(Edit(2, 3, "<Right><Ins><BS>x<Enter>", "AB_"), kExitEnter);
+  EXPECT_EQ(Edit(kDesign, 3, "<Right><Ins><BS>x<Enter>", "AB_"), kExitEnter);
   EXPECT_EQ(last.text, "AX_");
   // A key typed on the field end in insert mode is dropped.
-  EXPECT_EQ(Edit(2, 3, "<Right><Right><Ins>xy", "AB_"), kExitFull);
+  EXPECT_EQ(Edit(kDesign, 3, "<Right><Right><Ins>xy", "AB_"), kExitFull);
   EXPECT_EQ(last.text, "ABY");
 }
 
@@ -152,53 +155,51 @@ TEST_F(EditTest, OnlyTheFillerAfterTheLastCharacterIsFiller) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    Edit(2, 6, c.keys, c.given);
+    Edit(kDesign, 6, c.keys, c.given);
     EXPECT_EQ(last.Value(), c.value);
   }
   // A field edited again keeps what is filler.
   EditState st = EditState::Field(10, 20, 4, "A");
   ASSERT_TRUE(env.Keys("<Right>_<Enter><Enter>"));
-  EditLine(env.rt, st);
+  EditLine(env.rt, kDesign, st);
   EXPECT_EQ(st.text, "A___");
-  EditLine(env.rt, st);
+  EditLine(env.rt, kDesign, st);
   EXPECT_EQ(st.Value(), "A_");
 }
 
 TEST_F(EditTest, KeywordMode) {
-  EXPECT_EQ(Edit(2, 2, "D", "", true), kExitFull);
+  EXPECT_EQ(Edit(kDesign, 2, "D", "", true), kExitFull);
   EXPECT_EQ(last.text, "D_");
-  EXPECT_EQ(Edit(2, 2, "7d", "", true), kExitFull);
+  EXPECT_EQ(Edit(kDesign, 2, "7d", "", true), kExitFull);
   EXPECT_EQ(last.text, "7D");
-  EXPECT_EQ(Edit(2, 2, "<Right>", "", true), kExitRight);
+  EXPECT_EQ(Edit(kDesign, 2, "<Right>", "", true), kExitRight);
 }
 
 TEST_F(EditTest, ProgramFilters) {
   env.rt.edit_filter = EditFilter::kNoSlash;  // ORBIT1
-  EXPECT_EQ(Edit(2, 2, "/a/b"), kExitFull);
+  EXPECT_EQ(Edit(kDesign, 2, "/a/b"), kExitFull);
   EXPECT_EQ(last.text, "AB");
   env.rt.edit_filter = EditFilter::kNone;  // LAYSUB
-  EXPECT_EQ(Edit(2, 2, "/a"), kExitFull);
+  EXPECT_EQ(Edit(kDesign, 2, "/a"), kExitFull);
   EXPECT_EQ(last.text, "/A");
   env.rt.edit_filter = EditFilter::kNamesOnly;  // LAYFORM
-  env.rt.cb.ChainCode = 2;
   EditState st;
   st.row = 10; st.col = 20; st.field_start = 20; st.field_end = 22;
   st.name_only = true;
   env.Keys("-._a 1");
-  EXPECT_EQ(EditLine(env.rt, st), kExitFull);
+  EXPECT_EQ(EditLine(env.rt, kDesign, st), kExitFull);
   EXPECT_EQ(st.text, "A 1");
-  EXPECT_EQ(Edit(2, 3, "-._"), kExitFull);  // name-only clear
+  EXPECT_EQ(Edit(kDesign, 3, "-._"), kExitFull);  // name-only clear
   EXPECT_EQ(last.text, "-._");
 }
 
 TEST_F(EditTest, HiddenModeDrawsBlackOnBlack) {
-  env.rt.cb.ChainCode = 0;
   env.con.Color(15, 4);
   EditState st;
   st.row = 10; st.col = 20; st.field_start = 20; st.field_end = 23;
   st.hidden = true;
   env.Keys("ab<Enter>");
-  EXPECT_EQ(EditLine(env.rt, st), kExitEnter);
+  EXPECT_EQ(EditLine(env.rt, kEntry, st), kExitEnter);
   EXPECT_EQ(env.Attr(10, 20), 0x00);
   EXPECT_FALSE(st.hidden);
   EXPECT_EQ(st.text, "AB__");
@@ -207,7 +208,7 @@ TEST_F(EditTest, HiddenModeDrawsBlackOnBlack) {
 }
 
 TEST_F(EditTest, CharactersOutsideTheRangeAreIgnored) {
-  EXPECT_EQ(Edit(2, 2, "\x7f<Esc>a\x01" "b"), kExitFull);
+  EXPECT_EQ(Edit(kDesign, 2, "\x7f<Esc>a\x01" "b"), kExitFull);
   EXPECT_EQ(last.text, "AB");
 }
 
@@ -296,19 +297,19 @@ TEST_F(PromptTest, WindowModePromptsAtTheCursor) {
 TEST_F(PromptTest, CommandInputMatchesFirstSymbolInUse) {
   CommandPrompt(env.rt, 0, {1, 2, 3});
   env.Keys("c");
-  auto a = CommandInput(env.rt, 0, {1, 2, 3});
+  auto a = CommandInput(env.rt, kEntry, 0, {1, 2, 3});
   EXPECT_EQ(a.exit_code, kExitFull);
   EXPECT_EQ(a.match, 3);
   env.Keys("b");  // symbol of a keyword not in use
-  EXPECT_EQ(CommandInput(env.rt, 0, {1, 2, 3}).match, 0);
+  EXPECT_EQ(CommandInput(env.rt, kEntry, 0, {1, 2, 3}).match, 0);
   env.Keys("<F3>");
-  a = CommandInput(env.rt, 0, {1, 2, 3});
+  a = CommandInput(env.rt, kEntry, 0, {1, 2, 3});
   EXPECT_EQ(a.exit_code, kExitF3);
   EXPECT_EQ(a.match, 0);
   // Field numbers in mode 1: two columns.
   CommandPrompt(env.rt, 1, {1, 3});
   env.Keys("12");
-  a = CommandInput(env.rt, 1, {1, 3});
+  a = CommandInput(env.rt, kEntry, 1, {1, 3});
   EXPECT_EQ(a.text, "12");
   EXPECT_EQ(a.match, 0);
 }

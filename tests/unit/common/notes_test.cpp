@@ -53,7 +53,7 @@ TEST_F(NotesTest, WhereEditingGoesOn) {
       {"<Enter><Left>z<F1>", "zIRST", "SECOND", "THIRD"},
       // After note 3, note 1 again.
       {"<Enter><Enter><Enter>q<F2>", "qIRST", "SECOND", "THIRD"},
-      // PgUp and PgDn leave a note while ChainCode is 20.
+      // PgUp and PgDn leave a note: the notes are edited in the prompt context.
       {"a<PgUp>b<PgDn>c<F3>", "aIRST", "bECOND", "cHIRD"},
   };
   for (const Case& c : cases) {

@@ -15,7 +15,7 @@ struct PrimsTest : ::testing::Test {
 
 TEST_F(PrimsTest, FrameModeZeroDrawsAReverseBorder) {
   env.rt.cb.FrameMode = 0;
-  ClearScreenWithFrame(env.rt);
+  ClearScreenWithFrame(env.rt, Context::kDataEntry);
   EXPECT_EQ(env.Attr(1, 1), 0x70);
   EXPECT_EQ(env.Attr(1, 80), 0x70);
   EXPECT_EQ(env.Attr(2, 1), 0x70);
@@ -30,7 +30,7 @@ TEST_F(PrimsTest, FrameModeZeroDrawsAReverseBorder) {
 }
 
 TEST_F(PrimsTest, FrameModeTwoDrawsOnlySeparatorKeyLineAndMessageEdges) {
-  ClearScreenWithFrameMode(env.rt, 2);
+  ClearScreenWithFrameMode(env.rt, Context::kDataEntry, 2);
   EXPECT_EQ(env.Attr(1, 1), 0x07);
   EXPECT_EQ(env.Attr(20, 1), 0x07);
   EXPECT_EQ(env.Attr(21, 1), 0x70);
@@ -50,7 +50,7 @@ TEST_F(PrimsTest, LinesFrameUsesBoxCharactersAndDesignerBlanksRow24) {
   cb.FrameBottomLeft = "\xC8";
   cb.FrameBottomRight = "\xBC";
   cb.ChainCode = 2;
-  ClearScreenWithFrame(env.rt);
+  ClearScreenWithFrame(env.rt, Context::kDesign);
   EXPECT_EQ(env.Text(1, 1, 3), "\xC9\xCD\xCD");
   EXPECT_EQ(env.Text(1, 80, 1), "\xBB");
   EXPECT_EQ(env.Text(5, 1, 1), "\xBA");
@@ -84,7 +84,7 @@ TEST_F(PrimsTest, FrameCellsForEachMode) {
     env.con.Color(15, 1);
     env.con.Cls();
     env.rt.cb.ChainCode = static_cast<int16_t>(c.chain);
-    ClearScreenWithFrameMode(env.rt, c.mode);
+    ClearScreenWithFrameMode(env.rt, ContextOf(c.chain), c.mode);
     std::vector<std::string> want;
     want.push_back(c.mode == 2 ? all_n : all_r);                        // row 1
     for (int r = 2; r <= 20; ++r) want.push_back(c.mode == 2 ? all_n : edges);
@@ -209,7 +209,7 @@ TEST_F(PrimsTest, FieldColours) {
 }
 
 TEST_F(PrimsTest, ClearMessageAreaLeavesEdges) {
-  ClearScreenWithFrameMode(env.rt, 0);
+  ClearScreenWithFrameMode(env.rt, Context::kDataEntry, 0);
   env.con.Locate(23, 1);
   env.con.Print(std::string(80, 'x'));
   ClearMessageArea(env.rt);

@@ -206,8 +206,8 @@ TEST_F(DefinitionTest, DamagedItemsNeverBreakTheTables) {
   o::NumberKeysAndOffsets(cb());
   o::ComputeLengths(env.rt);
   env.Keys("xxxxxxxxxx");
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::RuleCheck::kCheck));
-  o::PaintDefinition(env.rt);
+  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDataEntry, o::RuleCheck::kCheck));
+  o::PaintDefinition(env.rt, o::Context::kDataEntry);
   EXPECT_EQ(o::FieldOfRecord(cb(), 1, "abc"), "");
   EXPECT_EQ(o::RecordKey(cb(), "abc").size(), 32767u);
 }
@@ -296,17 +296,17 @@ TEST_F(DefinitionTest, OverlapOnARowIsReportedFromTheLeftField) {
   cb().DesignSwitch = 1;
   Put(1, 3, 5, 10, "ABCD:", 1, 1);
   Put(2, 3, 15, 2, "X:", 11);
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::RuleCheck::kSkip));
+  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
   EXPECT_EQ(env.Text(2, 2, 36), "07-FIELD 1  OVERFLOWS INTO FIELD 2  ");
   EXPECT_EQ(env.Text(3, 2, 10), std::string(10, ' '));
 
   Put(1, 3, 15, 2, "X:", 11);  // the same two fields in the other order
   Put(2, 3, 5, 10, "ABCD:", 1, 1);
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::RuleCheck::kSkip));
+  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
   EXPECT_EQ(env.Text(2, 2, 36), "07-FIELD 2  OVERFLOWS INTO FIELD 1  ");
 
   Put(1, 3, 20, 2, "X:", 11);  // just after the end: fine
-  EXPECT_FALSE(o::ConsistencyCheck(env.rt, o::RuleCheck::kSkip));
+  EXPECT_FALSE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
 }
 
 TEST_F(DefinitionTest, AttributeFaultsAreListedOnePerRow) {
@@ -315,7 +315,7 @@ TEST_F(DefinitionTest, AttributeFaultsAreListedOnePerRow) {
   Put(2, 0, 0, 0, "", 3);
   cb().FieldTable(2, o::kForeground) = 10;
   cb().FieldTable(2, o::kReserved14) = -1;
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::RuleCheck::kSkip));
+  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
   const std::vector<std::string> rows = {
       "07-FIELD 1  EXCEEDS LINE 20  BY 1 ",
       "07-FIELD 1  EXCEEDS SCREEN COLUMN 80  BY 2 ",
@@ -338,7 +338,7 @@ TEST_F(DefinitionTest, LongListsArePagedWithAKeyWait) {
     at_wait = {s.RowText(2, 2, 13), s.RowText(19, 2, 13), s.RowText(20, 2, 13)};
   });
   env.Keys("x");
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::RuleCheck::kSkip));
+  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
   EXPECT_EQ(env.con.KeysLeft(), 0u);
   EXPECT_EQ(at_wait, (std::vector<std::string>{"07-FIELD 1  ", "07-FIELD 18 ",
                                                std::string(12, ' ')}));
@@ -346,7 +346,7 @@ TEST_F(DefinitionTest, LongListsArePagedWithAKeyWait) {
   EXPECT_EQ(env.Text(3, 2, 10), std::string(10, ' '));
 
   cb().FieldTotal = 18;  // a full page: no wait
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::RuleCheck::kSkip));
+  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
   EXPECT_EQ(env.Text(19, 2, 12), "07-FIELD 18 ");
 }
 
@@ -356,14 +356,14 @@ TEST_F(DefinitionTest, RuleCheckRunsOnlyWhenAskedFor) {
   Put(2, 3, 2, 3, "B:", 4);
   cb().FieldRule(2) = "AB/CDE";  // the separator after the first item is "C"
   cb().DesignSwitch = 0;
-  EXPECT_FALSE(o::ConsistencyCheck(env.rt, o::RuleCheck::kSkip));
+  EXPECT_FALSE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
   env.Keys("x");
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::RuleCheck::kCheck));
+  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kCheck));
   EXPECT_EQ(env.con.KeysLeft(), 0u);  // message 96 waited for its key
   EXPECT_EQ(env.Text(22, 2, 24), "96-EDIT SPECS. OF FIELD ");
   EXPECT_EQ(env.Text(22, 26, 3), "2  ");
   cb().FieldRule(2) = "ABC/CDE";
-  EXPECT_FALSE(o::ConsistencyCheck(env.rt, o::RuleCheck::kCheck));
+  EXPECT_FALSE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kCheck));
 }
 
 // ---- painting --------------------------------------------------------------
@@ -376,7 +376,7 @@ TEST_F(DefinitionTest, PaintShowsTitlesAndEntryAreasInFieldColours) {
   Put(2, 5, 5, 0, "HEADER");
   Put(3, 7, 5, 2, "CODE:", 5);
   cb().FieldTable(3, o::kVideoAttribute) = 3;  // HIDDEN
-  o::PaintDefinition(env.rt);
+  o::PaintDefinition(env.rt, o::Context::kDesign);
   EXPECT_EQ(env.Text(3, 5, 10), "NAME:____ ");
   EXPECT_EQ(env.Attr(3, 5), 0x1C);  // 12 on 1
   EXPECT_EQ(env.Attr(3, 13), 0x1C);
@@ -387,7 +387,7 @@ TEST_F(DefinitionTest, PaintShowsTitlesAndEntryAreasInFieldColours) {
   EXPECT_EQ(env.con.background(), 0);
 
   cb().DerivedScreenFlag = 1;  // hidden entries of a derived screen vanish
-  o::PaintDefinition(env.rt);
+  o::PaintDefinition(env.rt, o::Context::kDesign);
   EXPECT_EQ(env.Text(7, 5, 7), "       ");
 }
 
@@ -396,7 +396,7 @@ TEST_F(DefinitionTest, ReportPaintDropsColonsAndEntryAreas) {
   Put(1, 3, 5, 4, "NAME:", 1, 1);
   Put(2, 4, 5, 0, ":");
   Put(3, 5, 5, 0, "TOTAL");
-  o::PaintDefinition(env.rt, o::PaintStyle::kReport);
+  o::PaintDefinition(env.rt, o::Context::kReport, o::PaintStyle::kReport);
   EXPECT_EQ(env.Text(3, 5, 6), "NAME  ");
   EXPECT_EQ(env.Text(4, 5, 2), ": ");
   EXPECT_EQ(env.Text(5, 5, 6), "TOTAL ");

@@ -48,7 +48,7 @@ TEST_F(FormWindowTest, WindowFiveShowsRowTwentyOneColumnFortyOne) {
   Put(1, 22, 42, 3, "AB:");
   Put(2, 20, 42, 0, "ABOVE:");  // in window 2, not shown
   auto image = o::BuildFormImage(cb(), 3);
-  o::ShowFormWindow(env.rt, image, 21, 41, 3);
+  o::ShowFormWindow(env.rt, o::Context::kDesign, image, 21, 41, 3);
   // Design column c shows at screen column c - 41 + 1.
   EXPECT_EQ(env.Text(2, 2, 6), "AB:___");
   EXPECT_EQ(env.Text(20, 2, 6), "      ");
@@ -69,7 +69,7 @@ TEST_F(FormWindowTest, WindowFiveShowsRowTwentyOneColumnFortyOne) {
 TEST_F(FormWindowTest, NoRulerWithoutAFrame) {
   cb().FrameMode = 2;
   auto image = o::BuildFormImage(cb(), 3);
-  o::ShowFormWindow(env.rt, image, 1, 81, 3);
+  o::ShowFormWindow(env.rt, o::Context::kDesign, image, 1, 81, 3);
   EXPECT_EQ(env.Text(2, 1, 1), " ");
   EXPECT_EQ(env.con.screen().At(22, 4).ch, 4);
 }

@@ -53,9 +53,10 @@ class DerivedTest : public ::testing::Test {
     o::NumberKeysAndOffsets(cb());
     ASSERT_EQ(o::WriteScreenFile(env.rt, "C:BASE.SCR"), 0);
   }
-  bool Match() {
+  // The match in the data-entry context DESIGN hands LAYSUB, or another.
+  bool Match(o::Context ctx = o::Context::kDataEntry) {
     std::vector<o::AssignmentRule> assignments;
-    return o::MatchWithBase(env.rt, &assignments);
+    return o::MatchWithBase(env.rt, ctx, &assignments);
   }
   int16_t At(int i, int column) { return cb().FieldTable(i, column); }
   TestEnv env;
@@ -127,9 +128,9 @@ TEST_F(DerivedTest, TheFirstDataFieldMustBeAKeyOfTheBase) {
   env.Keys("x");
   EXPECT_FALSE(Match());
   EXPECT_EQ(env.Text(22, 2, 41), "08-KEY FIELD CITY: IS MISSING OR INVALID ");
-  cb().ChainCode = 2;  // placing only: no key test, nothing taken over
+  // In the design context: placing only, no key test, nothing taken over.
   Define({{"CITY:", 15}, {"NAME:", 10}});
-  EXPECT_TRUE(Match());
+  EXPECT_TRUE(Match(o::Context::kDesign));
   EXPECT_EQ(At(2, o::kKeyPosition), 0);
 }
 
@@ -139,7 +140,7 @@ TEST_F(DerivedTest, RulesAreTakenOverAndSettled) {
              {"DATE:", 8, 0, "ASSIGN MM/DD/YY ON-ADD ELSE SKIP"}});
   Define({{"NAME:", 4}, {"QTY:", 3}, {"DATE:", 8}});
   std::vector<o::AssignmentRule> assignments;
-  EXPECT_TRUE(o::MatchWithBase(env.rt, &assignments));
+  EXPECT_TRUE(o::MatchWithBase(env.rt, o::Context::kDataEntry, &assignments));
   EXPECT_EQ(cb().FieldRule(1), "A         -M~~~~~~~~~");
   EXPECT_EQ(cb().FieldRule(2), "ASSIGN 0 ON-ADD ELSE SKIP");
   EXPECT_TRUE(assignments[2].valid);

@@ -402,9 +402,16 @@ TEST_F(KeywordEditing, UnavailablePrinterIsReportedAndThePrintQuestionAskedAgain
   EXPECT_EQ(WaitsShowing(22, 2, "DO YOU WANT TO PRINT COMMAND LIST ? (Y/N)"), 2);
 }
 
-TEST_F(KeywordEditing, ChainCodeIsTwentyWhileFieldsAreEdited) {
-  Run("8<End>N");
-  EXPECT_EQ(cb().ChainCode, 20);
+// The fields are edited in the prompt context: PgDn pages and End leaves,
+// and the hand-over field ChainCode keeps the value it had.
+TEST_F(KeywordEditing, FieldsAreEditedInThePromptContext) {
+  const int16_t before = cb().ChainCode;
+  Run("8<PgDn><End>N");
+  EXPECT_EQ(cb().ChainCode, before);
+  std::vector<std::string> firsts;
+  for (const Screen& s : waits)
+    if (At(s, 3, 30, 14) == " KEYWORD LIST ") firsts.push_back(At(s, 8, 3, 2));
+  EXPECT_EQ(firsts, (std::vector<std::string>{" 1", "14"}));
 }
 
 // ---- the shipped list -------------------------------------------------------------

@@ -172,7 +172,7 @@ TEST(Startup, DiskettePresenceCheckPromptsForMissingDrives) {
 TEST(Startup, WelcomeScreen) {
   TestEnv env;
   testing::SetStartupDefaults(env.rt.cb);
-  ClearScreenWithFrame(env.rt);
+  ClearScreenWithFrame(env.rt, Context::kDataEntry);
   ShowWelcomeScreen(env.rt);
   EXPECT_EQ(env.Text(4, 30, 19), "W E L C O M E   T O");
   EXPECT_EQ(env.Attr(4, 30), 0x07);
