@@ -37,14 +37,11 @@ enum FieldColumn : int {
 
 // Most entries of one definition (MaxFields).
 constexpr int kMaxFieldsCapacity = 60;
-// Column of the field-table row after the last entry that carries the
-// siblings' flag (PANMAIN tests it for 0 before chaining PANQRY).
-constexpr int kSiblingFlagColumn = kReserved15;
-
 struct DefinitionWork {
   // Integer attributes per entry (entry, FieldColumn); written by DESIGN,
   // LAYSUB, LAYFORM and the loader, read by every program that shows or
-  // stores records. Row MaxFields + 1 carries the siblings' flag.
+  // stores records. Row MaxFields + 1 carries the selection flag
+  // (kSelectionFlagColumn, common/work_entry.h).
   Table2<int16_t, kMaxFieldsCapacity + 1, 17> FieldTable;
   // Title of each entry, colon included; written by DESIGN/LAYSUB/the
   // loader, read by all painters, the query set-up and the look-up windows.

@@ -66,16 +66,12 @@ void SetCommonDefaults(CommonBlock& cb) {
   cb.PrinterType = "OKI";
   cb.SymbolWidth = 7;
   cb.SymbolHeight = 7;
-  cb.SpareA = 7;
-  cb.SpareB = 10;
   cb.NumericTypeCodes = "QI$";
   cb.FrameHorizontal = cb.FrameVertical = cb.FrameTopLeft = " ";
   cb.FrameTopRight = cb.FrameBottomLeft = cb.FrameBottomRight = " ";
   cb.ScreenWidth = 80;
   cb.LeftMargin = 2;
   cb.RightMargin = static_cast<int16_t>(cb.ScreenWidth - cb.LeftMargin);
-  cb.SpareC = 20;
-  cb.SpareD = 5;
   cb.OperatorChars = "+-*/^><";
   cb.FrameMode = kFrameNone;
   cb.LastDriveLetter = "B";

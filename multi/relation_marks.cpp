@@ -63,7 +63,7 @@ bool MarkOne(Runtime& rt, const std::string& name, const std::string& padded) {
 std::vector<std::string> RelationFilesOf(Runtime& rt, std::string_view screen_adm) {
   CommonBlock& cb = rt.cb;
   const std::string access = CurrentAccessName(cb);
-  const size_t limit = static_cast<size_t>(std::max<int>(0, cb.ProcedureSlot));
+  const size_t limit = kMaxRelationFiles;
   std::vector<std::string> names;
   for (AdminRecord rec : ReadAdminList(rt, screen_adm)) {
     if (names.size() >= limit) break;

@@ -11,8 +11,11 @@
 
 namespace orbit {
 
+// Most relation files that RelationFilesOf lists (and a run marks).
+constexpr size_t kMaxRelationFiles = 30;
+
 // Relation files (".CTR") of the "DB" entries of SCREEN.ADM for the
-// current access name, each once, at most ProcedureSlot of them.
+// current access name, each once, at most kMaxRelationFiles of them.
 std::vector<std::string> RelationFilesOf(Runtime& rt, std::string_view screen_adm);
 
 // Marks every relation file of the access name that names the data file in
