@@ -18,6 +18,21 @@ inline std::string StoredFileName(const CommonBlock& cb, std::string_view stored
   return std::string(stored.substr(0, 2)) + dir + std::string(stored.substr(2));
 }
 
+// A stored name without its drive: its characters from the third on
+// ("C:CUSTOMER  " -> "CUSTOMER  "), empty when it has none.
+inline std::string NameWithoutDrive(std::string_view stored) {
+  return stored.size() > 2 ? std::string(stored.substr(2)) : std::string();
+}
+
+// The name of a file as the designers compare names of the administration
+// files: without its drive, cut or padded to the eight characters of a
+// file name.
+inline std::string ComparedName(std::string_view stored) {
+  std::string s = NameWithoutDrive(stored);
+  s.resize(8, ' ');
+  return s;
+}
+
 // A file of the program drive: ProgramDrive's drive, WorkDirectory, name.
 inline std::string ProgramDriveFile(const CommonBlock& cb, std::string_view name) {
   return cb.ProgramDrive.substr(0, 2) + cb.WorkDirectory + std::string(name);

@@ -20,7 +20,12 @@ void ClearMessageArea(Runtime& rt);
 void PressAnyKey(Runtime& rt);
 
 // Key codes of GetKey: the scan code less 54 for F1-F4 and Alt+F4, 1 for
-// every other key.
+// every other key. They are not the line editor's exit codes (EditExit,
+// common/editline.h), though F1-F3 and Alt+F4 have the same numbers there:
+// GetKey's F4 (8) is the editor's kExitBackOut, the editor's F4 is 11.
+// Compare a code only with the names of the routine that gave it.
+// PANMULTI's run key codes, and the WorkMode they become, are GetKey's
+// numbers.
 enum GetKeyCode : int {
   kKeyOrdinary = 1,
   kKeyF1 = 5,

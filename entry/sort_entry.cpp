@@ -37,8 +37,9 @@ std::string Symbol(const CommonBlock& cb, int row) {
   return s.empty() ? " " : s.substr(0, 1);
 }
 
-// The value of the digits of an answer (0 when it has none).
-int AnswerNumber(std::string_view text) {
+// The value of the first run of digits of an answer, blanks and filler
+// around it; 0 when it has none or holds any other character.
+int FirstNumberOf(std::string_view text) {
   int n = 0;
   bool any = false;
   for (char c : text) {
@@ -144,7 +145,7 @@ int Panmain::SortSetup() {
         return 0;
       };
       if (int k = keys(code)) return k < 0 ? 0 : k;
-      const int start = AnswerNumber(ed.text);
+      const int start = FirstNumberOf(ed.text);
       if (start < 1 || start > len) {
         rt_.con.Color(7, 0);
         PrintAt(rt_, row + 2, cb_.LeftMargin, "39-" + TrimField(ed.text) + " IS INCORRECT");
@@ -162,7 +163,7 @@ int Panmain::SortSetup() {
       rt_.con.Locate(row, f2);
       code = EditLine(rt_, Context::kDataEntry, ld);
       if (int k = keys(code)) return k < 0 ? 0 : k;
-      const int length = AnswerNumber(ld.text);
+      const int length = FirstNumberOf(ld.text);
       if (length < 1 || start + length - 1 > len) {
         rt_.con.Color(7, 0);
         PrintAt(rt_, row + 1, cb_.LeftMargin,
@@ -231,7 +232,7 @@ int Panmain::SortSetup() {
     int item = a.match;
     if (item >= kItemAscending && item <= kItemPart && current == 0) item = 0;
     if (item == 0) {
-      const int n = AnswerNumber(a.text);
+      const int n = FirstNumberOf(a.text);
       if (!UsableSortField(cb_, n)) {
         ClearMessageArea(rt_);
         PrintAt(rt_, cb_.MessageRow + 1, cb_.LeftMargin, "39-FIELD NUMBER WAS NOT SPECIFIED");

@@ -110,7 +110,7 @@ bool Laysub::RemoveOverlapping(int design_row, int from, int to, bool by_delete,
   for (int e : in_way) {
     const bool data = cb_.FieldTable(e, kDataLength) > 0;
     if (cb_.KeepRecordLength == 0 && cb_.DataPresent == 1 && (data || !by_delete)) {
-      Message76(st_.row);
+      FieldsAtRiskMessage(st_.row);
       return false;
     }
     if (cb_.KeepRecordLength != 0 && cb_.FieldTable(e, kKeyPosition) > 0) {
@@ -262,7 +262,7 @@ void Laysub::WriteNote(const std::string& text, bool key_on_next_row) {
   ShowNumberedText(rt_, text, {.key_on_next_row = key_on_next_row});
 }
 
-void Laysub::Message74(int r, bool limit) {
+void Laysub::LineErrorMessage(int r, bool limit) {
   // Message 73 may stand on the row below: only the message row is blanked.
   MessageAt("", cb_.MessageRow, cb_.DesignLeftColumn);
   ShowMessage(rt_, 74, "ERROR IN LINE " + NumberText(r) + (limit ? ", LIMIT EXCEEDED" : ""),
@@ -270,7 +270,7 @@ void Laysub::Message74(int r, bool limit) {
   AfterMessage();
 }
 
-void Laysub::Message76(int r) {
+void Laysub::FieldsAtRiskMessage(int r) {
   MessageAt("76-DATA FIELDS CANNOT BE ADDED, DELETED, OR MOVED WITHOUT RISK" + std::string(14, ' '),
             cb_.MessageRow, cb_.DesignLeftColumn);
   MessageAt("   ERROR IN LINE" + NumberText(r), cb_.MessageRow + 1, cb_.DesignLeftColumn);
@@ -468,7 +468,7 @@ Resume Laysub::Move() {
     if (DesignRow(st_.row) == src_design_row && DesignCol(st_.col) == src_design_col)
       return Resume::kLastRow;
     if (cb_.DataPresent == 1 && cb_.KeepRecordLength != 1) {
-      Message76(src_row);
+      FieldsAtRiskMessage(src_row);
       return Resume::kLastRow;
     }
     const int end = st_.col + cb_.FieldTable(source, kTitleLength) +
@@ -546,7 +546,7 @@ Resume Laysub::PullPush(bool pull) {
     break;
   }
   if (n < 1 || n > DesignRows() || Entries() == 0) {
-    Message74(r);
+    LineErrorMessage(r);
     return Resume::kLastRow;
   }
   const int R = DesignRow(r);

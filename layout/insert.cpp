@@ -96,12 +96,12 @@ Resume Laysub::InsertFieldMode() {
   std::string text = buffer.substr(0, static_cast<size_t>(cur - s));
   if (LookupLoaded() && !text.empty() && text[0] == '#') return InsertLookedUpField(text, s);
   if (cb_.KeepRecordLength == 0 && cb_.DataPresent == 1 && text.find('_') != std::string::npos) {
-    Message76(r);
+    FieldsAtRiskMessage(r);
     return Resume::kLastRow;
   }
   text = StoredItemText(text);
   if (text.find_first_not_of(' ') == std::string::npos) {
-    Message74(r);
+    LineErrorMessage(r);
     return Resume::kLastRow;
   }
   if (!RemoveOverlapping(DesignRow(r), s, cur - 1, false)) return Resume::kLastRow;
@@ -135,7 +135,7 @@ void Laysub::ParseFieldText(const std::string& text, int s) {
   if (typed.title_error) {
     MessageAt("73-EITHER COLON (:) IS MISSING, OR FIELD STARTS WITH INVALID CHARACTER  ",
               cb_.MessageRow + 1, cb_.DesignLeftColumn);
-    Message74(st_.row);
+    LineErrorMessage(st_.row);
   }
 }
 

@@ -101,11 +101,14 @@ class Laysub {
   // ---- messages ------------------------------------------------------------
   MessagePlace Here(bool clear = true) const;  // the message row from DesignLeftColumn
   YesNo Ask(const std::string& question, const char* help_id);
-  void Message74(int r, bool limit = false);
+  // "74-ERROR IN LINE r" (", LIMIT EXCEEDED"): an item cannot stand there.
+  void LineErrorMessage(int r, bool limit = false);
   // A note after ClearMessageArea from LeftMargin, and the key wait (on the
   // next row when asked).
   void WriteNote(const std::string& text, bool key_on_next_row = false);
-  void Message76(int r);
+  // "76-DATA FIELDS CANNOT BE ADDED, DELETED, OR MOVED WITHOUT RISK" for
+  // line r of a screen whose file holds records.
+  void FieldsAtRiskMessage(int r);
   void MessageAt(const std::string& text, int row, int col);
   void AfterMessage();
 

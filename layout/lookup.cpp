@@ -161,17 +161,17 @@ Resume Laysub::InsertLookedUpField(const std::string& text, int s) {
                     ? static_cast<int>(NumericValue(number))
                     : 0;
   if (n < 1 || n > count) {
-    Message74(r);
+    LineErrorMessage(r);
     return Resume::kLastRow;
   }
   ScreenFileEntry copy = st_.lookup_entries[static_cast<size_t>(n - 1)];
   if (cb_.KeepRecordLength == 0 && cb_.DataPresent == 1 && copy.DataLength() > 0) {
-    Message76(r);
+    FieldsAtRiskMessage(r);
     return Resume::kLastRow;
   }
   const int end = s + copy.DataLength() + static_cast<int>(copy.Title().size()) - 1;
   if (end >= cb_.ScreenWidth - 1) {
-    Message74(r, true);
+    LineErrorMessage(r, true);
     return Resume::kLastRow;
   }
   if (!RemoveOverlapping(DesignRow(r), s, end, false)) return Resume::kLastRow;

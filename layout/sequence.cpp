@@ -26,7 +26,7 @@ enum OrderChoice { kRowOrder = 1, kColumnOrder = 2, kUserOrder = 3, kKeepOrder =
 
 
 // The number typed at a FIELD_NUMBER prompt; 0 when the answer is not one.
-int NumberAnswer(const std::string& text) {
+int TypedFieldNumber(const std::string& text) {
   const std::string t = TrimField(text);
   if (t.empty() || t.find_first_not_of("0123456789 ") != std::string::npos) return 0;
   return static_cast<int>(NumericValue(t));
@@ -142,7 +142,7 @@ Laysub::SequenceEnd Laysub::UserDefinedOrder() {
     CommandPrompt(rt_, 1, kChoiceKeywords);
     const CommandAnswer a = CommandInput(rt_, ctx_, 1, kChoiceKeywords);
     // A field number is told apart before any keyword is looked at.
-    if (const int k = NumberAnswer(a.text); k > 0 && a.exit_code != kExitF1 &&
+    if (const int k = TypedFieldNumber(a.text); k > 0 && a.exit_code != kExitF1 &&
                                             a.exit_code != kExitF2 && a.exit_code != kExitF3) {
       if (k > n || std::find(chosen.begin(), chosen.end(), k) != chosen.end()) continue;
       chosen.push_back(k);
@@ -187,7 +187,7 @@ bool Laysub::CancelMode(std::vector<int>& chosen) {
     }
     CommandPrompt(rt_, 1, kCancelKeywords);
     const CommandAnswer a = CommandInput(rt_, ctx_, 1, kCancelKeywords);
-    if (const int p = NumberAnswer(a.text); p > 0 && a.exit_code != kExitF1 &&
+    if (const int p = TypedFieldNumber(a.text); p > 0 && a.exit_code != kExitF1 &&
                                             a.exit_code != kExitF2 && a.exit_code != kExitF3) {
       if (p <= static_cast<int>(chosen.size()) && chosen[static_cast<size_t>(p - 1)] != 0) {
         chosen[static_cast<size_t>(p - 1)] = 0;

@@ -5,6 +5,7 @@
 
 #include "common/file_messages.h"
 #include "common/names.h"
+#include "common/screen_prims.h"
 #include "common/text.h"
 #include "definition/definition.h"
 #include "multi/query_eval.h"
@@ -296,7 +297,7 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
   if (o_.look) {
     if (int k = o_.look()) {
       run_.key_code = k;
-      if (k >= 5 && k <= 7) return kStop;
+      if (IsF1ToF3(k)) return kStop;
     }
   }
   // e. The position, and the values: with a query only the fields it
@@ -481,7 +482,7 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
   if (!run.change) {
     // The change never began: nothing was changed.
     CloseFamily(rt, access);
-    run.key_code = 7;
+    run.key_code = kKeyF3;
     if (!run.outcome) run.outcome = kIndexIoError;
     return run.outcome;
   }
@@ -523,7 +524,7 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
     quiet.quiet = true;
     quiet.message = nullptr;
     ReadControlFile(rt, quiet);
-    run.key_code = 7;
+    run.key_code = kKeyF3;
   }
   if (run.refused) return run.refused;
   if (saved != kIndexOk) {
@@ -534,7 +535,7 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
   }
   if (run.outcome == kIndexBadData) return kIndexBadData;
   if (run.failed) {
-    run.key_code = 7;
+    run.key_code = kKeyF3;
     return kIndexBug;
   }
   return kIndexOk;

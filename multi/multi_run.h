@@ -23,8 +23,8 @@ namespace orbit {
 // their meaning.)
 
 // Looks at the keyboard without waiting: the run's key code of a key
-// pressed since the last look (1 an ordinary key, 5 F1, 6 F2, 7 F3, ...),
-// 0 when none.
+// pressed since the last look, in GetKey's numbers (kKeyOrdinary, kKeyF1,
+// kKeyF2, kKeyF3, ...; common/screen_prims.h), 0 when none.
 using KeyLook = std::function<int()>;
 
 struct MultiRunProgress {
@@ -94,8 +94,8 @@ void ScanRecords(Runtime& rt, MultiRun& run, const MultiRunOptions& options);
 // the commit point leaves the family as it was. When the commit fails
 // ("05-") nothing of the run reaches the family. Returns kIndexOk or the
 // outcome that skips the count message (36, 5, 33, or 47 for a failed
-// run, or the outcome of RefuseRun); the key code becomes 7 after "05-",
-// a failed or a refused run. The channels are closed.
+// run, or the outcome of RefuseRun); the key code becomes kKeyF3 after
+// "05-", a failed or a refused run. The channels are closed.
 int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options);
 
 // The count message: processed count, " RECORDS ", "UPDATED" or "DELETED".

@@ -43,8 +43,6 @@ enum FieldNo { kView = 1, kTable = 2, kOutput = 3, kInstruction = 4 };
 // How a view is reached, from the application file list and SCREEN.ADM.
 enum class ViewClass { kNone, kA, kM, kAM, kB };
 
-std::string From3(std::string_view s) { return s.size() > 2 ? Padded(s.substr(2), 8) : std::string(8, ' '); }
-
 std::string Blanked(std::string s) {
   std::replace(s.begin(), s.end(), '_', ' ');
   return s;
@@ -250,7 +248,7 @@ class ProcedureDesigner {
       SetAdminRecordDrive(cb_, rec);
       if (rec.access_name != access || rec.type_code == "PC") continue;
       const bool known = std::any_of(st_.list.begin(), st_.list.end(), [&](const auto& e) {
-        return From3(e.view) == From3(rec.second_name);
+        return ComparedName(e.view) == ComparedName(rec.second_name);
       });
       if (!known) st_.list.push_back({rec.second_name, std::string(10, ' ')});
     }
@@ -601,8 +599,8 @@ class ProcedureDesigner {
     bool alternate = false, master = false;
     const int files = std::clamp<int>(cb_.AppFileCount, 0, kAppFileCapacity);
     for (int i = 1; i <= files; ++i) {
-      if (From3(cb_.AppEntryNames[i]) != From3(t)) continue;
-      if (From3(cb_.AppFileNames[i]) != From3(cb_.AppEntryNames[i])) alternate = true;
+      if (ComparedName(cb_.AppEntryNames[i]) != ComparedName(t)) continue;
+      if (ComparedName(cb_.AppFileNames[i]) != ComparedName(cb_.AppEntryNames[i])) alternate = true;
       else master = true;
     }
     if (alternate || master) {
@@ -611,7 +609,7 @@ class ProcedureDesigner {
     }
     const std::string access = Access();
     for (const AdminRecord& rec : ReadAdminList(rt_, st_.pro.screen_adm))
-      if (rec.type_code == "DB" && rec.access_name == access && From3(rec.second_name) == From3(t)) {
+      if (rec.type_code == "DB" && rec.access_name == access && ComparedName(rec.second_name) == ComparedName(t)) {
         st_.view_class = ViewClass::kB;
         return true;
       }

@@ -117,7 +117,7 @@ class RelationDesigner {
 
  private:
   int N() const { return st_.N; }
-  int B() const { return N() + 1; }
+  int BSlot() const { return N() + 1; }  // the slot of the B file
   int TypeSlot() const { return N() + 2; }
   int DupSlot() const { return N() + 3; }
   int FirstA(int line) const { return N() - line + 1; }
@@ -133,7 +133,10 @@ class RelationDesigner {
     else con_.Color(15, 2);
   }
   void Reverse() { con_.Color(0, 7); }
-  int& Num(int line, int slot) { return st_.numbers[static_cast<size_t>(line)][static_cast<size_t>(slot)]; }
+  // The file number (of the application list) in a cell, 0 when empty.
+  int& CellFile(int line, int slot) {
+    return st_.numbers[static_cast<size_t>(line)][static_cast<size_t>(slot)];
+  }
 
   // ---- chains ---------------------------------------------------------------
 
@@ -176,8 +179,8 @@ class RelationDesigner {
       // The file's slots are the table's slots when N is eight; for a
       // smaller table the line's A cells are the last ones of the file.
       for (int k = FirstA(j); k <= N(); ++k)
-        Num(j, k) = FileNumber(rec.slots[k + (kRelationLinesMax - N())]);
-      Num(j, B()) = FileNumber(rec.slots[kRelationBSlot]);
+        CellFile(j, k) = FileNumber(rec.slots[k + (kRelationLinesMax - N())]);
+      CellFile(j, BSlot()) = FileNumber(rec.slots[kRelationBSlot]);
       st_.dup[static_cast<size_t>(j)] = rec.duplicates ? 1 : 0;
       const int t = rec.type - '0';
       st_.type[static_cast<size_t>(j)] = t >= 1 && t <= 7 ? t : 2;
@@ -189,7 +192,7 @@ class RelationDesigner {
   std::string CellText(int line, int slot) {
     if (slot == TypeSlot()) return std::to_string(st_.type[static_cast<size_t>(line)]);
     if (slot == DupSlot()) return st_.dup[static_cast<size_t>(line)] ? "Y" : "N";
-    const int n = Num(line, slot);
+    const int n = CellFile(line, slot);
     if (n == 0) return "__";
     return n < 10 ? std::to_string(n) + "_" : TwoDigits(n);
   }
@@ -232,7 +235,7 @@ class RelationDesigner {
     con_.Color(7, 0);
     con_.Print(" ");
     con_.Color(15, 0);
-    PrintAt(rt_, row, Column(B()), CellText(j, B()));
+    PrintAt(rt_, row, Column(BSlot()), CellText(j, BSlot()));
     con_.Color(7, 0);
     PrintAt(rt_, row, 59, "TYPE=");
     con_.Color(15, 0);
@@ -315,8 +318,8 @@ class RelationDesigner {
   }
 
   bool LineEmpty(int j) {
-    for (int k = FirstA(j); k <= B(); ++k)
-      if (Num(j, k) != 0) return false;
+    for (int k = FirstA(j); k <= BSlot(); ++k)
+      if (CellFile(j, k) != 0) return false;
     return true;
   }
 
@@ -460,15 +463,15 @@ class RelationDesigner {
     }
     const int n = TypedNumber(text);
     if (n < 0 || n > Files()) {
-      if (Num(c.line, c.slot) != 0) st_.changed = true;
-      Num(c.line, c.slot) = 0;
+      if (CellFile(c.line, c.slot) != 0) st_.changed = true;
+      CellFile(c.line, c.slot) = 0;
       con_.Color(15, 0);
       PrintAt(rt_, 11 + c.line, Column(c.slot), "__");
       con_.Color(7, 0);
       return false;
     }
-    if (n != Num(c.line, c.slot)) st_.changed = true;
-    Num(c.line, c.slot) = n;
+    if (n != CellFile(c.line, c.slot)) st_.changed = true;
+    CellFile(c.line, c.slot) = n;
     con_.Color(15, 0);
     PrintAt(rt_, 11 + c.line, Column(c.slot), CellText(c.line, c.slot));
     con_.Color(7, 0);
@@ -543,15 +546,15 @@ class RelationDesigner {
     for (int j = 2; j <= N(); ++j) {
       std::vector<int> filled;
       for (int k = FirstA(j); k <= N(); ++k)
-        if (Num(j, k) != 0) filled.push_back(Num(j, k));
+        if (CellFile(j, k) != 0) filled.push_back(CellFile(j, k));
       int k = N() - static_cast<int>(filled.size()) + 1;
-      for (int s = FirstA(j); s < k; ++s) Num(j, s) = 0;
-      for (int v : filled) Num(j, k++) = v;
+      for (int s = FirstA(j); s < k; ++s) CellFile(j, s) = 0;
+      for (int v : filled) CellFile(j, k++) = v;
     }
   }
 
   void ClearLine(int j) {
-    for (int k = 1; k <= B(); ++k) Num(j, k) = 0;
+    for (int k = 1; k <= BSlot(); ++k) CellFile(j, k) = 0;
     st_.type[static_cast<size_t>(j)] = 0;
     st_.dup[static_cast<size_t>(j)] = 0;
   }
@@ -564,12 +567,12 @@ class RelationDesigner {
         if (j == L || !LineEmpty(j)) continue;
         bool fits = true;
         for (int later = j + 1; later <= N(); ++later)
-          if (Num(later, N() - j) != 0) fits = false;
+          if (CellFile(later, N() - j) != 0) fits = false;
         if (!fits) continue;
         for (int from = j + 1; from <= L; ++from) {
           const int to = from - 1;
-          for (int k = 1; k <= B(); ++k) Num(to, k) = 0;
-          for (int k = FirstA(to); k <= B(); ++k) Num(to, k) = Num(from, k);
+          for (int k = 1; k <= BSlot(); ++k) CellFile(to, k) = 0;
+          for (int k = FirstA(to); k <= BSlot(); ++k) CellFile(to, k) = CellFile(from, k);
           st_.type[static_cast<size_t>(to)] = st_.type[static_cast<size_t>(from)];
           st_.dup[static_cast<size_t>(to)] = st_.dup[static_cast<size_t>(from)];
         }
@@ -584,9 +587,9 @@ class RelationDesigner {
     bool any = false;
     for (int j = 2; j <= N(); ++j)
       for (int k = FirstA(j); k <= N(); ++k) {
-        if (Num(j, k) == 0) continue;
+        if (CellFile(j, k) == 0) continue;
         for (int r = k + 1; r <= N(); ++r)
-          if (Num(j, r) == Num(j, k)) {
+          if (CellFile(j, r) == CellFile(j, k)) {
             Message("129-DUPLICATE ENTRY IN LINE " + NumberText(j) + " POSITION " +
                     NumberText(r - FirstA(j) + 1));
             any = true;
@@ -600,28 +603,28 @@ class RelationDesigner {
   bool Chaining(int* n) {
     bool any = false;
     *n = N();
-    const int start = Num(1, FirstA(1));
+    const int start = CellFile(1, FirstA(1));
     for (int j = 1; j <= N(); ++j) {
       bool has_a = false;
       for (int k = FirstA(j); k <= N(); ++k) {
-        const int a = Num(j, k);
+        const int a = CellFile(j, k);
         if (a == 0) continue;
         has_a = true;
-        bool ok = Num(j, B()) != 0;
+        bool ok = CellFile(j, BSlot()) != 0;
         if (ok && j >= 2) {
           const std::string master = Bare(cb_.AppFileNames[a]);
           ok = start != 0 && master == Bare(cb_.AppFileNames[start]);
           for (int e = 1; e < j && !ok; ++e)
-            if (Num(e, B()) != 0 && master == Bare(cb_.AppFileNames[Num(e, B())])) ok = true;
+            if (CellFile(e, BSlot()) != 0 && master == Bare(cb_.AppFileNames[CellFile(e, BSlot())])) ok = true;
         }
         if (!ok) {
-          Message(" 103- RELATE " + NumberText(a) + "  TO  " + NumberText(Num(j, B())) +
+          Message(" 103- RELATE " + NumberText(a) + "  TO  " + NumberText(CellFile(j, BSlot())) +
                       "  IS INCORRECT",
                   " FILE CHAINING WAS BROKEN");
           any = true;
         }
       }
-      if (!has_a || Num(j, B()) == 0) {
+      if (!has_a || CellFile(j, BSlot()) == 0) {
         *n = j - 1;
         if (j == 1) {
           Message("104- MISSING DATA IN LINE " + NumberText(1));
@@ -653,10 +656,10 @@ class RelationDesigner {
     std::vector<RelationRecord> lines(static_cast<size_t>(n));
     for (int j = 1; j <= n; ++j) {
       RelationRecord& rec = lines[static_cast<size_t>(j - 1)];
-      for (int k = FirstA(j); k <= B(); ++k) {
+      for (int k = FirstA(j); k <= BSlot(); ++k) {
         // Table slot k is file slot k when N is eight.
-        const int file_slot = k == B() ? kRelationBSlot : k + (kRelationLinesMax - N());
-        rec.slots[file_slot] = CellOf(Num(j, k));
+        const int file_slot = k == BSlot() ? kRelationBSlot : k + (kRelationLinesMax - N());
+        rec.slots[file_slot] = CellOf(CellFile(j, k));
       }
       rec.duplicates = st_.dup[static_cast<size_t>(j)] == 1;
       rec.type = static_cast<char>('0' + st_.type[static_cast<size_t>(j)]);

@@ -12,6 +12,7 @@
 #include "common/names.h"
 #include "common/program.h"
 #include "common/prologue.h"
+#include "common/text.h"
 #include "siblings/design/design.h"
 
 namespace orbit {
@@ -20,14 +21,6 @@ namespace {
 
 constexpr const char* kProcedureCode = "PC";
 constexpr size_t kNameWidth = 10;
-
-std::string Pad(std::string_view s, size_t n) {
-  std::string t(s.substr(0, n));
-  t.resize(n, ' ');
-  return t;
-}
-
-std::string NoDrive(std::string_view s) { return s.size() > 2 ? Pad(s.substr(2), 8) : std::string(8, ' '); }
 
 std::string& Slot(CommonBlock& cb) {
   return cb.SharedStrings[std::clamp<int>(cb.ProcedureSlot, 1, kSharedStringCapacity)];
@@ -41,8 +34,8 @@ std::string ProcedureName(const CommonBlock& cb) {
 }
 
 bool IsProcedureOf(const CommonBlock& cb, const AdminRecord& rec, const std::string& name) {
-  return rec.type_code == kProcedureCode && rec.access_name == Pad(cb.AccessName, 4) &&
-         NoDrive(rec.second_name) == NoDrive(name);
+  return rec.type_code == kProcedureCode && rec.access_name == Padded(cb.AccessName, 4) &&
+         ComparedName(rec.second_name) == ComparedName(name);
 }
 
 }  // namespace
@@ -60,7 +53,7 @@ void DesignProcedureOption(Runtime& rt, DesignState& st) {
   for (const AdminRecord& rec : ReadAdminList(rt, ScreenAdmName(cb)))
     if (IsProcedureOf(cb, rec, name)) {
       cb.DesignStatus = 1;
-      Slot(cb) = Pad(rec.description, kProcedureDescriptorWidth);
+      Slot(cb) = Padded(rec.description, kProcedureDescriptorWidth);
       break;
     }
   ChainAskingForDiskette(rt, "LAYPROC");
@@ -91,14 +84,14 @@ void DesignProcedureReturn(Runtime& rt, DesignState&) {
   } else if (option == kExitProcedureSaved || option == kExitDescriptorChanged) {
     if (it == list.end()) {
       AdminRecord rec;
-      rec.first_name = Pad(name, kNameWidth);
-      rec.second_name = Pad(name, kNameWidth);
-      rec.access_name = Pad(cb.AccessName, 4);
+      rec.first_name = Padded(name, kNameWidth);
+      rec.second_name = Padded(name, kNameWidth);
+      rec.access_name = Padded(cb.AccessName, 4);
       rec.type_code = kProcedureCode;
       list.push_back(rec);
       it = list.end() - 1;
     }
-    it->description = Pad(Slot(cb), kProcedureDescriptorWidth);
+    it->description = Padded(Slot(cb), kProcedureDescriptorWidth);
     changed = true;
   }
   if (changed) {

@@ -26,14 +26,6 @@ constexpr const char* kMultiViewCode = "DB";
 constexpr size_t kNameWidth = 10;
 constexpr int kRelationChannel = 6;
 
-std::string Pad(std::string_view s, size_t n) {
-  std::string t(s.substr(0, n));
-  t.resize(n, ' ');
-  return t;
-}
-
-std::string NoDrive(std::string_view s) { return s.size() > 2 ? Pad(s.substr(2), 8) : std::string(8, ' '); }
-
 std::string RelationName(const CommonBlock& cb) {
   const std::string& f = cb.ControlFileName;
   const size_t dot = f.rfind('.');
@@ -45,8 +37,8 @@ int ViewsOn(Runtime& rt, const std::string& name) {
   const CommonBlock& cb = rt.cb;
   int n = 0;
   for (const AdminRecord& rec : ReadAdminList(rt, ScreenAdmName(cb)))
-    if (rec.type_code == kMultiViewCode && rec.access_name == Pad(cb.AccessName, 4) &&
-        NoDrive(rec.first_name) == NoDrive(name))
+    if (rec.type_code == kMultiViewCode && rec.access_name == Padded(cb.AccessName, 4) &&
+        ComparedName(rec.first_name) == ComparedName(name))
       ++n;
   return n;
 }
@@ -118,16 +110,16 @@ void DesignRelationsReturn(Runtime& rt, DesignState& st) {
     const std::vector<AdminRecord> before = ReadAdminList(rt, ScreenAdmName(cb));
     std::vector<AdminRecord> list = before;
     const bool taken = std::any_of(list.begin(), list.end(), [&](const AdminRecord& r) {
-      return r.access_name == Pad(cb.AccessName, 4) && NoDrive(r.second_name) == NoDrive(view);
+      return r.access_name == Padded(cb.AccessName, 4) && ComparedName(r.second_name) == ComparedName(view);
     });
     if (taken) {
       ShowNumberedText(rt, view + " IS REGISTERED ALREADY");
       continue;
     }
     AdminRecord rec;
-    rec.first_name = Pad(relation, kNameWidth);
-    rec.second_name = Pad(view, kNameWidth);
-    rec.access_name = Pad(cb.AccessName, 4);
+    rec.first_name = Padded(relation, kNameWidth);
+    rec.second_name = Padded(view, kNameWidth);
+    rec.access_name = Padded(cb.AccessName, 4);
     rec.type_code = kMultiViewCode;
     list.push_back(rec);
     if (int e = WriteAdminList(rt, ScreenAdmName(cb), list)) {

@@ -34,7 +34,8 @@ constexpr int kListRows = 14;
 constexpr int kPrintWidth = 80;
 constexpr int kWideWidth = 160;
 
-std::string From3(std::string_view s) { return s.size() > 2 ? WithoutTrailingBlanks(s.substr(2)) : std::string(); }
+// A name without its drive and its trailing blanks, as names are compared.
+std::string BareName(std::string_view s) { return WithoutTrailingBlanks(NameWithoutDrive(s)); }
 
 std::string UpToBlank(std::string_view t) { return std::string(t.substr(0, t.find(' '))); }
 
@@ -74,7 +75,7 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
   out = ReportFile{};
   out.screen = UpToBlank(entry);
   SetFamilyNames(cb, UpToBlank(master));
-  const bool alternate = From3(master) != From3(entry);
+  const bool alternate = BareName(master) != BareName(entry);
   cb.ScreenFileName = out.screen + ".SCR";
   if (alternate) SetAlternateIndexNames(cb, out.screen);
   // The family's lock is held while it is read. A changed screen's commit
@@ -189,7 +190,7 @@ std::string FormOfView(Runtime& rt, const PrologueResult& pro, const std::string
   for (AdminRecord rec : ReadAdminList(rt, pro.form_adm)) {
     if (rec.type_code != "  " || rec.access_name != Access(rt.cb)) continue;
     SetAdminRecordDrive(rt.cb, rec);
-    if (From3(rec.first_name) == From3(view)) return UpToBlank(rec.second_name) + ".FRM";
+    if (BareName(rec.first_name) == BareName(view)) return UpToBlank(rec.second_name) + ".FRM";
   }
   return "";
 }
@@ -238,7 +239,7 @@ int Output(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line, co
 // The part of a combined row that holds the file with master name `master`.
 int PartOf(const std::vector<std::string>& masters, const std::string& master) {
   for (size_t p = 0; p < masters.size(); ++p)
-    if (From3(masters[p]) == From3(master)) return static_cast<int>(p);
+    if (BareName(masters[p]) == BareName(master)) return static_cast<int>(p);
   return -1;
 }
 
@@ -249,7 +250,7 @@ std::string RelationOfView(Runtime& rt, const PrologueResult& pro, const std::st
   for (AdminRecord rec : ReadAdminList(rt, pro.screen_adm)) {
     if (rec.type_code != "DB" || rec.access_name != Access(cb)) continue;
     SetAdminRecordDrive(cb, rec);
-    if (From3(rec.second_name) == From3(view)) return UpToBlank(rec.first_name) + ".CTR";
+    if (BareName(rec.second_name) == BareName(view)) return UpToBlank(rec.first_name) + ".CTR";
   }
   return "";
 }
@@ -368,7 +369,7 @@ void DrawList(Runtime& rt, const std::vector<Procedure>& list, int top) {
     const Procedure& p = list[static_cast<size_t>(i - 1)];
     std::string n = std::to_string(i);
     PrintAt(rt, kListTop + r, 8, std::string(3 - std::min<size_t>(3, n.size()), ' ') + n + "  " +
-                                     Padded(From3(p.name), 10) + "  " + WithoutTrailingBlanks(p.description));
+                                     Padded(BareName(p.name), 10) + "  " + WithoutTrailingBlanks(p.description));
   }
   rt.con.Color(0, 7);
   PrintAt(rt, rt.cb.KeyLineRow, rt.cb.LeftMargin,
@@ -397,7 +398,7 @@ void RunProcedure(Runtime& rt, const PrologueResult& pro, const Procedure& p) {
                                WithoutTrailingBlanks(lines[i + 1].view));
     }
   }
-  Note(rt, "PROCEDURE " + From3(p.name) + " COMPLETED");
+  Note(rt, "PROCEDURE " + BareName(p.name) + " COMPLETED");
 }
 
 }  // namespace
@@ -437,7 +438,7 @@ int RunProcedureLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine
   std::string master = UpToBlank(line.view);
   if (line.instruction == "A") {
     for (AdminRecord rec : ReadAdminList(rt, pro.screen_adm)) {
-      if (rec.access_name != Access(cb) || From3(rec.second_name) != From3(line.view)) continue;
+      if (rec.access_name != Access(cb) || BareName(rec.second_name) != BareName(line.view)) continue;
       SetAdminRecordDrive(cb, rec);
       master = UpToBlank(rec.first_name);
       break;
