@@ -6,12 +6,32 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "common/runtime.h"
 #include "platform/headless_console.h"
 
 namespace orbit::testing {
+
+// The name of a case of a parameterised test, for the name generators of
+// INSTANTIATE_TEST_SUITE_P: its number, two digits, then `text` with every
+// run of characters other than letters and digits as one "_" (gtest takes
+// letters, digits and "_"), so that ctest shows the same names in every
+// build.
+inline std::string CaseName(size_t index, std::string_view text = {}) {
+  std::string name = (index < 10 ? "0" : "") + std::to_string(index);
+  bool gap = true;
+  for (char c : text) {
+    const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (word) {
+      if (gap) name += '_';
+      name += c;
+    }
+    gap = !word;
+  }
+  return name;
+}
 
 class TempDir {
  public:

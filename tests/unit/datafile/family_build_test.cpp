@@ -46,6 +46,9 @@ class DataFileBuildTest : public DataFileFixture {
 };
 
 enum class Order { kRandom, kSorted, kReverse };
+std::string OrderName(Order o) {
+  return o == Order::kRandom ? "Random" : o == Order::kSorted ? "Sorted" : "Reverse";
+}
 
 struct BuildCase {
   Order order;
@@ -90,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildCase{Order::kReverse, 10, 3241}, BuildCase{Order::kRandom, 10, 3241},
                       BuildCase{Order::kSorted, 10, 3600}, BuildCase{Order::kReverse, 10, 3600},
                       BuildCase{Order::kRandom, 10, 3600}, BuildCase{Order::kSorted, 10, 1},
-                      BuildCase{Order::kRandom, 100, 32401}));
+                      BuildCase{Order::kRandom, 100, 32401}),
+    [](const ::testing::TestParamInfo<BuildCase>& c) { return OrderName(c.param.order) + std::to_string(c.param.keys_per_block) + "Keys" + std::to_string(c.param.records) + "Records"; });
 
 TEST_F(DataFileBuildTest, MoreThanTheBlockTableHoldsIsRefusedAndNothingChanges) {
   DefineSimple(8);

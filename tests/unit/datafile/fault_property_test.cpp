@@ -218,7 +218,8 @@ TEST_P(DataFileFaultTest, TheCheckAgreesWithWhatWasReported) {
 INSTANTIATE_TEST_SUITE_P(DataFileFaults, DataFileFaultTest,
                          ::testing::Values(FaultPropertyCase{4, 11}, FaultPropertyCase{3, 12},
                                            FaultPropertyCase{5, 13}, FaultPropertyCase{100, 14},
-                                           FaultPropertyCase{4, 15}, FaultPropertyCase{3, 16}));
+                                           FaultPropertyCase{4, 15}, FaultPropertyCase{3, 16}),
+    [](const ::testing::TestParamInfo<FaultPropertyCase>& c) { return "Keys" + std::to_string(c.param.keys_per_block) + "Seed" + std::to_string(c.param.seed); });
 
 // Without a commit point some faults leave a family which checks clean yet
 // holds a record changed in place: a removal moves the last record into the
@@ -230,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(OneCommitPoint, DataFileFaultTest,
                          ::testing::Values(FaultPropertyCase{5, 262, true},
                                            FaultPropertyCase{4, 345, true},
                                            FaultPropertyCase{4, 11, true},
-                                           FaultPropertyCase{100, 14, true}));
+                                           FaultPropertyCase{100, 14, true}),
+    [](const ::testing::TestParamInfo<FaultPropertyCase>& c) { return "Keys" + std::to_string(c.param.keys_per_block) + "Seed" + std::to_string(c.param.seed); });
 
 }  // namespace
 }  // namespace orbit::testing::datafile_tests

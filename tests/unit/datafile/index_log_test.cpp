@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "datafile/index_log.h"
+#include "tests/unit/test_support.h"
 
 namespace orbit::testing {
 namespace {
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"DE 1 ABCD\r\nIN 2 ABCD\r\nUP 2 ABCD\r\n", 3},
                       DamageCase{"DE 1 ABCD\r\nDEx1 ABCD\r\n", 2},          // no sign position
                       DamageCase{"DE 1 ABCD\r\nDE 99999 ABCD\r\n", 2},      // number too large
-                      DamageCase{"DE 1 ABCD\r\nDE 1 ABCDE\r\n", 2}));       // key too long
+                      DamageCase{"DE 1 ABCD\r\nDE 1 ABCDE\r\n", 2}),
+    [](const ::testing::TestParamInfo<DamageCase>& c) { return testing::CaseName(c.index, "Line" + std::to_string(c.param.line)); });       // key too long
 
 }  // namespace
 }  // namespace orbit::testing

@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(DataFileBlocks, DataFilePropertyTest,
                          ::testing::Values(PropertyCase{4, 12, 1},
                                            PropertyCase{5, 12, 2},
                                            PropertyCase{3, 6, 3},
-                                           PropertyCase{100, 12, 4}));
+                                           PropertyCase{100, 12, 4}),
+    [](const ::testing::TestParamInfo<PropertyCase>& c) { return "Keys" + std::to_string(c.param.keys_per_block) + "Length" + std::to_string(c.param.key_length) + "Seed" + std::to_string(c.param.seed); });
 
 }  // namespace
 }  // namespace orbit::testing::datafile_tests

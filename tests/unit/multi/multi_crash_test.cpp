@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CrashCase{"update of a field", kMultiUpdate, {{2, "**X"}}},
                       CrashCase{"update of the sort field", kMultiUpdate, {{1, "Z"}}},
                       CrashCase{"delete", kMultiDelete, {}}),
-    [](const ::testing::TestParamInfo<CrashCase>& info) {
-      return std::string(info.param.what).find("sort") != std::string::npos ? "SortField"
-             : info.param.operation == kMultiDelete                       ? "Delete"
+    [](const ::testing::TestParamInfo<CrashCase>& c) {
+      return std::string(c.param.what).find("sort") != std::string::npos ? "SortField"
+             : c.param.operation == kMultiDelete                       ? "Delete"
                                                                            : "Field";
     });
 

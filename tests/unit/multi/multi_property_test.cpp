@@ -169,7 +169,8 @@ TEST_P(MultiPropertyTest, RandomRunsKeepEveryIndexEqualToTheModel) {
 INSTANTIATE_TEST_SUITE_P(MultiRuns, MultiPropertyTest,
                          ::testing::Values(PropertyCase{4, 60, 1}, PropertyCase{5, 150, 2},
                                            PropertyCase{6, 300, 3}, PropertyCase{100, 250, 4},
-                                           PropertyCase{4, 20, 5}, PropertyCase{8, 400, 6}));
+                                           PropertyCase{4, 20, 5}, PropertyCase{8, 400, 6}),
+    [](const ::testing::TestParamInfo<PropertyCase>& c) { return "Keys" + std::to_string(c.param.keys_per_block) + "Records" + std::to_string(c.param.records) + "Seed" + std::to_string(c.param.seed); });
 
 }  // namespace
 }  // namespace orbit::testing::multi_tests

@@ -246,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, MultiRangeTest,
                                            RangeCase{3, "C003", 3, 3, 3},
                                            RangeCase{4, "C003", 4, 2, 3},
                                            RangeCase{5, "C003", 5, 3, 3},
-                                           RangeCase{1, "C", 1, 5, 5}));
+                                           RangeCase{1, "C", 1, 5, 5}),
+    [](const ::testing::TestParamInfo<RangeCase>& c) { return "Op" + std::to_string(c.param.op) + "Bound" + c.param.bound; });
 
 TEST_F(MultiRunTest, KeyOnlyTestGivesTheSameResult) {
   Query(3, 1, "BOSTON");

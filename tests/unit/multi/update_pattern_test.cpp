@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "multi/update_pattern.h"
+#include "tests/unit/test_support.h"
 
 namespace orbit::testing {
 namespace {
@@ -24,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TrimCase{"**X  ", 6, "**X"}, TrimCase{"ABCDEFGH", 4, "ABCD"},
                       TrimCase{"AB  CD", 4, "AB"}, TrimCase{"     ", 5, ""},
                       TrimCase{"", 5, ""}, TrimCase{"XYZ", 0, ""},
-                      TrimCase{" *X", 5, " *X"}, TrimCase{"!", 3, "!"}));
+                      TrimCase{" *X", 5, " *X"}, TrimCase{"!", 3, "!"}),
+    [](const ::testing::TestParamInfo<TrimCase>& c) { return testing::CaseName(c.index, std::string(c.param.pattern) + " " + std::to_string(c.param.length)); });
 
 struct ApplyCase {
   const char* pattern;
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"12", "987654", 6, true, "12    ", false},
         ApplyCase{"**5", "987654", 6, true, "**5   ", false},
         // A value shorter than the field is blank-padded first.
-        ApplyCase{"**X", "AB", 4, false, "ABX ", false}));
+        ApplyCase{"**X", "AB", 4, false, "ABX ", false}),
+    [](const ::testing::TestParamInfo<ApplyCase>& c) { return testing::CaseName(c.index, std::string(c.param.pattern) + " on " + c.param.value); });
 
 }  // namespace
 }  // namespace orbit::testing

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"A:L\\OTHER.DAT", "A/L", "../B", kBadFileName},  // another drive
         LinkCase{"A:L.DAT", "A/L.DAT", "../OUTSIDE/NEW", kBadFileName},  // dangling
         LinkCase{"A:SUB\\L.DAT", "A/SUB/L.DAT", "../../OUTSIDE/SECRET", kBadFileName},
-        LinkCase{"A:L.DAT", "A/L.DAT", "L.DAT", kBadFileName}));  // a loop
+        LinkCase{"A:L.DAT", "A/L.DAT", "L.DAT", kBadFileName}),
+    [](const ::testing::TestParamInfo<LinkCase>& c) { return testing::CaseName(c.index, c.param.name); });  // a loop
 
 struct ErrorTextCase {
   const char* name;
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorTextCase{"Q:X.DAT", "Q:X.DAT: disk not ready (the folder of drive Q: is missing)"},
         ErrorTextCase{"A:BAD*NAME", "A:BAD*NAME: bad file name (\"BAD*NAME\" is not a file name)"},
         ErrorTextCase{"1:X.DAT", "1:X.DAT: bad file name (no such drive letter)"},
-        ErrorTextCase{"A:", "A:: bad file name (no file named)"}));
+        ErrorTextCase{"A:", "A:: bad file name (no file named)"}),
+    [](const ::testing::TestParamInfo<ErrorTextCase>& c) { return testing::CaseName(c.index, c.param.name); });
 
 TEST(Drives, NoFileIsMadeOrReadThroughALinkOutside) {
   TestEnv env;

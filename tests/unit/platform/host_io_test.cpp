@@ -28,6 +28,16 @@ struct FaultCase {
   int error;
 };
 
+std::string FaultName(Fault f) {
+  switch (f) {
+    case Fault::kNotReady: return "NotReady";
+    case Fault::kWriteProtected: return "WriteProtected";
+    case Fault::kDiskFull: return "DiskFull";
+    case Fault::kTornWrite: return "TornWrite";
+  }
+  return "Other";
+}
+
 class FaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTest, TheNthWriteFailsOnceWithItsError) {
@@ -52,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
                          ::testing::Values(FaultCase{Fault::kNotReady, kDiskNotReady},
                                            FaultCase{Fault::kWriteProtected, kWriteProtected},
                                            FaultCase{Fault::kDiskFull, kDiskFull},
-                                           FaultCase{Fault::kTornWrite, kDiskFull}));
+                                           FaultCase{Fault::kTornWrite, kDiskFull}),
+    [](const ::testing::TestParamInfo<FaultCase>& c) { return testing::CaseName(c.index, FaultName(c.param.fault)); });
 
 TEST(FaultyIo, FromThenOnEveryOperationOfTheMaskFails) {
   TestEnv env;
@@ -220,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"nan", 0}, NumberCase{"INF", 0}, NumberCase{"-Infinity", 0},
                       NumberCase{"0x1F", 0}, NumberCase{"&H1F", 0}, NumberCase{"1e", 0},
                       NumberCase{".", 0}, NumberCase{"-", 0}, NumberCase{"1.2.3", 0},
-                      NumberCase{"12abc", 0}, NumberCase{"\"\"", 0}));
+                      NumberCase{"12abc", 0}, NumberCase{"\"\"", 0}),
+    [](const ::testing::TestParamInfo<NumberCase>& c) { return testing::CaseName(c.index, c.param.text); });
 
 TEST(Files, IntegersFromHugeOrOddItemsStayInRange) {
   TestEnv env;

@@ -96,7 +96,8 @@ TEST_P(RecordCacheTest, HoldsWhatDirectWritesWouldLeave) {
 INSTANTIATE_TEST_SUITE_P(PlatformRecordCache, RecordCacheTest,
                          ::testing::Values(CacheCase{82, 1}, CacheCase{82, 16384},
                                            CacheCase{510, 8192}, CacheCase{510, 1 << 20},
-                                           CacheCase{5000, 20000}, CacheCase{1, 4096}));
+                                           CacheCase{5000, 20000}, CacheCase{1, 4096}),
+    [](const ::testing::TestParamInfo<CacheCase>& c) { return "Record" + std::to_string(c.param.record_length) + "Cache" + std::to_string(c.param.capacity); });
 
 TEST(PlatformRecordCacheCalls, RecordsInOrderAndChangesTakeFewCalls) {
   MemoryFile disk;

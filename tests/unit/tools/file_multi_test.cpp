@@ -233,6 +233,12 @@ struct RefusalCase {
   const char* message;
 };
 
+std::string Joined(const std::vector<std::string>& words) {
+  std::string s;
+  for (const std::string& w : words) s += w + " ";
+  return s;
+}
+
 class FileMultiRefusalTest : public FileMultiTest,
                              public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -275,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"update", "--where", "#2=C001", "--set", "2=C003"}, 1,
                     "record 1: 26-KEY C003 ALREADY EXISTS IN CUST (record 3)"},
         RefusalCase{{"update", "--where", "#4=BOSTON", "--set", "2=C001"}, 1,
-                    "record 3: 26-KEY C001 ALREADY EXISTS IN CUST (record 1)"}));
+                    "record 3: 26-KEY C001 ALREADY EXISTS IN CUST (record 1)"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& c) { return testing::CaseName(c.index, Joined(c.param.args)); });
 
 }  // namespace
 }  // namespace orbit::testing

@@ -154,7 +154,8 @@ TEST_P(SelectionTest, SelectsWhatTheIndexOrderWalkSelects) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomFiles, SelectionTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(RandomFiles, SelectionTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u),
+    [](const ::testing::TestParamInfo<unsigned>& c) { return "Seed" + std::to_string(c.param); });
 
 TEST_F(SelectionTest, ABrokenQueryIsMetAndShownAsTheIndexOrderMeetsIt) {
   DefineCustomers();
