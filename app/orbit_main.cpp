@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +17,7 @@
 #include "platform/password.h"
 #include "platform/terminal_console.h"
 #include "tools/build_data.h"
+#include "tools/command_line.h"
 #include "tools/file_tool.h"
 #include "tools/report_tool.h"
 
@@ -29,32 +29,19 @@ namespace {
 const char* kUsage =
     "usage: orbit [--home DIR] [--keys FILE|-] [--dump FILE] [--trace DIR]\n"
     "             [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
-    "       orbit file import|export|check|rebuild SCREEN [CSV]\n"
-    "       orbit file query SCREEN --where QUERY [--sort N[-],...]\n"
-    "       orbit report SCREEN FORM [--where QUERY] [--sort N[-],...] [--out FILE]\n"
+    "       orbit file import|export|check|rebuild|update|delete|query SCREEN ...\n"
+    "       orbit report SCREEN FORM [--where QUERY] [--sort N[-],...] [--out FILE] ...\n"
     "       orbit build-data SOURCE-DIR HOME-TEMPLATE-DIR\n"
-    "       orbit --help | --version\n";
+    "       orbit --help | --version";
 
-const char* kHelp =
+const char* kDescription =
     "ORBIT - a menu-driven data-management system for 80x25 text screens.\n"
     "\n"
     "Runs the start-up program STARTUP, which starts the main program ORBIT1,\n"
     "on an installation directory (the home). Without --keys it runs in the\n"
-    "terminal, which must be at least 80 columns by 25 rows.\n"
-    "\n"
-    "Options:\n"
-    "  --home DIR      installation to use (default: $ORBIT_HOME, else ~/.orbit);\n"
-    "                  a home that does not exist is created from the shipped\n"
-    "                  defaults\n"
-    "  --keys FILE     run headless, keys from a key script (- = standard input);\n"
-    "                  the run ends when the session ends or the script runs out\n"
-    "  --dump FILE     when the run ends, write the screen to FILE\n"
-    "  --trace DIR     write the screen to DIR/0001.txt, 0002.txt, ... each time\n"
-    "                  a program waits for a key or pauses\n"
-    "  --clock WHEN    fix the clock at \"YYYY-MM-DD HH:MM:SS\"\n"
-    "  --help          this text\n"
-    "  --version       the version\n"
-    "\n"
+    "terminal, which must be at least 80 columns by 25 rows.";
+
+const char* kFooter =
     "Key scripts: each character stands for itself; <NAME> is a key: <F1>..<F10>,\n"
     "<A-F4>, <A-1>..<A-8>, <Up>, <Down>, <Left>, <Right>, <Home>, <End>, <PgUp>,\n"
     "<PgDn>, <Ins>, <Del>, <BS>, <Enter>, <Esc>, and <lt> for \"<\". Line ends are\n"
@@ -68,8 +55,19 @@ const char* kHelp =
     "F1..F10; Ctrl+N (or Ctrl+F then N) gives Alt+F4 (user notes); Ctrl+A then\n"
     "1..8 gives Alt+1..Alt+8.\n"
     "\n"
-    "Tools: 'orbit file --help' for the data-file tool, 'orbit report --help' for\n"
-    "the report through a form.\n";
+    "Exit status: 0 after a normal end, 1 when the system cannot start, 2 for bad\n"
+    "arguments or a bad key script, 3 after an internal error.";
+
+// The commands of orbit besides the session itself: the tools of the
+// installation keeper. A new command is one row here and an entry that
+// reads its own command line (tools/command_line.h).
+const std::vector<ToolCommand> kTools = {
+    {"file", "import, export, check, rebuild, update, delete or query a file family",
+     FileToolMain},
+    {"report", "print a report through a form, without the screens", ReportToolMain},
+    {"build-data", "make the default installation from data/ (the build runs it)",
+     BuildDataMain},
+};
 
 fs::path ExeDir() {
   char buf[4096];
@@ -120,6 +118,7 @@ fs::path DefaultHome() {
   return fs::current_path() / ".orbit";
 }
 
+// A session that cannot start or end as asked: the message, the status.
 int Fail(const std::string& message, int status = 2) {
   std::cerr << "orbit: " << message << "\n";
   return status;
@@ -128,47 +127,34 @@ int Fail(const std::string& message, int status = 2) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "file") == 0) {
-    return FileToolMain(argc - 1, argv + 1);
-  }
-  if (argc >= 2 && std::strcmp(argv[1], "report") == 0)
-    return ReportToolMain(std::vector<std::string>(argv + 2, argv + argc));
-  if (argc >= 2 && std::strcmp(argv[1], "build-data") == 0)
-    return BuildDataMain(argc - 1, argv + 1);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty())
+    if (const ToolCommand* tool = FindCommand(kTools, args[0]))
+      return tool->run(std::vector<std::string>(args.begin() + 1, args.end()));
 
-  fs::path home = DefaultHome();
-  std::string keys_file, dump_file, trace_dir, clock_text;
-  bool headless = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage << "\n" << kHelp;
-      return 0;
-    } else if (a == "--version") {
-      std::cout << "orbit " << ORBIT_VERSION << "\n";
-      return 0;
-    } else if (a == "--home") {
-      if (!value(v)) return Fail("--home needs a directory\n" + std::string(kUsage));
-      home = v;
-    } else if (a == "--keys") {
-      if (!value(keys_file)) return Fail("--keys needs a file (or -)\n" + std::string(kUsage));
-      headless = true;
-    } else if (a == "--dump") {
-      if (!value(dump_file)) return Fail("--dump needs a file\n" + std::string(kUsage));
-    } else if (a == "--trace") {
-      if (!value(trace_dir)) return Fail("--trace needs a directory\n" + std::string(kUsage));
-    } else if (a == "--clock") {
-      if (!value(clock_text)) return Fail("--clock needs \"YYYY-MM-DD HH:MM:SS\"");
-    } else {
-      return Fail("unknown argument '" + a + "'\n" + kUsage);
-    }
+  std::string home_dir, keys_file, dump_file, trace_dir, clock_text;
+  bool version = false;
+  CommandLine cl("orbit", kUsage, kDescription, CommandList(kTools, "orbit") + "\n" + kFooter);
+  cl.Value("--home", home_dir, "DIR", "a directory",
+           "installation to use (default: $ORBIT_HOME, else ~/.orbit); a home that does not "
+           "exist is created from the shipped defaults")
+      .Value("--keys", keys_file, "FILE|-", "a file (or -)",
+             "run headless, keys from a key script (- = standard input); the run ends when "
+             "the session ends or the script runs out")
+      .Value("--dump", dump_file, "FILE", "a file", "when the run ends, write the screen to FILE")
+      .Value("--trace", trace_dir, "DIR", "a directory",
+             "write the screen to DIR/0001.txt, 0002.txt, ... each time a program waits for a "
+             "key or pauses")
+      .Value("--clock", clock_text, "WHEN", "\"YYYY-MM-DD HH:MM:SS\"",
+             "fix the clock at \"YYYY-MM-DD HH:MM:SS\"")
+      .Flag("--version", version, "the version");
+  if (auto status = cl.Parse(args)) return *status;
+  if (version) {
+    std::cout << "orbit " << ORBIT_VERSION << "\n";
+    return 0;
   }
+  const bool headless = cl.Given("--keys");
+  fs::path home = cl.Given("--home") ? fs::path(home_dir) : DefaultHome();
 
   Clock clock;
   if (!clock_text.empty() && !clock.Fix(clock_text))

@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 
 # clang is for the fuzz targets (scripts/fuzz.sh); its fuzzer runtime is
 # checked below. cairo, fontconfig, FreeType and the DejaVu fonts make the
-# PDF and HTML printouts.
+# PDF and HTML printouts; CLI11 reads the command lines.
 packages=(cmake ninja-build g++ libncurses-dev libcrypt-dev libgtest-dev libbenchmark-dev tmux
           sqlite3 libsqlite3-dev python3 time clang pkg-config libcairo2-dev libfontconfig-dev
-          libfreetype-dev fonts-dejavu-core)
+          libfreetype-dev fonts-dejavu-core libcli11-dev)
 # --tests: also the outside readers the tests check printouts with.
 if [ "${1:-}" = --tests ]; then packages+=(poppler-utils chromium); fi
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

@@ -14,6 +14,7 @@
 #define ORBIT_HAVE_TUTORIAL 1
 #endif
 #include "tools/build_demo.h"
+#include "tools/command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -69,12 +70,17 @@ bool BuildAdminFile(const fs::path& csv, const fs::path& out, std::string* error
 
 }  // namespace
 
-int BuildDataMain(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: orbit build-data SOURCE-DIR HOME-TEMPLATE-DIR\n";
-    return 2;
-  }
-  fs::path src = argv[1], out = argv[2];
+int BuildDataMain(const std::vector<std::string>& args) {
+  std::vector<std::string> operands;
+  CommandLine cl("orbit build-data", "usage: orbit build-data SOURCE-DIR HOME-TEMPLATE-DIR",
+                 "Makes the default installation from the readable sources in SOURCE-DIR\n"
+                 "(the data/ folder): the settings, PARM.SYS, the administration files, the\n"
+                 "keyword list, the glyph file, the tutorial and the DEMO application. The\n"
+                 "build runs it.");
+  cl.Operands(operands, "SOURCE-DIR HOME-TEMPLATE-DIR", "the sources and the installation to make");
+  if (auto status = cl.Parse(args)) return *status;
+  if (operands.size() != 2) return cl.Usage("a source folder and a home folder are needed");
+  fs::path src = operands[0], out = operands[1];
   std::error_code ec;
   fs::create_directories(out, ec);
   for (const char* d : {"A", "B", "C", "PRINTER"}) fs::create_directories(out / d, ec);

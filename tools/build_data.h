@@ -3,8 +3,13 @@
 // the default installation template.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace orbit {
 
-int BuildDataMain(int argc, char** argv);
+// `orbit build-data SOURCE-DIR HOME-TEMPLATE-DIR`, given the words after
+// "build-data". Returns the exit status.
+int BuildDataMain(const std::vector<std::string>& args);
 
 }  // namespace orbit

@@ -21,6 +21,8 @@
 #include "multi/relation_marks.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
+#include "tools/command_line.h"
+#include "tools/file_tool.h"
 #include "tools/record_warnings.h"
 #include "tools/tool_session.h"
 
@@ -30,31 +32,25 @@ namespace orbit {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: orbit file update SCREEN --where QUERY --set N=PATTERN [--set N=PATTERN ...] [--home DIR]\n"
-    "       orbit file delete SCREEN --where QUERY [--home DIR]  (orbit file --help)";
+constexpr const char* kUpdateText =
+    "Changes every record that the query selects, as the multi-record update of\n"
+    "data entry does: QUERY in the query language of data entry (#6=BOSTON AND\n"
+    "#2>100), one --set per field, N the field's number as in queries, PATTERN\n"
+    "as typed into the entry area: \"*\" keeps a character, \"!\" clears the\n"
+    "field, a numeric field takes the pattern whole. Letters are taken in upper\n"
+    "case. A value that data entry would refuse (edit pattern, value rule, an\n"
+    "empty key, a whole key another record has) refuses the whole update,\n"
+    "naming the record, and nothing is changed. Prints the count.";
 
-int Fail(std::string* error, const std::string& why, int code = 1) {
-  if (error) *error = why;
-  return code;
-}
+constexpr const char* kDeleteText =
+    "Deletes every record that the query selects; prints the count.";
 
-// A runtime over a home's drives, with the settings the programs see.
-struct HomeSession {
-  explicit HomeSession(const fs::path& home) : drives(home) {
-    settings.Load(home / "ORBIT.INI");
-    drives.LoadSettings(home / "ORBIT.INI");
-    files.ApplySettings(settings);
-    SetToolDefaults(rt.cb);
-  }
-  HeadlessConsole con;
-  Drives drives;
-  Files files{drives};
-  Clock clock;
-  Printers printers;
-  Settings settings;
-  Runtime rt{con, drives, files, clock, printers, settings};
-};
+constexpr const char* kHomeText =
+    "With --home DIR, SCREEN is a drive and name of that installation\n"
+    "(C:CUSTOMER), the relation files of its application are marked and the\n"
+    "alternate indexes that its SCREEN.ADM registers for the file are brought up\n"
+    "to date too; without it, only the file's own index is kept. A bad query or\n"
+    "field number is refused with its numbered message and nothing is changed.";
 
 // The access name under which SCREEN.ADM registers the screen ("" none).
 std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const std::string& screen) {
@@ -83,13 +79,13 @@ int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
     FileAccess quiet;
     quiet.quiet = true;
     quiet.message = &message;
-    if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return Fail(error, message);
+    if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return ToolFailure(error, message);
   }
   if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
-    return Fail(error, MissingFileText(rt, cb.ScreenFileName, e));
+    return ToolFailure(error, MissingFileText(rt, cb.ScreenFileName, e));
   con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
   if (LoadScreen(rt, kLoadForEntry) < 1)
-    return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
+    return ToolFailure(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
   return 0;
@@ -136,18 +132,18 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
 
   // Everything is checked before anything is changed.
   std::string message;
-  if (c.query.empty()) return Fail(error, "a query is needed (--where)", 2);
+  if (c.query.empty()) return ToolFailure(error, "a query is needed (--where)", 2);
   if (EncodeQuery(cb, UpperCased(cb, c.query), &message) != kQueryAccepted)
-    return Fail(error, message);
-  if (cb.QueryText.empty()) return Fail(error, "the query is empty", 2);
+    return ToolFailure(error, message);
+  if (cb.QueryText.empty()) return ToolFailure(error, "the query is empty", 2);
   for (int f = 1; f <= kMaxFieldsCapacity; ++f) cb.UpdateValue(f).clear();
   for (const auto& [f, pattern] : c.patterns) {
     if (f < 1 || f > cb.FieldTotal || cb.FieldTable(f, kDataLength) <= 0 ||
         cb.FieldTable(f, kRecordOffset) < 1)
-      return Fail(error, "48- #" + NumberText(f) + " IS AN INVALID FIELD NUMBER ");
+      return ToolFailure(error, "48- #" + NumberText(f) + " IS AN INVALID FIELD NUMBER ");
     const std::string u = UpperCased(cb, pattern);
     if (static_cast<int>(u.size()) > cb.FieldTable(f, kDataLength))
-      return Fail(error, "the pattern for field " + std::to_string(f) + " has " +
+      return ToolFailure(error, "the pattern for field " + std::to_string(f) + " has " +
                              std::to_string(u.size()) + " characters, the field holds " +
                              std::to_string(cb.FieldTable(f, kDataLength)));
     cb.UpdateValue(f) = u;
@@ -161,7 +157,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
       const PatternResult pr = ApplyPattern(trimmed, std::string(static_cast<size_t>(len), ' '), len, numeric);
       std::string why;
       if (!pr.stars_only && CheckFieldValue(cb, f, pr.value, &why) != kEntryOk)
-        return Fail(error, "--set " + std::to_string(f) + "=" + pattern + ": " + why);
+        return ToolFailure(error, "--set " + std::to_string(f) + "=" + pattern + ": " + why);
     }
   }
   const int operation = c.remove ? kMultiDelete : kMultiUpdate;
@@ -170,7 +166,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
     MultiRun probe;
     CommonBlock trial = cb;
     if (!PrepareMultiRun(trial, probe))
-      return Fail(error, c.remove ? "nothing to delete" : "no pattern changes a field (--set)");
+      return ToolFailure(error, c.remove ? "nothing to delete" : "no pattern changes a field (--set)");
   }
 
   FileAccess access;
@@ -184,10 +180,10 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
     if (result) *result = {};
     return 0;  // an empty family: nothing selected
   }
-  if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk) return Fail(error, message);
+  if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk) return ToolFailure(error, message);
   if (SetUpMultiRun(rt, operation) != 0) {
     CloseFamily(rt, access);
-    return Fail(error, "05-" + CannotStoreText(rt, NameWithoutExtension(IndexLogName(cb)), LastFailure(rt)));
+    return ToolFailure(error, "05-" + CannotStoreText(rt, NameWithoutExtension(IndexLogName(cb)), LastFailure(rt)));
   }
   MultiRun run;
   MultiRunOptions options;
@@ -209,11 +205,11 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   rt.files.Close(kIndexLogChannel);
   if (run.refused) {
     rt.files.Kill(StoredFileName(cb, IndexLogName(cb)));
-    return Fail(error, refusal);
+    return ToolFailure(error, refusal);
   }
   if (result) result->processed = run.processed;
   if (end != kIndexOk && end != kIndexBadData)
-    return Fail(error, message.empty() ? "the run failed" : message);
+    return ToolFailure(error, message.empty() ? "the run failed" : message);
 
   // The other indexes and the relation files, as PANINDEX and PANMULTI do.
   if (cb.IndexLogUsed && !admin.empty()) {
@@ -227,12 +223,12 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
     for (const OtherIndex& index : OtherIndexesOf(rt, admin)) {
       std::string why;
       int r = whole ? UpdateOtherIndex(rt, index, changes, &why) : RebuildOtherIndex(rt, index, &why);
-      if (r != 0) return Fail(error, why);
+      if (r != 0) return ToolFailure(error, why);
       if (result) ++result->other_indexes;
     }
   }
   rt.files.Kill(StoredFileName(cb, IndexLogName(cb)));
-  if (end == kIndexBadData) return Fail(error, message);
+  if (end == kIndexBadData) return ToolFailure(error, message);
   return 0;
 }
 
@@ -244,7 +240,7 @@ int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, st
   std::string name = given;
   if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".SCR") == 0) name.resize(name.size() - 4);
   if (name.size() < 3 || name.size() > 10 || name[1] != ':' || name[0] < 'A' || name[0] > 'Z')
-    return Fail(error, given + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER", 2);
+    return ToolFailure(error, given + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER", 2);
   SystemParameters p = DefaultSystemParameters(s.settings);
   ReadParmSys(s.rt, std::string(1, s.drives.current()) + ":PARM.SYS", p);
   s.rt.cb.AdminDrive = p.AdminDrive;
@@ -257,7 +253,7 @@ int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, st
 bool IsHomeDirectory(const fs::path& home, std::string* error) {
   std::error_code ec;
   if (fs::is_directory(home, ec)) return true;
-  Fail(error, home.string() + ": no such home");
+  ToolFailure(error, home.string() + ": no such home");
   return false;
 }
 
@@ -281,18 +277,15 @@ int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::stri
   return RunOn(s.rt, s.con, c, screen, admin, result, error);
 }
 
-int FileIndexesMain(const std::vector<std::string>& args) {
-  const std::string cmd = args.empty() ? "check" : args[0];
-  fs::path home;
-  std::string given;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--home" && i + 1 < args.size()) home = args[++i];
-    else if (given.empty() && !args[i].empty() && args[i][0] != '-') given = args[i];
-    else {
-      std::cerr << "orbit file " << cmd << ": unexpected " << args[i] << "\n" << kUsage << "\n";
-      return 2;
-    }
+int RunIndexesCommand(const std::string& cmd, const std::string& home_dir,
+                      const std::vector<std::string>& operands) {
+  const fs::path home = home_dir;
+  if (operands.size() > 1) {
+    std::cerr << "orbit file " << cmd << ": unexpected " << operands[1] << "\n"
+              << "usage: orbit file " << cmd << " [--home DIR] SCREEN\n";
+    return 2;
   }
+  const std::string given = operands.empty() ? std::string() : operands[0];
   std::string error;
   auto refuse = [&](int code) {
     std::cerr << "orbit file " << cmd << ": " << error << "\n";
@@ -340,52 +333,48 @@ int FileIndexesMain(const std::vector<std::string>& args) {
   return faults ? 1 : 0;
 }
 
-int FileMultiMain(const std::vector<std::string>& args) {
+namespace {
+
+// update and delete: the same command line, delete without --set.
+int UpdateOrDelete(bool remove, const std::vector<std::string>& args) {
   MultiCommand c;
-  c.remove = !args.empty() && args[0] == "delete";
-  const std::string cmd = args.empty() ? "update" : args[0];
-  auto usage = [&](const std::string& why) {
-    std::cerr << "orbit file " << cmd << ": " << why << "\n" << kUsage << "\n";
-    return 2;
-  };
-  bool have_where = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--where") {
-      if (!value(v)) return usage("--where needs a query");
-      c.query = v;
-      have_where = true;
-    } else if (a == "--set") {
-      if (c.remove) return usage("delete takes no --set");
-      if (!value(v)) return usage("--set needs N=PATTERN");
-      size_t eq = v.find('=');
-      int n = 0;
-      bool digits = eq != std::string::npos && eq > 0 && eq <= 3;
-      for (size_t k = 0; digits && k < eq; ++k) {
-        if (v[k] < '0' || v[k] > '9') digits = false;
-        else n = n * 10 + (v[k] - '0');
-      }
-      if (!digits) return usage("--set takes a field number, \"=\" and a pattern: " + v);
-      c.patterns.push_back({n, v.substr(eq + 1)});
-    } else if (a == "--home") {
-      if (!value(v)) return usage("--home needs a directory");
-      c.home = v;
-    } else if (!a.empty() && a[0] == '-') {
-      return usage("unknown option " + a);
-    } else if (c.screen.empty()) {
-      c.screen = a;
-    } else {
-      return usage("one screen only: " + a);
+  c.remove = remove;
+  const std::string cmd = remove ? "delete" : "update";
+  std::string home;
+  std::vector<std::string> sets, operands;
+  CommandLine cl("orbit file " + cmd,
+                 remove ? "usage: orbit file delete SCREEN --where QUERY [--home DIR]"
+                        : "usage: orbit file update SCREEN --where QUERY --set N=PATTERN "
+                          "[--set ...]\n"
+                          "                         [--home DIR]",
+                 std::string(remove ? kDeleteText : kUpdateText) + "\n\n" + kHomeText,
+                 FileCommandFooter());
+  cl.Value("--where", c.query, "QUERY", "a query", "the records to work on, as data entry's query");
+  if (remove) cl.Hidden("--set", sets);
+  else
+    cl.Values("--set", sets, "N=PATTERN", "N=PATTERN",
+              "the pattern for field N, as typed into its entry area");
+  cl.Value("--home", home, "DIR", "a directory",
+           "the installation; SCREEN is then a drive and a name (C:CUSTOMER)")
+      .Operands(operands, "SCREEN", "the screen file (with --home: C:NAME)");
+  if (auto status = cl.Parse(args)) return *status;
+  if (remove && cl.Given("--set")) return cl.Usage("delete takes no --set");
+  for (const std::string& v : sets) {
+    const size_t eq = v.find('=');
+    int n = 0;
+    bool digits = eq != std::string::npos && eq > 0 && eq <= 3;
+    for (size_t k = 0; digits && k < eq; ++k) {
+      if (v[k] < '0' || v[k] > '9') digits = false;
+      else n = n * 10 + (v[k] - '0');
     }
+    if (!digits) return cl.Usage("--set takes a field number, \"=\" and a pattern: " + v);
+    c.patterns.push_back({n, v.substr(eq + 1)});
   }
-  if (c.screen.empty()) return usage("a screen is missing");
-  if (!have_where) return usage("a query is needed (--where QUERY)");
+  c.home = home;
+  if (operands.size() > 1) return cl.Usage("one screen only: " + operands[1]);
+  if (operands.empty()) return cl.Usage("a screen is missing");
+  c.screen = operands[0];
+  if (!cl.Given("--where")) return cl.Usage("a query is needed (--where QUERY)");
   MultiCommandResult result;
   std::string error;
   int r = RunMultiCommand(c, &result, &error);
@@ -400,5 +389,10 @@ int FileMultiMain(const std::vector<std::string>& args) {
   std::cout << "\n";
   return 0;
 }
+
+}  // namespace
+
+int FileUpdateMain(const std::vector<std::string>& args) { return UpdateOrDelete(false, args); }
+int FileDeleteMain(const std::vector<std::string>& args) { return UpdateOrDelete(true, args); }
 
 }  // namespace orbit

@@ -31,13 +31,17 @@ struct MultiCommandResult {
 int RunMultiCommand(const MultiCommand& command, MultiCommandResult* result,
                     std::string* error);
 
-// `orbit file update|delete ...`; args[0] is "update" or "delete".
-int FileMultiMain(const std::vector<std::string>& args);
+// `orbit file update ...` and `orbit file delete ...`, given the words
+// after the command's name.
+int FileUpdateMain(const std::vector<std::string>& args);
+int FileDeleteMain(const std::vector<std::string>& args);
 
-// `orbit file check|rebuild --home DIR SCREEN`: the file's own index and
-// every other index that the home's SCREEN.ADM registers for it. Check
-// lists the faults of each index; rebuild builds every index anew from the
-// data file.
-int FileIndexesMain(const std::vector<std::string>& args);
+// `orbit file check|rebuild --home DIR SCREEN` (`cmd` "check" or
+// "rebuild", `operands` the words that are not options): the file's own
+// index and every other index that the home's SCREEN.ADM registers for it.
+// Check lists the faults of each index; rebuild builds every index anew
+// from the data file. Returns the exit status.
+int RunIndexesCommand(const std::string& cmd, const std::string& home,
+                      const std::vector<std::string>& operands);
 
 }  // namespace orbit

@@ -13,7 +13,9 @@
 #include "multi/query_eval.h"
 #include "platform/cp437.h"
 #include "siblings/record_entry/selection.h"
+#include "tools/command_line.h"
 #include "tools/csv.h"
+#include "tools/file_tool.h"
 #include "tools/tool_session.h"
 
 namespace orbit {
@@ -21,10 +23,13 @@ namespace {
 
 constexpr const char* kUsage = "usage: orbit file query SCREEN --where QUERY [--sort N[-],...]";
 
-int Fail(std::string* error, const std::string& why, int code = 1) {
-  if (error) *error = why;
-  return code;
-}
+constexpr const char* kQueryText =
+    "Prints the records that the query selects as CSV, title row first, in index\n"
+    "order or, with --sort, in the order of the sort entries (N a field number\n"
+    "as in queries, \"-\" descending; the first is the most significant). A bad\n"
+    "query or sort is refused with its numbered message. As on the screens, \"=\"\n"
+    "holds when the field begins with the value, case ignored, and \"_\" is a\n"
+    "character like any other.";
 
 std::string Title(const CommonBlock& cb, int f) {
   std::string t = cb.FieldTitle(f);
@@ -38,10 +43,10 @@ int SetUpSort(CommonBlock& cb, const std::vector<QuerySortField>& sort, std::str
   ClearSort(cb);
   int n = 0;
   for (const QuerySortField& s : sort) {
-    if (!UsableSortField(cb, s.field)) return Fail(error, "39-FIELD NUMBER WAS NOT SPECIFIED");
+    if (!UsableSortField(cb, s.field)) return ToolFailure(error, "39-FIELD NUMBER WAS NOT SPECIFIED");
     for (int i = 1; i <= n; ++i)
       if (std::abs(cb.SortFieldList(i)) == s.field)
-        return Fail(error, "field " + std::to_string(s.field) + " is named twice in --sort", 2);
+        return ToolFailure(error, "field " + std::to_string(s.field) + " is named twice in --sort", 2);
     ++n;
     cb.SortFieldList(n) = static_cast<int16_t>(s.descending ? -s.field : s.field);
     cb.SortStart(n) = 1;
@@ -51,7 +56,7 @@ int SetUpSort(CommonBlock& cb, const std::vector<QuerySortField>& sort, std::str
   int excess = 0;
   if (FinishSort(cb, &excess) == kSortTooLong) {
     ClearSort(cb);
-    return Fail(error, "99-LENGTH EXCEEDS" + NumberText(cb.IndexRecordWords) + " BY" +
+    return ToolFailure(error, "99-LENGTH EXCEEDS" + NumberText(cb.IndexRecordWords) + " BY" +
                            NumberText(excess) + ",SORT CANCELLED");
   }
   return 0;
@@ -89,7 +94,7 @@ int QueryFamily(const FileQueryCommand& c, std::ostream& out, std::string* error
   std::string message;
   if (!c.query.empty() &&
       EncodeQuery(cb, UpperCased(cb, c.query), &message) != kQueryAccepted)
-    return Fail(error, message);
+    return ToolFailure(error, message);
   if (int r = SetUpSort(cb, c.sort, error)) return r;
 
   FileAccess access;
@@ -99,18 +104,18 @@ int QueryFamily(const FileQueryCommand& c, std::ostream& out, std::string* error
   std::vector<std::string> texts;  // the selected records' texts, by record number
   const int opened = ReadControlFile(s.rt, access);
   if (opened != kIndexOk && opened != kIndexEmpty)
-    return Fail(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
+    return ToolFailure(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
   if (opened == kIndexOk) {
     if (OpenFamily(s.rt, access) != kIndexOk)
-      return Fail(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
+      return ToolFailure(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
     const int r = SelectRecords(s.rt, &records, {}, access, &texts);
     if (r == kQueryBug) {
       CloseFamily(s.rt, access);
-      return Fail(error, message.empty() ? "47-QUERY BUG" : message);
+      return ToolFailure(error, message.empty() ? "47-QUERY BUG" : message);
     }
     if (r != kIndexOk) {
       CloseFamily(s.rt, access);
-      return Fail(error, "the file cannot be read ('orbit file check' tells more)");
+      return ToolFailure(error, "the file cannot be read ('orbit file check' tells more)");
     }
   }
 
@@ -137,7 +142,7 @@ int QueryFamily(const FileQueryCommand& c, std::ostream& out, std::string* error
   out << text;
   out.flush();
   if (selected) *selected = static_cast<int>(records.size());
-  if (!out) return Fail(error, "the output cannot be written");
+  if (!out) return ToolFailure(error, "the output cannot be written");
   return 0;
 }
 
@@ -150,43 +155,33 @@ int RunFileQuery(const FileQueryCommand& c, std::ostream& out, std::string* erro
 }
 
 int FileQueryMain(const std::vector<std::string>& args) {
-  auto usage = [](const std::string& why) {
-    std::cerr << "orbit file query: " << why << "\n" << kUsage << "\n";
-    return 2;
-  };
   FileQueryCommand c;
-  bool have_where = false;
+  std::string sort;
   std::vector<std::string> names;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--where") {
-      if (i + 1 >= args.size()) return usage("--where needs a query");
-      c.query = args[++i];
-      have_where = true;
-    } else if (a == "--sort") {
-      if (i + 1 >= args.size()) return usage("--sort needs field numbers");
-      const std::string v = args[++i];
-      for (const std::string& item : Items(v)) {
-        QuerySortField s;
-        std::string digits = item;
-        if (!digits.empty() && digits.back() == '-') {
-          s.descending = true;
-          digits.pop_back();
-        }
-        if (digits.empty() || digits.size() > 3 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
-          return usage("--sort takes field numbers, each with an optional \"-\": " + v);
-        s.field = std::atoi(digits.c_str());
-        c.sort.push_back(s);
+  CommandLine cl("orbit file query", kUsage, kQueryText, FileCommandFooter());
+  cl.Value("--where", c.query, "QUERY", "a query",
+           "the records to print, as data entry's query (\"\" selects every record)")
+      .Value("--sort", sort, "N[-],...", "field numbers",
+             "the order: field numbers, \"-\" descending, the most significant first")
+      .Operands(names, "SCREEN", "the screen file");
+  if (auto status = cl.Parse(args)) return *status;
+  if (cl.Given("--sort")) {
+    for (const std::string& item : Items(sort)) {
+      QuerySortField s;
+      std::string digits = item;
+      if (!digits.empty() && digits.back() == '-') {
+        s.descending = true;
+        digits.pop_back();
       }
-    } else if (!a.empty() && a[0] == '-') {
-      return usage("unknown option " + a);
-    } else {
-      names.push_back(a);
+      if (digits.empty() || digits.size() > 3 ||
+          digits.find_first_not_of("0123456789") != std::string::npos)
+        return cl.Usage("--sort takes field numbers, each with an optional \"-\": " + sort);
+      s.field = std::atoi(digits.c_str());
+      c.sort.push_back(s);
     }
   }
-  if (names.size() != 1) return usage("one screen file is needed");
-  if (!have_where) return usage("--where is needed (--where \"\" selects every record)");
+  if (names.size() != 1) return cl.Usage("one screen file is needed");
+  if (!cl.Given("--where")) return cl.Usage("--where is needed (--where \"\" selects every record)");
   c.screen = names[0];
   std::string error;
   const int r = RunFileQuery(c, std::cout, &error);

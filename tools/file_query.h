@@ -30,7 +30,7 @@ struct FileQueryCommand {
 int RunFileQuery(const FileQueryCommand& command, std::ostream& out, std::string* error,
                  int* selected = nullptr);
 
-// `orbit file query ...`; args[0] is "query".
+// `orbit file query ...`, given the words after "query".
 int FileQueryMain(const std::vector<std::string>& args);
 
 }  // namespace orbit

@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/headless_console.h"
+#include "tools/command_line.h"
 #include "tools/csv.h"
 #include "tools/file_multi.h"
 #include "tools/file_query.h"
@@ -30,93 +31,69 @@ namespace orbit {
 
 namespace {
 
-const char* kFileToolHelp =
+constexpr const char* kFileUsage =
     "usage: orbit file import [--skip-bad] SCREEN CSV\n"
     "       orbit file export SCREEN [CSV]\n"
-    "       orbit file check SCREEN\n"
-    "       orbit file rebuild SCREEN\n"
-    "       orbit file check|rebuild --home DIR SCREEN\n"
+    "       orbit file check|rebuild [--home DIR] SCREEN\n"
     "       orbit file update SCREEN --where QUERY --set N=PATTERN [--set ...] [--home DIR]\n"
     "       orbit file delete SCREEN --where QUERY [--home DIR]\n"
     "       orbit file query SCREEN --where QUERY [--sort N[-],...]\n"
-    "\n"
-    "Works on the file family of a screen. SCREEN is the path of its screen\n"
-    "file, NAME.SCR (the extension may be left out); the data file NAME.DAT,\n"
-    "the index file NAME.IND and the control file NAME.CTL lie beside it.\n"
-    "Family file names are upper case; NAME has at most eight characters.\n"
-    "\n"
-    "  import   adds the records of a CSV file, creating the family when it\n"
-    "           does not exist; the family changes at one moment, when every\n"
-    "           row has been read and the new files are complete. The\n"
-    "           CSV file (RFC 4180, UTF-8) starts with a row of field titles\n"
-    "           (the screen's titles, colons left out), then holds one row per\n"
-    "           record with one column per data field, in the screen's table\n"
-    "           order. Each row is taken as data entry takes a record: letters\n"
-    "           in upper case, each value checked against its field's edit\n"
-    "           pattern and value rule, the key not empty and the whole key\n"
-    "           not held by another record. A row that fails, a value longer\n"
-    "           than its field, a row with the wrong number of columns or a\n"
-    "           damaged file refuses the whole import, with the line, the\n"
-    "           column and the rule, and nothing is written. --skip-bad\n"
-    "           leaves such rows out instead, naming each, and adds the rest.\n"
-    "  export   writes the records in index order as CSV, title row first, to\n"
-    "           the CSV file or, without one, to standard output.\n"
-    "  check    checks that the data, index and control file agree: counts,\n"
-    "           the block chain, record numbers, keys and high keys. Lists\n"
-    "           each fault. Records that data entry would refuse (a value\n"
-    "           that breaks its field's definition, an empty key, a whole key\n"
-    "           another record has) are listed as warnings with their record\n"
-    "           numbers; they do not count as faults.\n"
-    "  rebuild  builds a new index and control file from the data file.\n"
-    "  check and rebuild with --home DIR take SCREEN as a drive and name of\n"
-    "           that installation (C:CUSTOMER) and work on every index of the\n"
-    "           file: its own and the alternate indexes that SCREEN.ADM\n"
-    "           registers for it.\n"
-    "  update   changes every record that the query selects, as the multi-record\n"
-    "           update of data entry does: QUERY in the query language of data\n"
-    "           entry (#6=BOSTON AND #2>100), one --set per field, N the field's\n"
-    "           number as in queries, PATTERN as typed into the entry area: \"*\"\n"
-    "           keeps a character, \"!\" clears the field, a numeric field takes\n"
-    "           the pattern whole. Letters are taken in upper case. A value\n"
-    "           that data entry would refuse (edit pattern, value rule, an\n"
-    "           empty key, a whole key another record has) refuses the whole\n"
-    "           update, naming the record, and nothing is changed. Prints the\n"
-    "           count.\n"
-    "  delete   deletes every record that the query selects; prints the count.\n"
-    "           With --home DIR, SCREEN is a drive and name of that installation\n"
-    "           (C:CUSTOMER), the relation files of its application are marked\n"
-    "           and the alternate indexes that its SCREEN.ADM registers for the\n"
-    "           file are brought up to date too; without it, only the file's own\n"
-    "           index is kept. A bad query or field number is refused with its\n"
-    "           numbered message and nothing is changed.\n"
-    "  query    prints the records that the query selects as CSV, title row\n"
-    "           first, in index order or, with --sort, in the order of the sort\n"
-    "           entries (N a field number as in queries, \"-\" descending; the\n"
-    "           first is the most significant). --where \"\" selects every\n"
-    "           record. A bad query or sort is refused with its numbered message.\n"
-    "           As on the screens, \"=\" holds when the field begins with the\n"
-    "           value, case ignored, and \"_\" is a character like any other.\n"
-    "\n"
-    "A command that changes the family (import, rebuild, update, delete)\n"
-    "holds its lock (NAME.LCK) exclusively, export and check share it; when\n"
-    "another session holds it, the command waits (lock-wait), then refuses\n"
-    "with \"33-FILE d:NAME IS IN USE BY ANOTHER SESSION\". Each change becomes\n"
-    "the family's at one moment; one cut short by a kill is finished or\n"
-    "undone when the family is next opened.\n"
-    "\n"
-    "When ORBIT_HOME names an installation, the [files] settings of its\n"
-    "ORBIT.INI apply (durable, lock-wait, record-cache).\n"
-    "\n"
-    "Exit status: 0 done (check: all agree), 1 refused, failed or faults\n"
-    "found, 2 bad usage.\n";
+    "       orbit file [COMMAND] --help";
 
-constexpr const char* kUsageLine =
-    "usage: orbit file import|export|check|rebuild|update|delete|query SCREEN ...  (orbit file --help)";
+constexpr const char* kImportText =
+    "Adds the records of a CSV file, creating the family when it does not\n"
+    "exist; the family changes at one moment, when every row has been read and\n"
+    "the new files are complete. The CSV file (RFC 4180, UTF-8) starts with a\n"
+    "row of field titles (the screen's titles, colons left out), then holds one\n"
+    "row per record with one column per data field, in the screen's table\n"
+    "order. Each row is taken as data entry takes a record: letters in upper\n"
+    "case, each value checked against its field's edit pattern and value rule,\n"
+    "the key not empty and the whole key not held by another record. A row\n"
+    "that fails, a value longer than its field, a row with the wrong number of\n"
+    "columns or a damaged file refuses the whole import, with the line, the\n"
+    "column and the rule, and nothing is written.";
 
-int Fail(std::string* error, const std::string& why, int code = 1) {
-  if (error) *error = why;
-  return code;
+constexpr const char* kExportText =
+    "Writes the records in index order as CSV, title row first, to the CSV file\n"
+    "or, without one, to standard output.";
+
+constexpr const char* kHomeIndexesText =
+    "With --home DIR, SCREEN is a drive and name of that installation\n"
+    "(C:CUSTOMER), and every index of the file is worked on: its own and the\n"
+    "alternate indexes that SCREEN.ADM registers for it.";
+
+constexpr const char* kCheckText =
+    "Checks that the data, index and control file agree: counts, the block\n"
+    "chain, record numbers, keys and high keys. Lists each fault. Records that\n"
+    "data entry would refuse (a value that breaks its field's definition, an\n"
+    "empty key, a whole key another record has) are listed as warnings with\n"
+    "their record numbers; they do not count as faults.";
+
+constexpr const char* kRebuildText = "Builds a new index and control file from the data file.";
+
+}  // namespace
+
+std::string FileCommandFooter() {
+  return "SCREEN is the path of the screen file, NAME.SCR (the extension may be left\n"
+         "out); the data file NAME.DAT, the index file NAME.IND and the control file\n"
+         "NAME.CTL lie beside it. Family file names are upper case; NAME has at most\n"
+         "eight characters.\n"
+         "\n"
+         "A command that changes the family (import, rebuild, update, delete) holds\n"
+         "its lock (NAME.LCK) exclusively, export and check share it; when another\n"
+         "session holds it, the command waits (lock-wait), then refuses with\n"
+         "\"33-FILE d:NAME IS IN USE BY ANOTHER SESSION\". Each change becomes the\n"
+         "family's at one moment; one cut short by a kill is finished or undone\n"
+         "when the family is next opened.\n"
+         "\n"
+         "When ORBIT_HOME names an installation, the [files] settings of its\n"
+         "ORBIT.INI apply (durable, lock-wait, record-cache).\n"
+         "\n"
+         "Exit status: 0 done (check: all agree), 1 refused, failed or faults found,\n"
+         "2 bad usage.";
 }
+
+namespace {
 
 std::string TitleOf(const CommonBlock& cb, int f) {
   std::string t = cb.FieldTitle(f);
@@ -220,24 +197,24 @@ int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool repl
   CommonBlock& cb = s.rt.cb;
 
   std::ifstream in(csv, std::ios::binary);
-  if (!in) return Fail(error, "cannot read " + csv.string(), 2);
+  if (!in) return ToolFailure(error, "cannot read " + csv.string(), 2);
   CsvReader reader(in);
   auto at_line = [&](int line, const std::string& why) {
     return csv.string() + ": line " + std::to_string(line) + ": " + why;
   };
-  auto csv_fault = [&](int line, const std::string& why) { return Fail(error, at_line(line, why)); };
+  auto csv_fault = [&](int line, const std::string& why) { return ToolFailure(error, at_line(line, why)); };
   const std::vector<int> fields = DataFields(cb);
   CsvRow row;
   if (!reader.Next(row)) {
     if (reader.failed()) return csv_fault(reader.error_line(), reader.error());
-    return Fail(error, csv.string() + ": no title row");
+    return ToolFailure(error, csv.string() + ": no title row");
   }
   if (std::string why = CheckTitles(cb, fields, row); !why.empty()) return csv_fault(row.line, why);
 
   std::string message;
   const FileAccess access = ToolAccess(message);
   FamilyChange change;
-  if (change.Begin(s.rt, access) != kIndexOk) return Fail(error, message);
+  if (change.Begin(s.rt, access) != kIndexOk) return ToolFailure(error, message);
   RemoveOldWorkFolders(sp.folder);
   const std::string stem = sp.name;
   const fs::path dat = sp.folder / (stem + ".DAT"), ind = sp.folder / (stem + ".IND"),
@@ -248,17 +225,17 @@ int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool repl
   if (exists) {
     std::vector<std::string> faults = CheckFamily(s.rt);
     if (!faults.empty())
-      return Fail(error, "the family of " + screen_file.string() +
+      return ToolFailure(error, "the family of " + screen_file.string() +
                              " has faults ('orbit file check' lists them): " + faults.front());
   }
   FamilyBuilder builder(s.rt, access);
-  if (builder.Begin(change, exists) != kIndexOk) return Fail(error, message);
+  if (builder.Begin(change, exists) != kIndexOk) return ToolFailure(error, message);
   // Every row goes through the checks of data entry, its whole key against
   // the records kept and the rows before it.
   RecordChecker checker(cb, options.keep_case ? RowCase::kAsGiven : RowCase::kAsTyped);
   checker.NameFileAs(stem);
   if (!HoldFamilyRecords(s.rt, checker))
-    return Fail(error, "the data file " + stem + ".DAT cannot be read");
+    return ToolFailure(error, "the data file " + stem + ".DAT cannot be read");
   const int kept = static_cast<int>(builder.kept());
   std::vector<int> line_of;  // the CSV line of each record added
   std::string record;
@@ -279,12 +256,12 @@ int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool repl
       return csv_fault(row.line, "the records would pass the limit of " +
                                      std::to_string(MaxRecordNumberOf(cb)) +
                                      " records of a data file");
-    if (r != kIndexOk) return Fail(error, message);
+    if (r != kIndexOk) return ToolFailure(error, message);
     line_of.push_back(row.line);
   }
   if (reader.failed()) return csv_fault(reader.error_line(), reader.error());
-  if (in.bad()) return Fail(error, "cannot read " + csv.string());
-  if (builder.Finish() != kIndexOk || change.Commit() != kIndexOk) return Fail(error, message);
+  if (in.bad()) return ToolFailure(error, "cannot read " + csv.string());
+  if (builder.Finish() != kIndexOk || change.Commit() != kIndexOk) return ToolFailure(error, message);
   if (added) *added = static_cast<int>(builder.added());
   return 0;
 }
@@ -336,24 +313,24 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
   std::string message;
   const FileAccess access = ToolAccess(message);
   FamilyLock lock;  // no change while the records are read
-  if (lock.Take(s.rt, LockMode::kShared, access) != kIndexOk) return Fail(error, message);
+  if (lock.Take(s.rt, LockMode::kShared, access) != kIndexOk) return ToolFailure(error, message);
   int r = ReadControlFile(s.rt, access);
-  if (r == kIndexUnreadable) return Fail(error, message);
+  if (r == kIndexUnreadable) return ToolFailure(error, message);
   std::error_code ec;
   if (r == kIndexEmpty && !fs::exists(sp.folder / (sp.name + ".CTL"), ec) &&
       fs::file_size(sp.folder / (sp.name + ".DAT"), ec) > 0 && !ec)
-    return Fail(error, "the control file " + sp.name +
+    return ToolFailure(error, "the control file " + sp.name +
                            ".CTL is missing ('orbit file rebuild' makes a new one)");
   int count = 0;
   if (r == kIndexOk) {
-    if (OpenFamily(s.rt, access) != kIndexOk) return Fail(error, message);
+    if (OpenFamily(s.rt, access) != kIndexOk) return ToolFailure(error, message);
     CloseFamily(s.rt, access);
     // The index and the data file, each read in one call; the records in
     // index order from memory, the text written out in large pieces.
     std::string index, data;
     if (s.rt.files.ReadWhole(StoredFileName(cb, cb.IndexFileName), index) != kOk ||
         s.rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk)
-      return Fail(error, "the index or data file cannot be read");
+      return ToolFailure(error, "the index or data file cannot be read");
     const size_t len = static_cast<size_t>(cb.ScreenRecordLength);
     const ControlValues cv = TakeControlValues(cb);
     // Where each field lies in a record (the record is whole: n * len is
@@ -393,15 +370,15 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
         text.clear();
       }
     });
-    if (!whole) return Fail(error, "the index cannot be read ('orbit file check' tells more)");
+    if (!whole) return ToolFailure(error, "the index cannot be read ('orbit file check' tells more)");
     if (bad_record)
-      return Fail(error, "an index entry names record " +
+      return ToolFailure(error, "an index entry names record " +
                              std::to_string(bad_record < 0 ? 0 : bad_record) +
                              ", which does not exist ('orbit file check' tells more)");
   }
   out << text;
   out.flush();
-  if (!out) return Fail(error, "cannot write the CSV output");
+  if (!out) return ToolFailure(error, "cannot write the CSV output");
   if (exported) *exported = count;
   return 0;
 }
@@ -439,90 +416,129 @@ int RebuildFamilyFiles(const fs::path& screen_file, std::string* error, int* rec
   return 0;
 }
 
-int FileToolMain(int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  auto usage = [](const std::string& why) {
-    std::cerr << "orbit file: " << why << "\n" << kUsageLine << "\n";
-    return 2;
-  };
-  if (args.empty()) return usage("a command is missing");
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") {
-      std::cout << kFileToolHelp;
-      return 0;
-    }
+namespace {
+
+// The report of a library entry's failure: "orbit file CMD: why".
+int Reported(const std::string& cmd, int code, const std::string& error) {
+  if (code != 0 && !error.empty()) std::cerr << "orbit file " << cmd << ": " << error << "\n";
+  return code;
+}
+
+int FileImportMain(const std::vector<std::string>& args) {
+  ImportOptions import;
+  std::vector<std::string> operands;
+  CommandLine cl("orbit file import", "usage: orbit file import [--skip-bad] SCREEN CSV",
+                 kImportText, FileCommandFooter());
+  cl.Flag("--skip-bad", import.skip_bad,
+          "leave out the rows that data entry would refuse, naming each, and add the rest")
+      .Operands(operands, "SCREEN CSV", "the screen file and the CSV file");
+  if (auto status = cl.Parse(args)) return *status;
+  if (operands.size() != 2) return cl.Usage("import takes a screen file and a CSV file");
+  std::string error;
+  int added = 0;
+  std::vector<std::string> skipped;
+  import.skipped = &skipped;
+  const int r = ImportCsv(operands[0], operands[1], &error, &added, import);
+  for (const std::string& line : skipped) std::cerr << "skipped: " << line << "\n";
+  if (r == 0) {
+    std::cout << added << " records added to " << operands[0];
+    if (import.skip_bad)
+      std::cout << ", " << skipped.size() << (skipped.size() == 1 ? " line" : " lines")
+                << " skipped";
+    std::cout << "\n";
+  }
+  return Reported("import", r, error);
+}
+
+int FileExportMain(const std::vector<std::string>& args) {
+  std::vector<std::string> operands;
+  CommandLine cl("orbit file export", "usage: orbit file export SCREEN [CSV]", kExportText,
+                 FileCommandFooter());
+  cl.Operands(operands, "SCREEN [CSV]", "the screen file and the CSV file to write");
+  if (auto status = cl.Parse(args)) return *status;
+  if (operands.empty() || operands.size() > 2)
+    return cl.Usage("export takes a screen file and an optional CSV file");
+  std::string error;
+  if (operands.size() == 1) return Reported("export", ExportCsv(operands[0], std::cout, &error), error);
+  const std::string screen = operands[0];
+  return Reported("export",
+                  WriteOutputFile(
+                      operands[1],
+                      [&](std::ostream& out, std::string* why) {
+                        return ExportCsv(screen, out, why) == 0;
+                      },
+                      &error),
+                  error);
+}
+
+// check and rebuild: of the family given by host path, or with --home of a
+// file of that installation and all its indexes.
+int CheckOrRebuild(const std::string& cmd, const std::vector<std::string>& args) {
+  const bool rebuild = cmd == "rebuild";
+  std::string home;
+  std::vector<std::string> operands;
+  CommandLine cl("orbit file " + cmd, "usage: orbit file " + cmd + " [--home DIR] SCREEN",
+                 std::string(rebuild ? kRebuildText : kCheckText) + "\n\n" + kHomeIndexesText,
+                 FileCommandFooter());
+  cl.Value("--home", home, "DIR", "a directory",
+           "the installation; SCREEN is then a drive and a name (C:CUSTOMER)")
+      .Operands(operands, "SCREEN", "the screen file (with --home: C:NAME)");
+  if (auto status = cl.Parse(args)) return *status;
+  if (cl.Given("--home")) return RunIndexesCommand(cmd, home, operands);
+  if (operands.size() != 1) return cl.Usage(cmd + " takes a screen file");
+  const std::string& screen = operands[0];
+  std::string error;
+  if (rebuild) {
+    int n = 0;
+    const int r = RebuildFamilyFiles(screen, &error, &n);
+    if (r == 0) std::cout << screen << ": new index and control file, " << n << " records\n";
+    return Reported(cmd, r, error);
+  }
+  std::vector<std::string> faults, warnings;
+  const int r = CheckFamilyFiles(screen, &faults, &error, &warnings);
+  if (r == 0) {
+    std::cout << screen << ": data, index and control file agree\n";
+  } else if (!faults.empty()) {
+    std::cout << screen << ": " << faults.size() << (faults.size() == 1 ? " fault" : " faults")
+              << "\n";
+    for (const std::string& f : faults) std::cout << "  " << f << "\n";
+  }
+  PrintRecordWarnings(std::cout, screen, warnings);
+  return Reported(cmd, r, error);
+}
+
+int FileCheckMain(const std::vector<std::string>& args) { return CheckOrRebuild("check", args); }
+int FileRebuildMain(const std::vector<std::string>& args) { return CheckOrRebuild("rebuild", args); }
+
+// The commands of orbit file.
+const std::vector<ToolCommand> kFileCommands = {
+    {"import", "add the records of a CSV file", FileImportMain},
+    {"export", "write the records as CSV", FileExportMain},
+    {"check", "check that the data, index and control file agree", FileCheckMain},
+    {"rebuild", "build a new index and control file", FileRebuildMain},
+    {"update", "change every record a query selects", FileUpdateMain},
+    {"delete", "delete every record a query selects", FileDeleteMain},
+    {"query", "print the records a query selects as CSV", FileQueryMain},
+};
+
+}  // namespace
+
+int FileToolMain(const std::vector<std::string>& args) {
+  CommandLine cl("orbit file", kFileUsage,
+                 "Works on the file family of a screen, as the data-entry programs do.",
+                 CommandList(kFileCommands, "orbit file") + "\n" + FileCommandFooter());
+  if (args.empty()) return cl.Usage("a command is missing");
+  if (args[0] == "--help" || args[0] == "-h") {
+    std::cout << cl.Help();
+    return 0;
+  }
+  const ToolCommand* command = FindCommand(kFileCommands, args[0]);
+  if (!command) return cl.Usage("unknown command " + args[0]);
   // The [files] settings of the installation named by ORBIT_HOME, when
   // there is one (durable writes, lock wait, record cache).
   if (const char* home = std::getenv("ORBIT_HOME"))
     ToolSettings().Load(fs::path(home) / kSettingsFileName);
-  const std::string cmd = args[0];
-  if (cmd == "update" || cmd == "delete") return FileMultiMain(args);
-  if (cmd == "query") return FileQueryMain(args);
-  if ((cmd == "check" || cmd == "rebuild") &&
-      std::find(args.begin(), args.end(), "--home") != args.end())
-    return FileIndexesMain(args);
-  ImportOptions import;
-  if (cmd == "import") {
-    const auto skip = std::find(args.begin(), args.end(), "--skip-bad");
-    if (skip != args.end()) {
-      import.skip_bad = true;
-      args.erase(skip);
-    }
-  }
-  const size_t operands = args.size() - 1;
-  for (size_t i = 1; i < args.size(); ++i)
-    if (args[i].size() > 1 && args[i][0] == '-')
-      return usage("unknown option " + args[i]);
-  std::string error;
-  auto report = [&](int code) {
-    if (code != 0 && !error.empty()) std::cerr << "orbit file " << cmd << ": " << error << "\n";
-    return code;
-  };
-  if (cmd == "import") {
-    if (operands != 2) return usage("import takes a screen file and a CSV file");
-    int added = 0;
-    std::vector<std::string> skipped;
-    import.skipped = &skipped;
-    int r = ImportCsv(args[1], args[2], &error, &added, import);
-    for (const std::string& line : skipped) std::cerr << "skipped: " << line << "\n";
-    if (r == 0) {
-      std::cout << added << " records added to " << args[1];
-      if (import.skip_bad)
-        std::cout << ", " << skipped.size() << (skipped.size() == 1 ? " line" : " lines")
-                  << " skipped";
-      std::cout << "\n";
-    }
-    return report(r);
-  }
-  if (cmd == "export") {
-    if (operands < 1 || operands > 2) return usage("export takes a screen file and an optional CSV file");
-    if (operands == 1) return report(ExportCsv(args[1], std::cout, &error));
-    return report(WriteOutputFile(
-        args[2], [&](std::ostream& out, std::string* why) { return ExportCsv(args[1], out, why) == 0; },
-        &error));
-  }
-  if (cmd == "check") {
-    if (operands != 1) return usage("check takes a screen file");
-    std::vector<std::string> faults, warnings;
-    int r = CheckFamilyFiles(args[1], &faults, &error, &warnings);
-    if (r == 0) {
-      std::cout << args[1] << ": data, index and control file agree\n";
-    } else if (!faults.empty()) {
-      std::cout << args[1] << ": " << faults.size() << (faults.size() == 1 ? " fault" : " faults")
-                << "\n";
-      for (const std::string& f : faults) std::cout << "  " << f << "\n";
-    }
-    PrintRecordWarnings(std::cout, args[1], warnings);
-    return report(r);
-  }
-  if (cmd == "rebuild") {
-    if (operands != 1) return usage("rebuild takes a screen file");
-    int n = 0;
-    int r = RebuildFamilyFiles(args[1], &error, &n);
-    if (r == 0) std::cout << args[1] << ": new index and control file, " << n << " records\n";
-    return report(r);
-  }
-  return usage("unknown command " + cmd);
+  return command->run(std::vector<std::string>(args.begin() + 1, args.end()));
 }
 
 }  // namespace orbit

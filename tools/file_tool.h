@@ -15,8 +15,13 @@
 
 namespace orbit {
 
-// `orbit file ...`; argv[0] is "file".
-int FileToolMain(int argc, char** argv);
+// `orbit file COMMAND ...`, given the words after "file"; one row of a
+// table per command (tools/command_line.h). Returns the exit status.
+int FileToolMain(const std::vector<std::string>& args);
+
+// The end of every file command's --help: SCREEN, the family's lock,
+// ORBIT_HOME, the exit status.
+std::string FileCommandFooter();
 
 struct ImportOptions {
   // A row that data entry would refuse (a value that breaks its field's

@@ -25,6 +25,7 @@
 #include "printout/printout.h"
 #include "report/report.h"
 #include "siblings/record_entry/selection.h"
+#include "tools/command_line.h"
 #include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
@@ -39,9 +40,7 @@ constexpr const char* kUsage =
     "                    [--format text|pdf|html] [--paper a4|letter] [--out FILE]\n"
     "                    [--home DIR]   (orbit report --help)";
 
-constexpr const char* kHelp =
-    "orbit report SCREEN FORM [options]\n"
-    "\n"
+constexpr const char* kDescription =
     "Prints the single-file report through a report form, as the data-entry\n"
     "programs print it, without the screens: the records of the screen's file\n"
     "that the query selects, in the order of the sort, laid out by the form\n"
@@ -52,51 +51,11 @@ constexpr const char* kHelp =
     "SCREEN and FORM are host paths of NAME.SCR and NAME.FRM; SYMBOLW.LOG is\n"
     "taken from the screen's folder. With --home DIR they are drive names of that\n"
     "installation (C:CUSTOMER, C:CUSTLIST); its PARM.SYS gives the printer type,\n"
-    "the lines per page and the symbol size, its program drive SYMBOLW.LOG.\n"
-    "\n"
-    "  --where QUERY      the query language of the data-entry screens, e.g.\n"
-    "                     \"#3=BOSTON AND #5>100\"\n"
-    "  --sort N[-],...    sort entries by field number, \"-\" descending; the first\n"
-    "                     named is the most significant\n"
-    "  --group N[+],...   grouping entries (fields of the sort): group totals when\n"
-    "                     the field changes, \"+\" a new page for each group\n"
-    "  --totals-only      leave the band lines out\n"
-    "  --headings-once    the header block on the first page only\n"
-    "  --printer TYPE     OKI or EPS (default: the installation's, else OKI)\n"
-    "  --lines N          lines per page (default: the installation's, else 57)\n"
-    "  --format FORMAT    text: the printer text (the default); pdf: a PDF file of\n"
-    "                     the pages as the printer printed them; html: the same\n"
-    "                     pages as a self-contained HTML page\n"
-    "  --paper PAPER      a4 or letter, for pdf and html (default: the\n"
-    "                     installation's [printers] paper, else a4)\n"
-    "  --out FILE         write the report to FILE (default: standard output); a\n"
-    "                     pdf or html file replaces FILE only once it is whole\n"
-    "\n"
+    "the lines per page and the symbol size, its program drive SYMBOLW.LOG.";
+
+constexpr const char* kFooter =
     "Exit status: 0 printed, 1 refused (the numbered message on standard error),\n"
-    "2 bad arguments.\n";
-
-int Fail(std::string* error, const std::string& why, int code = 1) {
-  if (error) *error = why;
-  return code;
-}
-
-// A runtime over an installation's drives, with its settings.
-struct HomeRuntime {
-  explicit HomeRuntime(const fs::path& home) : drives(home) {
-    settings.Load(home / "ORBIT.INI");
-    drives.LoadSettings(home / "ORBIT.INI");
-    files.ApplySettings(settings);
-    SetToolDefaults(rt.cb);
-    rt.program = "ORBIT";
-  }
-  HeadlessConsole con;
-  Drives drives;
-  Files files{drives};
-  Clock clock;
-  Printers printers;
-  Settings settings;
-  Runtime rt{con, drives, files, clock, printers, settings};
-};
+    "2 bad arguments.";
 
 // "C:NAME" or "C:NAME.EXT" as a drive name of an installation; "" when it
 // is not one.
@@ -122,13 +81,13 @@ int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, Famil
     FileAccess quiet;
     quiet.quiet = true;
     quiet.message = &message;
-    if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return Fail(error, message);
+    if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return ToolFailure(error, message);
   }
   if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
-    return Fail(error, MissingFileText(rt, cb.ScreenFileName, e));
+    return ToolFailure(error, MissingFileText(rt, cb.ScreenFileName, e));
   con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
   if (LoadScreen(rt, kLoadForEntry) < 1)
-    return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
+    return ToolFailure(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
   return 0;
@@ -139,10 +98,10 @@ int SetUpSort(CommonBlock& cb, const ReportCommand& c, std::string* error) {
   ClearSort(cb);
   int n = 0;
   for (const ReportSort& s : c.sort) {
-    if (!UsableSortField(cb, s.field)) return Fail(error, "39-FIELD NUMBER WAS NOT SPECIFIED");
+    if (!UsableSortField(cb, s.field)) return ToolFailure(error, "39-FIELD NUMBER WAS NOT SPECIFIED");
     for (int i = 1; i <= n; ++i)
       if (std::abs(cb.SortFieldList(i)) == s.field)
-        return Fail(error, "field " + std::to_string(s.field) + " is named twice in --sort", 2);
+        return ToolFailure(error, "field " + std::to_string(s.field) + " is named twice in --sort", 2);
     if (n >= cb.FieldTotal) break;
     ++n;
     cb.SortFieldList(n) = static_cast<int16_t>(s.descending ? -s.field : s.field);
@@ -153,7 +112,7 @@ int SetUpSort(CommonBlock& cb, const ReportCommand& c, std::string* error) {
     bool sorted = false;
     for (int i = 1; i <= n; ++i) sorted = sorted || std::abs(cb.SortFieldList(i)) == g.field;
     if (!sorted)
-      return Fail(error, "--group " + std::to_string(g.field) + ": a grouping field must be in --sort", 2);
+      return ToolFailure(error, "--group " + std::to_string(g.field) + ": a grouping field must be in --sort", 2);
     if (cb.GroupCount >= kMaxGroups) continue;  // as the sort set-up: a sixth is ignored
     ++cb.GroupCount;
     cb.GroupField(cb.GroupCount) = static_cast<int16_t>(g.field);
@@ -163,7 +122,7 @@ int SetUpSort(CommonBlock& cb, const ReportCommand& c, std::string* error) {
   int excess = 0;
   if (FinishSort(cb, &excess) == kSortTooLong) {
     ClearSort(cb);
-    return Fail(error, "99-LENGTH EXCEEDS" + NumberText(cb.IndexRecordWords) + " BY" +
+    return ToolFailure(error, "99-LENGTH EXCEEDS" + NumberText(cb.IndexRecordWords) + " BY" +
                            NumberText(excess) + ",SORT CANCELLED");
   }
   return 0;
@@ -180,14 +139,14 @@ int SelectedRecords(Runtime& rt, std::vector<std::string>& out, std::string* err
   const int opened = ReadControlFile(rt, access);
   if (opened == kIndexEmpty) return 0;
   if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk)
-    return Fail(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
+    return ToolFailure(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
   std::vector<int16_t> numbers;
   std::vector<std::string> texts;  // by record number
   const int r = SelectRecords(rt, &numbers, {}, access, &texts);
   CloseFamily(rt, access);
-  if (r == kQueryBug) return Fail(error, message.empty() ? "47-QUERY BUG" : message);
+  if (r == kQueryBug) return ToolFailure(error, message.empty() ? "47-QUERY BUG" : message);
   if (r != kIndexOk)
-    return Fail(error, cb.DataFileName + " cannot be read ('orbit file check' tells more)");
+    return ToolFailure(error, cb.DataFileName + " cannot be read ('orbit file check' tells more)");
   for (int16_t n : numbers) out.push_back(texts.at(static_cast<size_t>(n)));
   return 0;
 }
@@ -201,15 +160,15 @@ int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const st
 
   FormFile form;
   const int read = ReadFormFile(rt, form_name, form);
-  if (read != kFormFileOk) return Fail(error, FormFileMessage(read, form_name));
+  if (read != kFormFileOk) return ToolFailure(error, FormFileMessage(read, form_name));
   // A form of another screen: its links would print the wrong fields.
   if (form.base_screen.size() > 2 && form.base_screen.substr(2) != screen.substr(2))
-    return Fail(error, "88-" + form_name + " IS A FORM OF " + form.base_screen + ", NOT OF " +
+    return ToolFailure(error, "88-" + form_name + " IS A FORM OF " + form.base_screen + ", NOT OF " +
                            screen + ".SCR");
 
   std::string message;
   if (EncodeQuery(cb, UpperCased(cb, c.query), &message) != kQueryAccepted)
-    return Fail(error, message);
+    return ToolFailure(error, message);
   if (int r = SetUpSort(cb, c, error)) return r;
 
   std::vector<std::string> records;
@@ -319,11 +278,11 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
     if (form_path.extension().empty()) form_file += ".FRM";
     const std::string stem = fs::path(form_file).stem().string();
     if (fs::path(form_file).extension() != ".FRM" || stem.empty() || stem.size() > 8)
-      return Fail(error, c.form + ": a form file is named NAME.FRM, in upper case, the name of one to eight characters");
+      return ToolFailure(error, c.form + ": a form file is named NAME.FRM, in upper case, the name of one to eight characters");
     for (char ch : stem)
       if (!((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
             std::string_view("!#$%&'-@^_`{}~").find(ch) != std::string_view::npos))
-        return Fail(error, c.form + ": a form name is upper-case letters, digits and - _ $ # & ...");
+        return ToolFailure(error, c.form + ": a form name is upper-case letters, digits and - _ $ # & ...");
     ToolSession s(sp.folder);
     std::error_code ec;
     s.drives.SetFolder('B', fs::absolute(form_path, ec).parent_path());
@@ -340,16 +299,16 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
     return r;
   }
   std::error_code ec;
-  if (!fs::is_directory(c.home, ec)) return Fail(error, c.home.string() + ": no such home", 2);
-  HomeRuntime h(fs::absolute(c.home, ec));
+  if (!fs::is_directory(c.home, ec)) return ToolFailure(error, c.home.string() + ": no such home", 2);
+  HomeSession h(fs::absolute(c.home, ec));
   const std::string screen = DriveName(c.screen, ".SCR");
   const std::string form = DriveName(c.form, ".FRM");
   // A name that is no name of the installation is refused as a missing
   // one is.
   if (screen.empty())
-    return Fail(error, c.screen + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER");
+    return ToolFailure(error, c.screen + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER");
   if (form.empty())
-    return Fail(error, c.form + ": with --home, FORM is a drive and a name, such as C:CUSTLIST");
+    return ToolFailure(error, c.form + ": with --home, FORM is a drive and a name, such as C:CUSTLIST");
   SystemParameters p = DefaultSystemParameters(h.settings);
   ReadParmSys(h.rt, std::string(1, h.drives.current()) + ":PARM.SYS", p);
   CommonBlock& cb = h.rt.cb;
@@ -368,82 +327,67 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
 
 int ReportToolMain(const std::vector<std::string>& args) {
   ReportCommand c;
-  std::string out;
-  std::string format = "text";
-  std::string paper;
-  auto usage = [](const std::string& why) {
-    std::cerr << "orbit report: " << why << "\n" << kUsage << "\n";
-    return 2;
-  };
+  std::string out, format = "text", paper, sort, group, printer, lines, home;
   std::vector<std::string> names;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string v;
-    auto value = [&]() {
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      std::cout << kHelp;
-      return 0;
-    } else if (a == "--where") {
-      if (!value()) return usage("--where needs a query");
-      c.query = v;
-    } else if (a == "--sort") {
-      if (!value()) return usage("--sort needs field numbers");
-      for (const std::string& item : Items(v)) {
-        ReportSort s;
-        if (!FieldWithMark(item, '-', &s.field, &s.descending))
-          return usage("--sort takes field numbers, each with an optional \"-\": " + v);
-        c.sort.push_back(s);
-      }
-    } else if (a == "--group") {
-      if (!value()) return usage("--group needs field numbers");
-      for (const std::string& item : Items(v)) {
-        ReportGrouping g;
-        if (!FieldWithMark(item, '+', &g.field, &g.new_page))
-          return usage("--group takes field numbers, each with an optional \"+\": " + v);
-        c.groups.push_back(g);
-      }
-    } else if (a == "--totals-only") {
-      c.totals_only = true;
-    } else if (a == "--headings-once") {
-      c.headings_once = true;
-    } else if (a == "--printer") {
-      if (!value()) return usage("--printer needs OKI or EPS");
-      if (v != "OKI" && v != "EPS") return usage("--printer is OKI or EPS: " + v);
-      c.printer_type = v;
-    } else if (a == "--lines") {
-      if (!value()) return usage("--lines needs a number");
-      int n = 0;
-      bool marked = false;
-      if (!FieldWithMark(v, '\0', &n, &marked) || n < 2)
-        return usage("--lines takes a number of lines from 2 to 999: " + v);
-      c.lines_per_page = n;
-    } else if (a == "--format") {
-      if (!value()) return usage("--format needs text, pdf or html");
-      for (char& ch : v) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      if (v != "text" && v != "pdf" && v != "html") return usage("--format is text, pdf or html: " + v);
-      format = v;
-    } else if (a == "--paper") {
-      Paper p;
-      if (!value()) return usage("--paper needs a4 or letter");
-      if (!ParsePaper(v, &p)) return usage("--paper is a4 or letter: " + v);
-      paper = v;
-    } else if (a == "--out") {
-      if (!value()) return usage("--out needs a file");
-      out = v;
-    } else if (a == "--home") {
-      if (!value()) return usage("--home needs a directory");
-      c.home = v;
-    } else if (!a.empty() && a[0] == '-') {
-      return usage("unknown option " + a);
-    } else {
-      names.push_back(a);
+  CommandLine cl("orbit report", kUsage, kDescription, kFooter);
+  cl.Value("--where", c.query, "QUERY", "a query",
+           "the query language of the data-entry screens, e.g. \"#3=BOSTON AND #5>100\"")
+      .Value("--sort", sort, "N[-],...", "field numbers",
+             "sort entries by field number, \"-\" descending; the first named is the most "
+             "significant")
+      .Value("--group", group, "N[+],...", "field numbers",
+             "grouping entries (fields of the sort): group totals when the field changes, "
+             "\"+\" a new page for each group")
+      .Flag("--totals-only", c.totals_only, "leave the band lines out")
+      .Flag("--headings-once", c.headings_once, "the header block on the first page only")
+      .Value("--printer", printer, "TYPE", "OKI or EPS",
+             "OKI or EPS (default: the installation's, else OKI)")
+      .Value("--lines", lines, "N", "a number", "lines per page (default: the installation's, else 57)")
+      .Value("--format", format, "FORMAT", "text, pdf or html",
+             "text: the printer text (the default); pdf: a PDF file of the pages as the printer "
+             "printed them; html: the same pages as a self-contained HTML page")
+      .Value("--paper", paper, "PAPER", "a4 or letter",
+             "a4 or letter, for pdf and html (default: the installation's [printers] paper, else "
+             "a4)")
+      .Value("--out", out, "FILE", "a file",
+             "write the report to FILE (default: standard output); a pdf or html file replaces "
+             "FILE only once it is whole")
+      .Value("--home", home, "DIR", "a directory",
+             "the installation; SCREEN and FORM are then its drive names")
+      .Operands(names, "SCREEN FORM", "the screen file and the form file");
+  if (auto status = cl.Parse(args)) return *status;
+  if (cl.Given("--sort"))
+    for (const std::string& item : Items(sort)) {
+      ReportSort s;
+      if (!FieldWithMark(item, '-', &s.field, &s.descending))
+        return cl.Usage("--sort takes field numbers, each with an optional \"-\": " + sort);
+      c.sort.push_back(s);
     }
+  if (cl.Given("--group"))
+    for (const std::string& item : Items(group)) {
+      ReportGrouping g;
+      if (!FieldWithMark(item, '+', &g.field, &g.new_page))
+        return cl.Usage("--group takes field numbers, each with an optional \"+\": " + group);
+      c.groups.push_back(g);
+    }
+  if (cl.Given("--printer")) {
+    if (printer != "OKI" && printer != "EPS") return cl.Usage("--printer is OKI or EPS: " + printer);
+    c.printer_type = printer;
   }
-  if (names.size() != 2) return usage("a screen and a form are needed");
+  if (cl.Given("--lines")) {
+    int n = 0;
+    bool marked = false;
+    if (!FieldWithMark(lines, '\0', &n, &marked) || n < 2)
+      return cl.Usage("--lines takes a number of lines from 2 to 999: " + lines);
+    c.lines_per_page = n;
+  }
+  for (char& ch : format) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (format != "text" && format != "pdf" && format != "html")
+    return cl.Usage("--format is text, pdf or html: " + format);
+  if (Paper p; cl.Given("--paper") && !ParsePaper(paper, &p))
+    return cl.Usage("--paper is a4 or letter: " + paper);
+  if (names.size() != 2) return cl.Usage("a screen and a form are needed");
+  c.home = home;
   c.screen = names[0];
   c.form = names[1];
   ReportCommandResult result;

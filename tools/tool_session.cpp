@@ -154,6 +154,14 @@ ToolSession::ToolSession(const fs::path& folder) : drives(Absolute(folder)) {
   rt.program = "ORBIT";
 }
 
+HomeSession::HomeSession(const fs::path& home) : drives(home) {
+  settings.Load(home / kSettingsFileName);
+  drives.LoadSettings(home / kSettingsFileName);
+  files.ApplySettings(settings);
+  SetToolDefaults(rt.cb);
+  rt.program = "ORBIT";
+}
+
 int ToolSession::LoadDefinition(const std::string& name, std::string* error, LockMode mode) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;

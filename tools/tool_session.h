@@ -76,4 +76,18 @@ struct ToolSession {
   FamilyLock family_lock;  // given up before the files go
 };
 
+// A runtime over an installation's drives with the settings of its
+// ORBIT.INI, for the commands given --home DIR.
+struct HomeSession {
+  explicit HomeSession(const std::filesystem::path& home);
+
+  HeadlessConsole con;
+  Drives drives;
+  Files files{drives};
+  Clock clock;
+  Printers printers;
+  Settings settings;
+  Runtime rt{con, drives, files, clock, printers, settings};
+};
+
 }  // namespace orbit

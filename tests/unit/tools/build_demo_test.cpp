@@ -123,11 +123,7 @@ TEST(BuildData, ARelativeDestinationIsTakenInTheWorkingFolder) {
   TempDir dir;
   const fs::path was = fs::current_path();
   fs::current_path(dir.path());
-  auto build = [](std::string out) {
-    std::string a0 = "build-data", a1 = kData.string();
-    char* argv[] = {a0.data(), a1.data(), out.data()};
-    return BuildDataMain(3, argv);
-  };
+  auto build = [](std::string out) { return BuildDataMain({kData.string(), out}); };
   const int relative = build("home");
   const int absolute = build((dir.path() / "whole").string());
   fs::current_path(was);

@@ -74,10 +74,7 @@ class FileMultiTest : public ::testing::Test {
     return r == 0;
   }
   int Run(std::vector<std::string> args) {
-    args.insert(args.begin(), "file");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    return FileToolMain(static_cast<int>(argv.size()), argv.data());
+    return FileToolMain(args);
   }
   // The home: PARM.SYS names C: as the administration drive; SCREEN.ADM
   // registers CUST and its view BYCITY ordered by CITY:, whose alternate

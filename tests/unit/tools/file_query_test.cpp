@@ -113,10 +113,7 @@ TEST_F(FileQueryTest, RefusesWithTheNumberedMessages) {
 
 TEST_F(FileQueryTest, CommandLineTakesWhereAndSortAndExitsOneOnARefusal) {
   auto run = [](std::vector<std::string> args) {
-    args.insert(args.begin(), "file");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    return FileToolMain(static_cast<int>(argv.size()), argv.data());
+    return FileToolMain(args);
   };
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(run({"query", Scr().string(), "--where", "#4=BOSTON", "--sort", "5-"}), 0);

@@ -66,10 +66,7 @@ class DataFileToolTest : public ::testing::Test {
   }
   // Runs the tool as the command line does.
   int Run(std::vector<std::string> args) {
-    args.insert(args.begin(), "file");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    return FileToolMain(static_cast<int>(argv.size()), argv.data());
+    return FileToolMain(args);
   }
   TempDir dir;
 };

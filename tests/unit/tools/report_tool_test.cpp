@@ -166,9 +166,7 @@ TEST_F(ReportToolTest, AReportOrExportThatCannotBeWrittenLeavesNoPartOfItself) {
          return ReportToolMain({Scr().string(), Frm().string(), "--out", out});
        }},
       {"export", [&](const std::string& out) {
-         std::string file = "file", cmd = "export", scr = Scr().string(), o = out;
-         char* argv[] = {file.data(), cmd.data(), scr.data(), o.data()};
-         return FileToolMain(4, argv);
+         return FileToolMain({"export", Scr().string(), out});
        }},
   };
   for (const Case& c : cases) {
