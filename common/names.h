@@ -24,6 +24,14 @@ inline std::string NameWithoutDrive(std::string_view stored) {
   return stored.size() > 2 ? std::string(stored.substr(2)) : std::string();
 }
 
+// A stored name without its drive and its trailing blanks, as a name is
+// shown and compared ("C:CUSTOMER  " -> "CUSTOMER").
+inline std::string BareName(std::string_view stored) {
+  std::string s = NameWithoutDrive(stored);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
 // The name of a file as the designers compare names of the administration
 // files: without its drive, cut or padded to the eight characters of a
 // file name.

@@ -61,13 +61,6 @@ int EditName(Runtime& rt, EditState& ed) {
   }
 }
 
-// A name from its third character on, without blanks at its end.
-std::string NamePart(std::string_view name) {
-  std::string s(name.size() > 2 ? name.substr(2) : std::string_view{});
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 std::string WithoutDriveAndExtension(const std::string& screen) {
   std::string n = NameWithoutExtension(screen);
   return n.size() > 2 && n[1] == ':' ? n.substr(2) : n;
@@ -174,7 +167,7 @@ int Panmain::AskFile(FileChoice& choice, bool home) {
       }
       if (r == kExitF1 || r == kExitF2 || r == kExitF3) return r;
       if (r == kExitEnter) {
-        name = NamePart(choice.screen);
+        name = BareName(choice.screen);
         from_list = true;
       }
     }
@@ -264,7 +257,7 @@ int Panmain::SelectionList(FileChoice& choice) {
     rt_.con.Color(7, 0);
     PrintAt(rt_, cb_.MessageRow, col, std::string(static_cast<size_t>(cb_.RightMargin - col), ' '));
     rt_.con.Color(st_.window_fg, st_.window_bg);
-    PrintAt(rt_, cb_.MessageRow, col, NamePart(r.first_name) + "  by  " + r.key_field + " ");
+    PrintAt(rt_, cb_.MessageRow, col, BareName(r.first_name) + "  by  " + r.key_field + " ");
     rt_.con.Color(7, 0);
     rt_.con.Locate(cb_.MessageRow, col);
     rt_.con.ShowCursor(0, cb_.CursorStopLine);
@@ -281,7 +274,7 @@ int Panmain::SelectionList(FileChoice& choice) {
       // A screen's own registration names its own index: the file is
       // opened as when its name is typed (an empty one too, for adding
       // records); a view's names the field of its alternate index.
-      choice.field = NamePart(r.second_name) == NamePart(r.first_name) ? "" : WithoutTrailingBlanks(r.key_field);
+      choice.field = BareName(r.second_name) == BareName(r.first_name) ? "" : WithoutTrailingBlanks(r.key_field);
       choice.from_list = true;
       return kExitEnter;
     } else if (k.IsExt(scan::kF1)) {
@@ -303,7 +296,7 @@ int Panmain::AdminLookup(FileChoice& choice) {
   for (AdminRecord r : ReadAdminList(rt_, ScreenAdmName(cb_))) {
     if (r.type_code == "PC" || r.type_code == "DB") continue;
     SetAdminRecordDrive(cb_, r);
-    const std::string first = NamePart(r.first_name), second = NamePart(r.second_name);
+    const std::string first = BareName(r.first_name), second = BareName(r.second_name);
     if (field.empty()) {
       if (second == s) referenced = true;
       if (second == s && first == s && r.access_name == cb_.AccessName) {

@@ -23,12 +23,6 @@ namespace orbit {
 
 namespace {
 
-std::string Fit(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
-
 std::string Printable(std::string_view bytes) {
   std::string s(bytes);
   for (char& c : s)
@@ -49,11 +43,11 @@ KeywordEntry EmptyKeywordEntry(int n) {
 std::string KeywordRecordBytes(const KeywordEntry& e) {
   std::string rec(kKeywordRecordLength, ' ');
   PutInt16(rec, 0, static_cast<int16_t>(e.Sequence));
-  rec.replace(2, 1, Fit(e.Symbol, 1));
-  rec.replace(3, kKeywordNameWidth, Fit(e.Name, kKeywordNameWidth));
-  rec.replace(18, 1, Fit(e.UseFlag, 1));
-  rec.replace(19, kKeywordDescriptionWidth, Fit(e.Description, kKeywordDescriptionWidth));
-  rec.replace(54, 1, Fit(e.Group, 1));
+  rec.replace(2, 1, Padded(e.Symbol, 1));
+  rec.replace(3, kKeywordNameWidth, Padded(e.Name, kKeywordNameWidth));
+  rec.replace(18, 1, Padded(e.UseFlag, 1));
+  rec.replace(19, kKeywordDescriptionWidth, Padded(e.Description, kKeywordDescriptionWidth));
+  rec.replace(54, 1, Padded(e.Group, 1));
   return rec;
 }
 
@@ -482,7 +476,7 @@ void KeywordEditor::DrawPageRow(int i) {
   std::snprintf(seq, sizeof seq, "%2d", e.Sequence % 100);
   auto put = [&](int c, const std::string& text, int width) {
     line.replace(static_cast<size_t>(c - kColumns[0].col), static_cast<size_t>(width),
-                 Fit(text, static_cast<size_t>(width)));
+                 Padded(text, static_cast<size_t>(width)));
   };
   put(kColumns[0].col, seq, 2);
   put(kColumns[1].col, e.Symbol, 1);
@@ -504,12 +498,12 @@ void KeywordEditor::DrawInputRow(int n) {
   con_.Color(15, 0);
   for (int f = 0; f < 6; ++f) {
     std::string text(static_cast<size_t>(kColumns[f].width), '_');
-    if (f == 0) text = TrailingAsUnderscores(Fit(last_sequence_, 2));
+    if (f == 0) text = TrailingAsUnderscores(Padded(last_sequence_, 2));
     if (n > 0 && f > 0) {
       const KeywordEntry& e = rows_(n);
       const std::string* v[6] = {nullptr, &e.Symbol, &e.Name, &e.UseFlag, &e.Description,
                                  &e.Group};
-      text = TrailingAsUnderscores(Fit(*v[f], static_cast<size_t>(kColumns[f].width)));
+      text = TrailingAsUnderscores(Padded(*v[f], static_cast<size_t>(kColumns[f].width)));
     }
     PrintAt(rt_, kInputRow, kColumns[f].col, text);
   }
@@ -581,12 +575,12 @@ int KeywordEditor::EditField(int n, int field, std::string& text) {
     const KeywordEntry& e = rows_(n);
     const std::string* v[6] = {nullptr, &e.Symbol, &e.Name, &e.UseFlag, &e.Description,
                                &e.Group};
-    start = TrailingAsUnderscores(Fit(*v[field], static_cast<size_t>(c.width)));
+    start = TrailingAsUnderscores(Padded(*v[field], static_cast<size_t>(c.width)));
   }
   con_.Color(15, 0);
-  PrintAt(rt_, kInputRow, c.col, TrailingAsUnderscores(Fit(start, static_cast<size_t>(c.width))));
+  PrintAt(rt_, kInputRow, c.col, TrailingAsUnderscores(Padded(start, static_cast<size_t>(c.width))));
   EditState es = EditState::Field(kInputRow, c.col, c.width,
-                                  TrailingAsUnderscores(Fit(start, static_cast<size_t>(c.width))));
+                                  TrailingAsUnderscores(Padded(start, static_cast<size_t>(c.width))));
   con_.Locate(kInputRow, c.col);
   int exit_code = EditLine(rt_, Context::kPrompt, es);
   text = es.text;
@@ -680,10 +674,10 @@ KeywordEditor::Outcome KeywordEditor::Edit() {
       case 4: {
         if (UnderscoresAsBlanks(value).find_first_not_of(' ') == std::string::npos) continue;
         if (field == 2) {
-          e.Name = Fit(value, kKeywordNameWidth);
+          e.Name = Padded(value, kKeywordNameWidth);
           field = 3;
         } else {
-          e.Description = Fit(value, kKeywordDescriptionWidth);
+          e.Description = Padded(value, kKeywordDescriptionWidth);
           field = 5;
         }
         break;
@@ -757,9 +751,9 @@ std::string KeywordEditor::PrintText() const {
     if (e.Empty()) continue;
     char seq[8];
     std::snprintf(seq, sizeof seq, "%3d", e.Sequence % 1000);
-    t += std::string(seq) + "  " + Fit(e.Symbol, 1) + "  " + Fit(e.Name, kKeywordNameWidth) +
-         "  " + Fit(e.UseFlag, 1) + "  " + Fit(e.Description, kKeywordDescriptionWidth) +
-         "  " + Fit(e.Group, 1) + "\r\n";
+    t += std::string(seq) + "  " + Padded(e.Symbol, 1) + "  " + Padded(e.Name, kKeywordNameWidth) +
+         "  " + Padded(e.UseFlag, 1) + "  " + Padded(e.Description, kKeywordDescriptionWidth) +
+         "  " + Padded(e.Group, 1) + "\r\n";
   }
   t += "\f";
   return t;

@@ -36,12 +36,6 @@ std::string DropColon(std::string_view title) {
   return std::string(title);
 }
 
-std::string Fit(std::string_view text, int width) {
-  std::string s(text.substr(0, static_cast<size_t>(std::max(0, width))));
-  s.resize(static_cast<size_t>(std::max(0, width)), ' ');
-  return s;
-}
-
 int DecimalsOf(std::string_view value) {
   const std::string t = WithoutOuterBlanks(value);
   const size_t dot = t.find('.');
@@ -201,8 +195,8 @@ class Layout {
   // The text an item prints in its entry area for a record (nullptr: none).
   std::string EntryText(const Item& it, const std::string* record) const {
     if (it.length == 0) return {};
-    if (it.linked > 0) return record ? Fit(source_.Value(it.linked, *record), it.length) : std::string();
-    return Fit(it.link_text, it.length);
+    if (it.linked > 0) return record ? Padded(source_.Value(it.linked, *record), it.length) : std::string();
+    return Padded(it.link_text, it.length);
   }
 
   // A line of the form with the items' titles and entry texts.
@@ -463,7 +457,7 @@ std::string LargeSymbols::Row(const CommonBlock& cb, char c, int row) const {
   const std::string& g = glyph[static_cast<size_t>(index - 1)];
   const size_t from = static_cast<size_t>((row - 1) * width);
   if (from >= g.size()) return blank;
-  return Fit(std::string_view(g).substr(from), width);
+  return Padded(std::string_view(g).substr(from), width);
 }
 
 // ---- what the report reads -------------------------------------------------------

@@ -50,12 +50,6 @@ struct AdminState {
   int first = 1;  // first line shown
 };
 
-std::string Bare(std::string_view name) {
-  std::string s(name.size() > 2 ? name.substr(2) : std::string_view());
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // What a registration is, for the list.
 std::string KindOf(const Line& l) {
   const std::string& t = l.rec.type_code;
@@ -63,7 +57,7 @@ std::string KindOf(const Line& l) {
   if (t == "PC") return "PROCEDURE";
   if (t == "DB") return "MULTI-FILE VIEW";
   if (t == kAccessNameTypeCode) return "ACCESS NAME";
-  if (Bare(l.rec.first_name) != Bare(l.rec.second_name)) return "VIEW";
+  if (BareName(l.rec.first_name) != BareName(l.rec.second_name)) return "VIEW";
   return "SCREEN";
 }
 
@@ -92,8 +86,8 @@ void Draw(Runtime& rt, AdminState& st) {
   for (int k = st.first, row = kFirstListRow; k <= n && row < kFirstListRow + PageSize(cb); ++k, ++row) {
     const Line& l = st.lines[static_cast<size_t>(k - 1)];
     std::string text = Padded(std::to_string(k), 3) + " " + Padded(l.rec.access_name, 6) + "  " +
-                       Padded(KindOf(l), 16) + "  " + Padded(Bare(l.rec.second_name), 10);
-    if (KindOf(l) != "SCREEN" && KindOf(l) != "ACCESS NAME") text += Padded(Bare(l.rec.first_name), 10);
+                       Padded(KindOf(l), 16) + "  " + Padded(BareName(l.rec.second_name), 10);
+    if (KindOf(l) != "SCREEN" && KindOf(l) != "ACCESS NAME") text += Padded(BareName(l.rec.first_name), 10);
     else text += std::string(10, ' ');
     text += TrimField(l.rec.key_field);
     PrintAt(rt, row, cb.LeftMargin + 1, text.substr(0, static_cast<size_t>(cb.RightMargin - cb.LeftMargin - 1)));
@@ -177,10 +171,10 @@ void AddAccessName(Runtime& rt, AdminState&) {
 
 // The files of a screen or view (d:NAME plus the extensions) that exist.
 std::vector<std::string> FilesOf(Runtime& rt, const Line& l) {
-  const std::string name = l.rec.second_name.substr(0, 2) + Bare(l.rec.second_name);
+  const std::string name = l.rec.second_name.substr(0, 2) + BareName(l.rec.second_name);
   AdminRecord rec = l.rec;
   SetAdminRecordDrive(rt.cb, rec);
-  const std::string on_drive = rec.second_name.substr(0, 2) + Bare(rec.second_name);
+  const std::string on_drive = rec.second_name.substr(0, 2) + BareName(rec.second_name);
   const bool view = KindOf(l) == "VIEW";
   std::vector<std::string> out;
   for (const char* ext : view ? std::vector<const char*>{".SCR", ".CTS", ".INS"}
@@ -198,7 +192,7 @@ void RemoveEntry(Runtime& rt, AdminState& st) {
   const Line* l = LineNamed(rt, st, typed);
   if (!l) return;
   const Line line = *l;
-  const std::string what = KindOf(line) + " " + Bare(line.rec.second_name);
+  const std::string what = KindOf(line) + " " + BareName(line.rec.second_name);
   if (!Confirm(rt, "REMOVE THE REGISTRATION OF " + what + " ? (Y/N)", "6.01.2")) return;
   // The files of a screen or view stay unless the user says so.
   std::vector<std::string> files;
@@ -216,7 +210,7 @@ void RemoveEntry(Runtime& rt, AdminState& st) {
     AdminRecord rec = line.rec;
     SetAdminRecordDrive(cb, rec);
     const std::string saved = cb.DataFileName;
-    cb.DataFileName = rec.first_name.substr(0, 2) + Bare(rec.first_name) + ".DAT";
+    cb.DataFileName = rec.first_name.substr(0, 2) + BareName(rec.first_name) + ".DAT";
     const int locked = lock.Take(rt, LockMode::kExclusive);
     cb.DataFileName = saved;
     if (locked == kFamilyInUse) return;
@@ -241,7 +235,7 @@ void ChangeEntry(Runtime& rt, AdminState& st) {
   const Line line = *l;
   const std::string access = Ask(rt, "ENTER ITS ACCESS NAME =>", kAccessWidth, "6.01.3");
   if (!IsName(access) || Padded(access, kAccessWidth) == line.rec.access_name) return;
-  if (!Confirm(rt, "REGISTER " + KindOf(line) + " " + Bare(line.rec.second_name) + " UNDER " + access +
+  if (!Confirm(rt, "REGISTER " + KindOf(line) + " " + BareName(line.rec.second_name) + " UNDER " + access +
                        " ? (Y/N)", "6.01.3"))
     return;
   const std::string file = line.form ? FormAdmName(cb) : ScreenAdmName(cb);

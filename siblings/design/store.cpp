@@ -37,13 +37,6 @@ constexpr int kKeyFieldWidth = 12;
 constexpr const char* kScreenTypeCode = "SC";
 constexpr const char* kViewTypeCode = "VW";
 
-// "C:CUSTOMER  " -> "CUSTOMER": a name compared without its drive.
-std::string Bare(std::string_view name) {
-  std::string s(name.size() > 2 ? name.substr(2) : std::string_view());
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 std::string Drive(std::string_view name) { return std::string(name.substr(0, 2)); }
 
 // Length in bytes of a file; -1 when it cannot be opened.
@@ -82,7 +75,7 @@ bool Register(Runtime& rt, const std::string& owner, const std::string& entry,
   const int error = ChangeAdminList(rt, ScreenAdmName(cb), [&](std::vector<AdminRecord>& list) {
     for (AdminRecord& rec : list) {
       if (rec.type_code == "PC" || rec.type_code == "DB") continue;
-      if (Bare(rec.second_name) != Bare(entry) || Bare(rec.first_name) != Bare(owner)) continue;
+      if (BareName(rec.second_name) != BareName(entry) || BareName(rec.first_name) != BareName(owner)) continue;
       if (rec.key_field == key) return false;
       rec.key_field = key;
       return true;
@@ -297,10 +290,10 @@ bool NewScreenNameFree(Runtime& rt) {
 
 bool DerivedNameFree(Runtime& rt, const std::string& base, const std::string& derived) {
   CommonBlock& cb = rt.cb;
-  bool taken = Bare(base) == Bare(derived);
+  bool taken = BareName(base) == BareName(derived);
   for (const AdminRecord& rec : ReadAdminList(rt, ScreenAdmName(cb))) {
     if (rec.type_code == "PC" || rec.type_code == "DB") continue;
-    if (Bare(rec.second_name) == Bare(derived) && Bare(rec.first_name) != Bare(base)) taken = true;
+    if (BareName(rec.second_name) == BareName(derived) && BareName(rec.first_name) != BareName(base)) taken = true;
   }
   if (FileBytes(rt, derived + ".DAT") >= 0) taken = true;  // a screen of its own
   if (!taken) return true;
@@ -313,10 +306,10 @@ bool ScreenNameFree(Runtime& rt, const std::string& name, const std::string& hin
   CommonBlock& cb = rt.cb;
   for (const AdminRecord& rec : ReadAdminList(rt, ScreenAdmName(cb))) {
     if (rec.type_code == "PC" || rec.type_code == "DB") continue;
-    if (Bare(rec.second_name) != Bare(name) || Bare(rec.first_name) == Bare(name)) continue;
+    if (BareName(rec.second_name) != BareName(name) || BareName(rec.first_name) == BareName(name)) continue;
     ShowMessage(rt, kMsgIsDerivedScreen,
-                Drive(name) + Bare(name) + " IS A DERIVED SCREEN OF " + Drive(name) +
-                    Bare(rec.first_name) + hint);
+                Drive(name) + BareName(name) + " IS A DERIVED SCREEN OF " + Drive(name) +
+                    BareName(rec.first_name) + hint);
     return false;
   }
   return true;

@@ -34,9 +34,6 @@ constexpr int kListRows = 14;
 constexpr int kPrintWidth = 80;
 constexpr int kWideWidth = 160;
 
-// A name without its drive and its trailing blanks, as names are compared.
-std::string BareName(std::string_view s) { return WithoutTrailingBlanks(NameWithoutDrive(s)); }
-
 std::string UpToBlank(std::string_view t) { return std::string(t.substr(0, t.find(' '))); }
 
 std::string Access(const CommonBlock& cb) {
