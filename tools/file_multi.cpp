@@ -63,34 +63,6 @@ std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const st
   return "";
 }
 
-// Loads the definition of the screen (a drive and a name) and names its
-// family; keys and lengths are derived. The family's lock is taken first
-// and held in `lock` (exclusive for a command that changes the family).
-// Returns 0, or 1 with the reason.
-int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
-                   FamilyLock& lock, LockMode mode, std::string* error) {
-  CommonBlock& cb = rt.cb;
-  SetFamilyNames(cb, screen);
-  cb.DataDriveLetter = screen.substr(0, 1);
-  {
-    // A changed screen's commit cut short is finished first: the screen
-    // read is then the one of the data file.
-    std::string message;
-    FileAccess quiet;
-    quiet.quiet = true;
-    quiet.message = &message;
-    if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return ToolFailure(error, message);
-  }
-  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
-    return ToolFailure(error, MissingFileText(rt, cb.ScreenFileName, e));
-  con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
-  if (LoadScreen(rt, kLoadForEntry) < 1)
-    return ToolFailure(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
-  NumberKeysAndOffsets(cb);
-  ComputeLengths(rt);
-  return 0;
-}
-
 // The records an update changed, as it leaves them in memory: the values
 // of the fields with a pattern (`fields`) as data entry checks a typed
 // value, and each whole key the update changed against the other records'
@@ -128,7 +100,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
           MultiCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
   FamilyLock lock;  // exclusive for the whole command
-  if (LoadDefinition(rt, con, screen, lock, LockMode::kExclusive, error)) return 1;
+  if (LoadDriveScreen(rt, con, screen, lock, LockMode::kExclusive, error)) return 1;
 
   // Everything is checked before anything is changed.
   std::string message;
@@ -301,7 +273,7 @@ int RunIndexesCommand(const std::string& cmd, const std::string& home_dir,
   std::string screen, admin;
   if (int r = HomeScreen(s, given, &screen, &admin, &error)) return refuse(r);
   FamilyLock lock;
-  if (LoadDefinition(s.rt, s.con, screen, lock,
+  if (LoadDriveScreen(s.rt, s.con, screen, lock,
                      cmd == "rebuild" ? LockMode::kExclusive : LockMode::kShared, &error))
     return refuse(1);
   Runtime& rt = s.rt;

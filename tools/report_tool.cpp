@@ -69,30 +69,6 @@ std::string DriveName(const std::string& given, const std::string& extension) {
   return name;
 }
 
-// Loads the definition of `screen` (drive and name); keys and lengths are
-// derived. The family's lock is taken first and held in `lock`.
-int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, FamilyLock& lock,
-             std::string* error) {
-  CommonBlock& cb = rt.cb;
-  SetFamilyNames(cb, screen);
-  cb.DataDriveLetter = screen.substr(0, 1);
-  {
-    std::string message;
-    FileAccess quiet;
-    quiet.quiet = true;
-    quiet.message = &message;
-    if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return ToolFailure(error, message);
-  }
-  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
-    return ToolFailure(error, MissingFileText(rt, cb.ScreenFileName, e));
-  con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
-  if (LoadScreen(rt, kLoadForEntry) < 1)
-    return ToolFailure(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
-  NumberKeysAndOffsets(cb);
-  ComputeLengths(rt);
-  return 0;
-}
-
 // The sort and grouping entries as the sort set-up leaves them.
 int SetUpSort(CommonBlock& cb, const ReportCommand& c, std::string* error) {
   ClearSort(cb);
@@ -156,7 +132,7 @@ int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const st
              const std::string& form_name, ReportCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
   FamilyLock lock;  // no change of the family while the report reads it
-  if (int r = LoadBase(rt, con, screen, lock, error)) return r;
+  if (int r = LoadDriveScreen(rt, con, screen, lock, LockMode::kShared, error)) return r;
 
   FormFile form;
   const int read = ReadFormFile(rt, form_name, form);

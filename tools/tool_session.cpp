@@ -4,10 +4,13 @@
 #include <fstream>
 
 #include "common/chain_codes.h"
+#include "common/file_messages.h"
+#include "common/names.h"
 #include "main/orbit1.h"
 
 #include "datafile/datafile.h"
 #include "definition/definition.h"
+#include "tools/command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -194,6 +197,32 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error, Loc
     return fail(name + ".SCR has records longer than " + std::to_string(MaxRecordNumberOf(cb)));
   if (EntriesPerRecord(cb) < 1)
     return fail(name + ".SCR has a key too long for an index record");
+  return 0;
+}
+
+int LoadDriveScreen(Runtime& rt, HeadlessConsole& con, const std::string& screen,
+                    FamilyLock& lock, LockMode mode, std::string* error) {
+  CommonBlock& cb = rt.cb;
+  SetFamilyNames(cb, screen);
+  cb.DataDriveLetter = screen.substr(0, 1);
+  {
+    // A changed screen's commit cut short is finished first: the screen
+    // read is then the one of the data file.
+    std::string message;
+    FileAccess quiet;
+    quiet.quiet = true;
+    quiet.message = &message;
+    if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return ToolFailure(error, message);
+  }
+  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
+    return ToolFailure(error, MissingFileText(rt, cb.ScreenFileName, e));
+  // A definition that cannot be read shows its message and waits for a
+  // key; these keys answer such waits.
+  con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
+  if (LoadScreen(rt, kLoadForEntry) < 1)
+    return ToolFailure(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
   return 0;
 }
 

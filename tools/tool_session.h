@@ -76,6 +76,13 @@ struct ToolSession {
   FamilyLock family_lock;  // given up before the files go
 };
 
+// Loads the definition of `screen`, a drive and a name ("C:CUSTOMER"), as
+// data entry does, and names its family; keys and lengths are derived. The
+// family's lock is taken first and held in `lock` (`mode`: exclusive for a
+// command that changes the family). Returns 0, or 1 with the reason.
+int LoadDriveScreen(Runtime& rt, HeadlessConsole& con, const std::string& screen,
+                    FamilyLock& lock, LockMode mode, std::string* error);
+
 // A runtime over an installation's drives with the settings of its
 // ORBIT.INI, for the commands given --home DIR.
 struct HomeSession {
