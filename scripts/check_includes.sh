@@ -11,6 +11,7 @@
 #   layout/, forms/,       their own folder, common, definition, platform
 #   report/
 #   entry/, multi/         their own folder, common, definition, datafile, platform
+#   sqlbridge/             sqlbridge, datafile, definition, common, platform
 #   procedures/, relations/  their own folder, common, platform
 #   siblings/ (stand-ins)  siblings/stand_in*, common, platform
 #   siblings/<name>/       siblings/<name>, siblings/record_entry (the data-entry
@@ -41,6 +42,7 @@ allowed_for() {
     main) echo "main/ common/ definition/ datafile/ platform/" ;;
     layout | forms | report) echo "$top/ common/ definition/ platform/" ;;
     entry | multi) echo "$top/ common/ definition/ datafile/ platform/" ;;
+    sqlbridge) echo "sqlbridge/ datafile/ definition/ common/ platform/" ;;
     procedures | relations) echo "$top/ common/ platform/" ;;
     siblings)
       rest=${path#siblings/}

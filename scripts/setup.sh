@@ -6,9 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # clang is for the fuzz targets (scripts/fuzz.sh); its fuzzer runtime is
-# checked below.
+# checked below. libpq-dev is the PostgreSQL client of `orbit sql`;
+# postgresql gives the tests a server of their own (scripts/with_postgres.sh).
 packages=(cmake ninja-build g++ libncurses-dev libcrypt-dev libgtest-dev libbenchmark-dev tmux
-          sqlite3 libsqlite3-dev python3 time clang)
+          sqlite3 libsqlite3-dev libpq-dev postgresql python3 time clang)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 updated=0
 install_packages() {

@@ -33,23 +33,6 @@ int Fail(std::string* error, const std::string& why, int code = 1) {
   return code;
 }
 
-// A runtime over a home's drives, with the settings the programs see.
-struct HomeSession {
-  explicit HomeSession(const fs::path& home) : drives(home) {
-    settings.Load(home / "ORBIT.INI");
-    drives.LoadSettings(home / "ORBIT.INI");
-    files.ApplySettings(settings);
-    SetToolDefaults(rt.cb);
-  }
-  HeadlessConsole con;
-  Drives drives;
-  Files files{drives};
-  Clock clock;
-  Printers printers;
-  Settings settings;
-  Runtime rt{con, drives, files, clock, printers, settings};
-};
-
 std::string Upper(const CommonBlock& cb, std::string s) {
   for (char& c : s) {
     size_t p = cb.LowerAlphabet.find(c);
@@ -69,35 +52,11 @@ std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const st
   return "";
 }
 
-// Loads the definition of the screen (a drive and a name) and names its
-// family; keys and lengths are derived. Returns 0, or 1 with the reason.
-int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
-                   std::string* error) {
-  CommonBlock& cb = rt.cb;
-  SetFamilyNames(cb, screen);
-  cb.DataDriveLetter = screen.substr(0, 1);
-  if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
-    return Fail(error, "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE");
-  {
-    // A changed screen's commit cut short is finished first: the screen
-    // read is then the one of the data file.
-    FileAccess quiet;
-    quiet.quiet = true;
-    FinishFamilyCommitBeforeReading(rt, quiet);
-  }
-  con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
-  if (LoadScreen(rt, kLoadForEntry) < 1)
-    return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
-  NumberKeysAndOffsets(cb);
-  ComputeLengths(rt);
-  return 0;
-}
-
 // The run itself, on a runtime whose drives hold the family.
 int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::string& screen, const std::string& admin,
           MultiCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
-  if (LoadDefinition(rt, con, screen, error)) return 1;
+  if (LoadHomeDefinition(rt, con, screen, error)) return 1;
 
   // Everything is checked before anything is changed.
   std::string message;
@@ -175,31 +134,6 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   return 0;
 }
 
-// A screen of a home given as a drive and a name ("C:CUSTOMER"): the
-// runtime gets the home's administration drive and directory. Returns 0,
-// or 2 with the reason.
-int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, std::string* admin,
-               std::string* error) {
-  std::string name = given;
-  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".SCR") == 0) name.resize(name.size() - 4);
-  if (name.size() < 3 || name.size() > 10 || name[1] != ':' || name[0] < 'A' || name[0] > 'Z')
-    return Fail(error, given + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER", 2);
-  SystemParameters p = DefaultSystemParameters(s.settings);
-  ReadParmSys(s.rt, std::string(1, s.drives.current()) + ":PARM.SYS", p);
-  s.rt.cb.AdminDrive = p.AdminDrive;
-  s.rt.cb.WorkDirectory = p.WorkDirectory;
-  *screen = name;
-  *admin = p.AdminDrive + "SCREEN.ADM";
-  return 0;
-}
-
-bool IsHomeDirectory(const fs::path& home, std::string* error) {
-  std::error_code ec;
-  if (fs::is_directory(home, ec)) return true;
-  Fail(error, home.string() + ": no such home");
-  return false;
-}
-
 }  // namespace
 
 int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::string* error) {
@@ -244,7 +178,7 @@ int FileIndexesMain(const std::vector<std::string>& args) {
   HomeSession s(fs::absolute(home, ec));
   std::string screen, admin;
   if (int r = HomeScreen(s, given, &screen, &admin, &error)) return refuse(r);
-  if (LoadDefinition(s.rt, s.con, screen, &error)) return refuse(1);
+  if (LoadHomeDefinition(s.rt, s.con, screen, &error)) return refuse(1);
   Runtime& rt = s.rt;
   if (cmd == "rebuild") {
     int n = 0;

@@ -1,0 +1,673 @@
+#include "sqlbridge/sql_database.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace orbit {
+
+namespace {
+
+// A message of several lines as one ("connection ... failed: No such file
+// or directory Is the server running ...?").
+std::string OneLine(const std::string& text) {
+  std::string out, line;
+  auto flush = [&] {
+    const size_t a = line.find_first_not_of(' ');
+    const size_t b = line.find_last_not_of(' ');
+    if (a != std::string::npos) out += (out.empty() ? "" : " ") + line.substr(a, b - a + 1);
+    line.clear();
+  };
+  for (char c : text) {
+    if (c == '\n' || c == '\r') flush();
+    else line += c == '\t' ? ' ' : c;
+  }
+  flush();
+  return out;
+}
+
+// True for a number as ReadWrittenNumber normalizes it: "-12.50", "7".
+bool IsNormalizedNumber(std::string_view n) {
+  size_t i = n.size() > 1 && n[0] == '-' ? 1 : 0;
+  const size_t digits = i;
+  while (i < n.size() && n[i] >= '0' && n[i] <= '9') ++i;
+  if (i == digits) return false;
+  if (i == n.size()) return true;
+  if (n[i++] != '.' || i == n.size()) return false;
+  while (i < n.size() && n[i] >= '0' && n[i] <= '9') ++i;
+  return i == n.size();
+}
+
+// Passwords a connection string may hold: the password setting as libpq
+// reads it, and whatever looks like one when the string cannot be read.
+std::vector<std::string> PasswordsOf(std::string_view conninfo) {
+  std::vector<std::string> found;
+  char* err = nullptr;
+  if (PQconninfoOption* opts = PQconninfoParse(std::string(conninfo).c_str(), &err)) {
+    for (PQconninfoOption* o = opts; o->keyword; ++o)
+      if (std::string_view(o->keyword) == "password" && o->val && *o->val) found.push_back(o->val);
+    PQconninfoFree(opts);
+  }
+  if (err) PQfreemem(err);
+  // "password=secret" and "postgresql://user:secret@host".
+  for (size_t at = conninfo.find("password"); at != std::string_view::npos;
+       at = conninfo.find("password", at + 1)) {
+    size_t v = conninfo.find_first_not_of(" =", at + 8);
+    if (v == std::string_view::npos) break;
+    const bool quoted = conninfo[v] == '\'';
+    if (quoted) ++v;
+    const size_t end = conninfo.find_first_of(quoted ? "'" : " &", v);
+    found.emplace_back(conninfo.substr(v, end == std::string_view::npos ? end : end - v));
+  }
+  const size_t scheme = conninfo.find("://");
+  if (scheme != std::string_view::npos) {
+    const size_t at = conninfo.find('@', scheme);
+    const size_t colon = conninfo.find(':', scheme + 3);
+    if (at != std::string_view::npos && colon != std::string_view::npos && colon < at)
+      found.emplace_back(conninfo.substr(colon + 1, at - colon - 1));
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string WithoutPassword(std::string text, std::string_view conninfo) {
+  for (const std::string& p : PasswordsOf(conninfo)) {
+    if (p.empty()) continue;
+    for (size_t at = text.find(p); at != std::string::npos; at = text.find(p, at))
+      text.replace(at, p.size(), "********");
+  }
+  return text;
+}
+
+std::string ConnectionShown(std::string_view conninfo) {
+  char* err = nullptr;
+  PQconninfoOption* opts = PQconninfoParse(std::string(conninfo).c_str(), &err);
+  if (err) PQfreemem(err);
+  if (!opts) return "(a connection string that cannot be read)";
+  std::string shown;
+  for (PQconninfoOption* o = opts; o->keyword; ++o) {
+    if (!o->val || !*o->val || std::string_view(o->keyword) == "password") continue;
+    std::string v = o->val;
+    if (v.find_first_of(" '\\") != std::string::npos || v.empty()) {
+      std::string q = "'";
+      for (char c : v) {
+        if (c == '\'' || c == '\\') q += '\\';
+        q += c;
+      }
+      v = q + "'";
+    }
+    shown += (shown.empty() ? "" : " ") + std::string(o->keyword) + "=" + v;
+  }
+  PQconninfoFree(opts);
+  return WithoutPassword(shown.empty() ? "(the default connection)" : shown, conninfo);
+}
+
+std::string SqlTarget::Shown() const {
+  return kind == SqlKind::kPostgres ? "PostgreSQL " + ConnectionShown(where) : where;
+}
+
+const char* SqlTypeName(SqlType type) {
+  switch (type) {
+    case SqlType::kInteger: return "INTEGER";
+    case SqlType::kNumeric: return "NUMERIC";
+    case SqlType::kText: return "TEXT";
+  }
+  return "TEXT";
+}
+
+namespace {
+
+// ---- SQLite -----------------------------------------------------------------
+
+std::string SqliteError(sqlite3* db) { return OneLine(db ? sqlite3_errmsg(db) : "out of memory"); }
+
+class SqliteWriter : public SqlWriter {
+ public:
+  ~SqliteWriter() override {
+    if (insert_) sqlite3_finalize(insert_);
+    if (db_ && in_transaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (db_) sqlite3_close(db_);
+  }
+  int Open(const std::string& file, int busy_ms) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+      return Fail("cannot open " + file + ": " + SqliteError(db_));
+    sqlite3_busy_timeout(db_, busy_ms);
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return Fail(file + ": " + SqliteError(db_));
+    in_transaction_ = true;
+    return 0;
+  }
+  int Execute(const std::string& sql, const std::vector<std::string>& params) override {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
+      return Fail(SqliteError(db_));
+    for (size_t i = 0; i < params.size(); ++i)
+      sqlite3_bind_text(st, static_cast<int>(i + 1), params[i].data(),
+                        static_cast<int>(params[i].size()), SQLITE_STATIC);
+    int r;
+    while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    return r == SQLITE_DONE ? 0 : Fail(SqliteError(db_));
+  }
+  int BeginRows(const std::string& table, const std::vector<std::string>& columns,
+                const std::vector<SqlType>& types) override {
+    std::string sql = "INSERT INTO " + table + " (";
+    std::string marks;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      sql += (i ? ", " : "") + columns[i];
+      marks += (i ? ", ?" : "?");
+    }
+    sql += ") VALUES (" + marks + ")";
+    types_ = types;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &insert_, nullptr) !=
+        SQLITE_OK)
+      return Fail(SqliteError(db_));
+    return 0;
+  }
+  int Row(const std::vector<SqlCell>& cells) override {
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const int k = static_cast<int>(i + 1);
+      const SqlCell& c = cells[i];
+      switch (c.kind) {
+        case SqlCell::kNull: sqlite3_bind_null(insert_, k); break;
+        case SqlCell::kInteger: sqlite3_bind_int64(insert_, k, c.integer); break;
+        case SqlCell::kReal: sqlite3_bind_double(insert_, k, c.real); break;
+        case SqlCell::kText:
+          if (i < types_.size() && types_[i] == SqlType::kNumeric) {
+            BindNumber(k, c.text);
+          } else {
+            sqlite3_bind_text(insert_, k, c.text.data(), static_cast<int>(c.text.size()),
+                              SQLITE_STATIC);
+          }
+          break;
+      }
+    }
+    const int r = sqlite3_step(insert_);
+    sqlite3_reset(insert_);
+    return r == SQLITE_DONE ? 0 : Fail(SqliteError(db_));
+  }
+  int EndRows() override {
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    return 0;
+  }
+  int Commit() override {
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return Fail(SqliteError(db_));
+    in_transaction_ = false;
+    return 0;
+  }
+
+ private:
+  // A normalized number: an integer when it has no point and fits, else a
+  // real (NUMERIC affinity keeps a whole real as an integer).
+  void BindNumber(int k, const std::string& n) {
+    const char* end = n.data() + n.size();
+    if (n.find('.') == std::string::npos) {
+      int64_t v = 0;
+      auto r = std::from_chars(n.data(), end, v);
+      if (r.ec == std::errc() && r.ptr == end) {
+        sqlite3_bind_int64(insert_, k, v);
+        return;
+      }
+    }
+    double d = 0;
+    std::from_chars(n.data(), end, d);
+    sqlite3_bind_double(insert_, k, d);
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  std::vector<SqlType> types_;
+  bool in_transaction_ = false;
+};
+
+SqlCell SqliteCell(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: return SqlCell::Null();
+    case SQLITE_INTEGER: return SqlCell::Integer(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return SqlCell::Real(sqlite3_column_double(st, i));
+    default: {
+      const unsigned char* t = sqlite3_column_text(st, i);
+      return SqlCell::Text(t ? std::string(reinterpret_cast<const char*>(t),
+                                           static_cast<size_t>(sqlite3_column_bytes(st, i)))
+                             : std::string());
+    }
+  }
+}
+
+class SqliteReader : public SqlReader {
+ public:
+  ~SqliteReader() override {
+    if (db_) sqlite3_close(db_);
+  }
+  int Open(const std::string& file, int busy_ms) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+      return Fail("cannot open " + file + ": " + SqliteError(db_));
+    sqlite3_busy_timeout(db_, busy_ms);
+    // A file that is no database says so at the first statement.
+    sqlite3_stmt* st = nullptr;
+    const int r = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    const int s = r == SQLITE_OK ? sqlite3_step(st) : r;
+    sqlite3_finalize(st);
+    if (s != SQLITE_ROW) return Fail(file + ": " + SqliteError(db_));
+    return 0;
+  }
+  int Columns(const std::string& table, std::vector<std::string>* columns) override {
+    const std::string sql = "SELECT * FROM " + QuoteIdentifier(table) + " LIMIT 0";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      const std::string why = SqliteError(db_);
+      if (why.rfind("no such table", 0) == 0) return kSqlMissing;
+      return Fail(why);
+    }
+    columns->clear();
+    for (int i = 0; i < sqlite3_column_count(st); ++i) columns->push_back(sqlite3_column_name(st, i));
+    sqlite3_finalize(st);
+    return 0;
+  }
+  int Query(const std::string& sql, std::vector<std::vector<SqlCell>>* rows) override {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
+      return Fail(SqliteError(db_));
+    const int n = sqlite3_column_count(st);
+    int r;
+    while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+      std::vector<SqlCell> row;
+      row.reserve(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) row.push_back(SqliteCell(st, i));
+      rows->push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    return r == SQLITE_DONE ? 0 : Fail(SqliteError(db_));
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// ---- PostgreSQL -------------------------------------------------------------
+
+void NoNotices(void*, const char*) {}
+
+// Connects; null with the reason. The connection's own connect_timeout
+// wins over the 10 seconds given here.
+PGconn* Connect(const std::string& conninfo, std::string* error) {
+  const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
+  const char* values[] = {"10", "orbit", conninfo.c_str(), nullptr};
+  PGconn* conn = PQconnectdbParams(keys, values, 1);
+  if (!conn) {
+    *error = "cannot connect to PostgreSQL: out of memory";
+    return nullptr;
+  }
+  if (PQstatus(conn) != CONNECTION_OK) {
+    *error = "cannot connect to PostgreSQL " + ConnectionShown(conninfo) + ": " +
+             WithoutPassword(OneLine(PQerrorMessage(conn)), conninfo);
+    PQfinish(conn);
+    return nullptr;
+  }
+  PQsetNoticeProcessor(conn, NoNotices, nullptr);
+  if (PQsetClientEncoding(conn, "UTF8") != 0) {
+    *error = "PostgreSQL " + ConnectionShown(conninfo) + ": the client encoding UTF8 is refused";
+    PQfinish(conn);
+    return nullptr;
+  }
+  return conn;
+}
+
+class PgBase {
+ protected:
+  // The server's message, its detail and hint, on one line.
+  std::string Why(PGresult* res) const {
+    std::string text;
+    if (const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
+      text = primary;
+      for (int field : {PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT})
+        if (const char* more = PQresultErrorField(res, field)) text += std::string(" (") + more + ")";
+    } else {
+      text = PQerrorMessage(conn_);
+    }
+    return WithoutPassword(OneLine(text), conninfo_);
+  }
+  PGconn* conn_ = nullptr;
+  std::string conninfo_;
+};
+
+class PgWriter : public SqlWriter, PgBase {
+ public:
+  ~PgWriter() override {
+    if (conn_) PQfinish(conn_);  // the server rolls an open transaction back
+  }
+  int Open(const std::string& conninfo) {
+    conninfo_ = conninfo;
+    std::string error;
+    conn_ = Connect(conninfo, &error);
+    if (!conn_) return Fail(error);
+    return Execute("BEGIN", {});
+  }
+  int Execute(const std::string& sql, const std::vector<std::string>& params) override {
+    std::vector<const char*> values;
+    for (const std::string& p : params) values.push_back(p.c_str());
+    PGresult* res = params.empty()
+                        ? PQexec(conn_, sql.c_str())
+                        : PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr,
+                                       values.data(), nullptr, nullptr, 0);
+    const ExecStatusType s = PQresultStatus(res);
+    const bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    const std::string why = ok ? "" : Why(res);
+    PQclear(res);
+    return ok ? 0 : Fail(why);
+  }
+  int BeginRows(const std::string& table, const std::vector<std::string>& columns,
+                const std::vector<SqlType>&) override {
+    std::string sql = "COPY " + table + " (";
+    for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i];
+    sql += ") FROM STDIN";
+    PGresult* res = PQexec(conn_, sql.c_str());
+    const bool ok = PQresultStatus(res) == PGRES_COPY_IN;
+    const std::string why = ok ? "" : Why(res);
+    PQclear(res);
+    buffer_.clear();
+    return ok ? 0 : Fail(why);
+  }
+  int Row(const std::vector<SqlCell>& cells) override {
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (i) buffer_ += '\t';
+      const SqlCell& c = cells[i];
+      switch (c.kind) {
+        case SqlCell::kNull: buffer_ += "\\N"; break;
+        case SqlCell::kInteger: buffer_ += std::to_string(c.integer); break;
+        case SqlCell::kReal: buffer_ += RealText(c.real); break;
+        case SqlCell::kText:
+          // COPY's text format: backslash, tab and line ends escaped.
+          for (char ch : c.text) {
+            switch (ch) {
+              case '\\': buffer_ += "\\\\"; break;
+              case '\t': buffer_ += "\\t"; break;
+              case '\n': buffer_ += "\\n"; break;
+              case '\r': buffer_ += "\\r"; break;
+              default: buffer_ += ch;
+            }
+          }
+          break;
+      }
+    }
+    buffer_ += '\n';
+    return buffer_.size() >= kCopyChunk ? Flush() : 0;
+  }
+  int EndRows() override {
+    if (Flush()) return 1;
+    if (PQputCopyEnd(conn_, nullptr) != 1) return Fail(Why(nullptr));
+    int failed = 0;
+    std::string why;
+    while (PGresult* res = PQgetResult(conn_)) {
+      if (PQresultStatus(res) != PGRES_COMMAND_OK && !failed) {
+        failed = 1;
+        why = Why(res);
+      }
+      PQclear(res);
+    }
+    return failed ? Fail(why) : 0;
+  }
+  int Commit() override { return Execute("COMMIT", {}); }
+
+ private:
+  static constexpr size_t kCopyChunk = 256 * 1024;
+  int Flush() {
+    if (!buffer_.empty() &&
+        PQputCopyData(conn_, buffer_.data(), static_cast<int>(buffer_.size())) != 1)
+      return Fail(Why(nullptr));
+    buffer_.clear();
+    return 0;
+  }
+  std::string buffer_;
+};
+
+class PgReader : public SqlReader, PgBase {
+ public:
+  ~PgReader() override {
+    if (conn_) PQfinish(conn_);
+  }
+  int Open(const std::string& conninfo) {
+    conninfo_ = conninfo;
+    std::string error;
+    conn_ = Connect(conninfo, &error);
+    return conn_ ? 0 : Fail(error);
+  }
+  int Columns(const std::string& table, std::vector<std::string>* columns) override {
+    const std::string sql = "SELECT * FROM " + QuoteIdentifier(table) + " LIMIT 0";
+    PGresult* res = PQexec(conn_, sql.c_str());
+    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+      const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+      const bool missing = state && std::string_view(state) == "42P01";  // undefined_table
+      const std::string why = Why(res);
+      PQclear(res);
+      return missing ? kSqlMissing : Fail(why);
+    }
+    columns->clear();
+    for (int i = 0; i < PQnfields(res); ++i) columns->push_back(PQfname(res, i));
+    PQclear(res);
+    return 0;
+  }
+  int Query(const std::string& sql, std::vector<std::vector<SqlCell>>* rows) override {
+    PGresult* res = PQexec(conn_, sql.c_str());
+    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+      const std::string why = Why(res);
+      PQclear(res);
+      return Fail(why);
+    }
+    const int n = PQntuples(res), m = PQnfields(res);
+    rows->reserve(rows->size() + static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+      std::vector<SqlCell> row;
+      row.reserve(static_cast<size_t>(m));
+      for (int i = 0; i < m; ++i)
+        row.push_back(PQgetisnull(res, r, i)
+                          ? SqlCell::Null()
+                          : SqlCell::Text(std::string(PQgetvalue(res, r, i),
+                                                      static_cast<size_t>(PQgetlength(res, r, i)))));
+      rows->push_back(std::move(row));
+    }
+    PQclear(res);
+    return 0;
+  }
+  std::vector<std::string> SimilarNames(const std::string& table) override {
+    const char* sql =
+        "SELECT table_name FROM information_schema.tables WHERE upper(table_name) = upper($1) "
+        "AND table_schema = ANY (current_schemas(false)) ORDER BY 1";
+    const char* values[] = {table.c_str()};
+    PGresult* res = PQexecParams(conn_, sql, 1, nullptr, values, nullptr, nullptr, 0);
+    std::vector<std::string> names;
+    if (PQresultStatus(res) == PGRES_TUPLES_OK)
+      for (int r = 0; r < PQntuples(res); ++r) names.push_back(PQgetvalue(res, r, 0));
+    PQclear(res);
+    return names;
+  }
+};
+
+// ---- a script ---------------------------------------------------------------
+
+// The statement with its parameters $1, $2, ... written as literals; a "$"
+// inside a quoted name or literal is left alone.
+std::string WithLiterals(const std::string& sql, const std::vector<std::string>& params) {
+  std::string out;
+  char quote = 0;
+  for (size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (quote) {
+      out += c;
+      if (c == quote) quote = 0;  // a doubled quote closes and opens again
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+      out += c;
+      continue;
+    }
+    if (c == '$' && i + 1 < sql.size() && sql[i + 1] >= '1' && sql[i + 1] <= '9') {
+      size_t n = 0, j = i + 1;
+      while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9') n = n * 10 + static_cast<size_t>(sql[j++] - '0');
+      if (n >= 1 && n <= params.size()) {
+        out += QuoteLiteral(params[n - 1]);
+        i = j - 1;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+class ScriptWriter : public SqlWriter {
+ public:
+  ~ScriptWriter() override {
+    if (!committed_ && !partial_.empty()) {
+      out_.close();
+      std::error_code ec;
+      fs::remove(partial_, ec);
+    }
+  }
+  int Open(const std::string& file) {
+    target_ = file;
+    partial_ = file + ".part";
+    out_.open(partial_, std::ios::binary | std::ios::trunc);
+    if (!out_) return Fail("cannot write " + partial_.string());
+    out_ << "-- Written by orbit sql export; read it with sqlite3 (sqlite3 FILE.db < SCRIPT)\n"
+            "-- or psql (psql -v ON_ERROR_STOP=1 -f SCRIPT). Text is UTF-8.\n"
+            "BEGIN;\n";
+    return Check();
+  }
+  int Execute(const std::string& sql, const std::vector<std::string>& params) override {
+    out_ << WithLiterals(sql, params) << ";\n";
+    return Check();
+  }
+  int BeginRows(const std::string& table, const std::vector<std::string>& columns,
+                const std::vector<SqlType>& types) override {
+    insert_ = "INSERT INTO " + table + " (";
+    for (size_t i = 0; i < columns.size(); ++i) insert_ += (i ? ", " : "") + columns[i];
+    insert_ += ") VALUES\n";
+    types_ = types;
+    rows_ = 0;
+    return 0;
+  }
+  int Row(const std::vector<SqlCell>& cells) override {
+    std::string line = rows_ == 0 ? insert_ : ",\n";
+    line += "(";
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (i) line += ", ";
+      const SqlCell& c = cells[i];
+      switch (c.kind) {
+        case SqlCell::kNull: line += "NULL"; break;
+        case SqlCell::kInteger: line += std::to_string(c.integer); break;
+        case SqlCell::kReal: line += RealText(c.real); break;
+        case SqlCell::kText:
+          // A normalized number is digits, a point and a minus sign only.
+          line += i < types_.size() && types_[i] == SqlType::kNumeric && IsNormalizedNumber(c.text)
+                      ? c.text
+                      : QuoteLiteral(c.text);
+          break;
+      }
+    }
+    line += ")";
+    out_ << line;
+    if (++rows_ == kRowsPerInsert) {
+      out_ << ";\n";
+      rows_ = 0;
+    }
+    return Check();
+  }
+  int EndRows() override {
+    if (rows_) out_ << ";\n";
+    rows_ = 0;
+    return Check();
+  }
+  int Commit() override {
+    out_ << "COMMIT;\n";
+    out_.close();
+    if (!out_) return Fail("cannot write " + partial_.string());
+    std::error_code ec;
+    fs::rename(partial_, target_, ec);
+    if (ec) return Fail("cannot write " + target_.string() + ": " + ec.message());
+    committed_ = true;
+    return 0;
+  }
+
+ private:
+  static constexpr int kRowsPerInsert = 500;
+  int Check() { return out_ ? 0 : Fail("cannot write " + partial_.string()); }
+  fs::path target_, partial_;
+  std::ofstream out_;
+  std::string insert_;
+  std::vector<SqlType> types_;
+  int rows_ = 0;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlWriter> OpenSqlWriter(const SqlTarget& target, int busy_ms, std::string* error) {
+  std::unique_ptr<SqlWriter> w;
+  int r = 1;
+  switch (target.kind) {
+    case SqlKind::kSqlite: {
+      auto s = std::make_unique<SqliteWriter>();
+      r = s->Open(target.where, busy_ms);
+      w = std::move(s);
+      break;
+    }
+    case SqlKind::kPostgres: {
+      auto p = std::make_unique<PgWriter>();
+      r = p->Open(target.where);
+      w = std::move(p);
+      break;
+    }
+    case SqlKind::kScript: {
+      auto s = std::make_unique<ScriptWriter>();
+      r = s->Open(target.where);
+      w = std::move(s);
+      break;
+    }
+  }
+  if (r != 0) {
+    if (error) *error = w->error();
+    return nullptr;
+  }
+  return w;
+}
+
+std::unique_ptr<SqlReader> OpenSqlReader(const SqlTarget& target, int busy_ms, std::string* error) {
+  std::unique_ptr<SqlReader> rd;
+  int r = 1;
+  if (target.kind == SqlKind::kSqlite) {
+    std::error_code ec;
+    if (!fs::is_regular_file(target.where, ec)) {
+      if (error) *error = target.where + ": no such database file";
+      return nullptr;
+    }
+    auto s = std::make_unique<SqliteReader>();
+    r = s->Open(target.where, busy_ms);
+    rd = std::move(s);
+  } else if (target.kind == SqlKind::kPostgres) {
+    auto p = std::make_unique<PgReader>();
+    r = p->Open(target.where);
+    rd = std::move(p);
+  } else {
+    if (error) *error = "a script cannot be read back; import from SQLite or PostgreSQL";
+    return nullptr;
+  }
+  if (r != 0) {
+    if (error) *error = rd->error();
+    return nullptr;
+  }
+  return rd;
+}
+
+}  // namespace orbit
