@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -136,7 +137,8 @@ class SqliteWriter : public SqlWriter {
     if (db_) sqlite3_close(db_);
   }
   int Open(const std::string& file, int busy_ms) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (sqlite3_open_v2(file.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
       return Fail("cannot open " + file + ": " + SqliteError(db_));
     sqlite3_busy_timeout(db_, busy_ms);
@@ -183,10 +185,10 @@ class SqliteWriter : public SqlWriter {
         case SqlCell::kReal: sqlite3_bind_double(insert_, k, c.real); break;
         case SqlCell::kText:
           if (i < types_.size() && types_[i] == SqlType::kNumeric) {
-            BindNumber(k, c.text);
+            BindNumber(k, c.Text());
           } else {
-            sqlite3_bind_text(insert_, k, c.text.data(), static_cast<int>(c.text.size()),
-                              SQLITE_STATIC);
+            const std::string_view t = c.Text();
+            sqlite3_bind_text(insert_, k, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
           }
           break;
       }
@@ -210,9 +212,9 @@ class SqliteWriter : public SqlWriter {
  private:
   // A normalized number: an integer when it has no point and fits, else a
   // real (NUMERIC affinity keeps a whole real as an integer).
-  void BindNumber(int k, const std::string& n) {
+  void BindNumber(int k, std::string_view n) {
     const char* end = n.data() + n.size();
-    if (n.find('.') == std::string::npos) {
+    if (n.find('.') == std::string_view::npos) {
       int64_t v = 0;
       auto r = std::from_chars(n.data(), end, v);
       if (r.ec == std::errc() && r.ptr == end) {
@@ -298,11 +300,13 @@ class SqliteReader : public SqlReader {
 
 void NoNotices(void*, const char*) {}
 
-// Connects; null with the reason. The connection's own connect_timeout
-// wins over the 10 seconds given here.
+// Connects, in UTF-8 whatever the connection string says; null with the
+// reason. The connection's own connect_timeout wins over the 10 seconds
+// given here.
 PGconn* Connect(const std::string& conninfo, std::string* error) {
-  const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
-  const char* values[] = {"10", "orbit", conninfo.c_str(), nullptr};
+  const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname", "client_encoding",
+                        nullptr};
+  const char* values[] = {"10", "orbit", conninfo.c_str(), "UTF8", nullptr};
   PGconn* conn = PQconnectdbParams(keys, values, 1);
   if (!conn) {
     *error = "cannot connect to PostgreSQL: out of memory";
@@ -315,11 +319,6 @@ PGconn* Connect(const std::string& conninfo, std::string* error) {
     return nullptr;
   }
   PQsetNoticeProcessor(conn, NoNotices, nullptr);
-  if (PQsetClientEncoding(conn, "UTF8") != 0) {
-    *error = "PostgreSQL " + ConnectionShown(conninfo) + ": the client encoding UTF8 is refused";
-    PQfinish(conn);
-    return nullptr;
-  }
   return conn;
 }
 
@@ -367,43 +366,59 @@ class PgWriter : public SqlWriter, PgBase {
     return ok ? 0 : Fail(why);
   }
   int BeginRows(const std::string& table, const std::vector<std::string>& columns,
-                const std::vector<SqlType>&) override {
+                const std::vector<SqlType>& types) override {
     std::string sql = "COPY " + table + " (";
     for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i];
-    sql += ") FROM STDIN";
+    sql += ") FROM STDIN WITH (FORMAT binary)";
     PGresult* res = PQexec(conn_, sql.c_str());
     const bool ok = PQresultStatus(res) == PGRES_COPY_IN;
     const std::string why = ok ? "" : Why(res);
     PQclear(res);
-    buffer_.clear();
+    types_ = types;
+    // The binary format's signature, flags and header extension length.
+    buffer_.assign("PGCOPY\n\377\r\n\0", 11);
+    Put32(0);
+    Put32(0);
     return ok ? 0 : Fail(why);
   }
+  // A row in COPY's binary format: the field count, then each field's
+  // length (-1 for NULL) and bytes: a 32-bit integer, a numeric in base
+  // 10000, or the text.
   int Row(const std::vector<SqlCell>& cells) override {
+    Put16(static_cast<int>(cells.size()));
     for (size_t i = 0; i < cells.size(); ++i) {
-      if (i) buffer_ += '\t';
       const SqlCell& c = cells[i];
-      switch (c.kind) {
-        case SqlCell::kNull: buffer_ += "\\N"; break;
-        case SqlCell::kInteger: buffer_ += std::to_string(c.integer); break;
-        case SqlCell::kReal: buffer_ += RealText(c.real); break;
-        case SqlCell::kText:
-          // COPY's text format: backslash, tab and line ends escaped.
-          for (char ch : c.text) {
-            switch (ch) {
-              case '\\': buffer_ += "\\\\"; break;
-              case '\t': buffer_ += "\\t"; break;
-              case '\n': buffer_ += "\\n"; break;
-              case '\r': buffer_ += "\\r"; break;
-              default: buffer_ += ch;
-            }
-          }
-          break;
+      const SqlType type = i < types_.size() ? types_[i] : SqlType::kText;
+      if (c.kind == SqlCell::kNull) {
+        Put32(-1);
+        continue;
+      }
+      std::string number;
+      if (c.kind == SqlCell::kInteger) number = std::to_string(c.integer);
+      if (c.kind == SqlCell::kReal) number = RealText(c.real);
+      const std::string_view text = c.kind == SqlCell::kText ? c.Text() : std::string_view(number);
+      if (type == SqlType::kText) {
+        Put32(static_cast<int>(text.size()));
+        buffer_ += text;
+      } else if (type == SqlType::kInteger) {
+        int64_t v = c.integer;
+        if (c.kind != SqlCell::kInteger) {
+          auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+          if (r.ec != std::errc()) return Fail("\"" + std::string(text) + "\" is no integer");
+        }
+        if (v < INT32_MIN || v > INT32_MAX)
+          return Fail(std::string(text) + " does not fit an INTEGER column");
+        Put32(4);
+        Put32(static_cast<int32_t>(v));
+      } else {
+        if (!IsNormalizedNumber(text)) return Fail("\"" + std::string(text) + "\" is no number");
+        PutNumeric(text);
       }
     }
-    buffer_ += '\n';
     return buffer_.size() >= kCopyChunk ? Flush() : 0;
   }
   int EndRows() override {
+    Put16(-1);  // the trailer
     if (Flush()) return 1;
     if (PQputCopyEnd(conn_, nullptr) != 1) return Fail(Why(nullptr));
     int failed = 0;
@@ -421,6 +436,56 @@ class PgWriter : public SqlWriter, PgBase {
 
  private:
   static constexpr size_t kCopyChunk = 256 * 1024;
+  void Put16(int v) {
+    buffer_ += static_cast<char>((v >> 8) & 0xFF);
+    buffer_ += static_cast<char>(v & 0xFF);
+  }
+  void Put32(int32_t v) {
+    const uint32_t u = static_cast<uint32_t>(v);
+    for (int shift = 24; shift >= 0; shift -= 8) buffer_ += static_cast<char>((u >> shift) & 0xFF);
+  }
+  // A normalized number ("-12.50") as numeric's binary form: the count of
+  // base-10000 digits, the weight of the first, the sign, the digits after
+  // the point (kept, so that 12.50 stays 12.50), then the digits.
+  void PutNumeric(std::string_view n) {
+    bool negative = n[0] == '-';
+    if (negative) n.remove_prefix(1);
+    const size_t dot = n.find('.');
+    const std::string_view whole = n.substr(0, dot);
+    const std::string_view frac = dot == std::string_view::npos ? std::string_view() : n.substr(dot + 1);
+    int16_t digits[64];  // up to 80 characters: 20 groups and a spare
+    size_t count = 0;
+    const size_t lead = whole.size() % 4 ? whole.size() % 4 : 4;
+    for (size_t at = 0; at < whole.size() && count < 64;) {
+      const size_t len = at == 0 ? lead : 4;
+      int v = 0;
+      for (size_t k = 0; k < len; ++k) v = v * 10 + (whole[at + k] - '0');
+      digits[count++] = static_cast<int16_t>(v);
+      at += len;
+    }
+    int weight = static_cast<int>(count) - 1;
+    for (size_t at = 0; at < frac.size() && count < 64; at += 4) {
+      int v = 0;
+      for (size_t k = 0; k < 4; ++k) v = v * 10 + (at + k < frac.size() ? frac[at + k] - '0' : 0);
+      digits[count++] = static_cast<int16_t>(v);
+    }
+    size_t first = 0, last = count;
+    while (first < last && digits[first] == 0) {
+      ++first;
+      --weight;
+    }
+    while (last > first && digits[last - 1] == 0) --last;
+    if (first == last) {
+      weight = 0;
+      negative = false;
+    }
+    Put32(static_cast<int32_t>(8 + 2 * (last - first)));
+    Put16(static_cast<int>(last - first));
+    Put16(weight);
+    Put16(negative ? 0x4000 : 0);
+    Put16(static_cast<int>(frac.size()));
+    for (size_t k = first; k < last; ++k) Put16(digits[k]);
+  }
   int Flush() {
     if (!buffer_.empty() &&
         PQputCopyData(conn_, buffer_.data(), static_cast<int>(buffer_.size())) != 1)
@@ -429,6 +494,7 @@ class PgWriter : public SqlWriter, PgBase {
     return 0;
   }
   std::string buffer_;
+  std::vector<SqlType> types_;
 };
 
 class PgReader : public SqlReader, PgBase {
@@ -570,9 +636,9 @@ class ScriptWriter : public SqlWriter {
         case SqlCell::kReal: line += RealText(c.real); break;
         case SqlCell::kText:
           // A normalized number is digits, a point and a minus sign only.
-          line += i < types_.size() && types_[i] == SqlType::kNumeric && IsNormalizedNumber(c.text)
-                      ? c.text
-                      : QuoteLiteral(c.text);
+          line += i < types_.size() && types_[i] == SqlType::kNumeric && IsNormalizedNumber(c.Text())
+                      ? std::string(c.Text())
+                      : QuoteLiteral(c.Text());
           break;
       }
     }

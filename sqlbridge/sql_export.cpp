@@ -1,6 +1,7 @@
 #include "sqlbridge/sql_export.h"
 
 #include <algorithm>
+#include <future>
 
 #include "common/relation_file.h"
 #include "definition/definition.h"
@@ -13,17 +14,33 @@ namespace {
 
 std::string Q(std::string_view name) { return QuoteIdentifier(name); }
 
-std::string Trimmed(std::string_view s) {
+std::string_view Trimmed(std::string_view s) {
   size_t n = s.size();
   while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
-  return std::string(s.substr(0, n));
+  return s.substr(0, n);
+}
+
+bool PlainAscii(std::string_view codes) {
+  for (char c : codes)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
 }
 
 // PC text as UTF-8; printable ASCII stays as it is.
 std::string Utf8(std::string_view codes) {
-  for (char c : codes)
-    if (c < 0x20 || c > 0x7E) return Cp437ToUtf8(codes);
-  return std::string(codes);
+  return PlainAscii(codes) ? std::string(codes) : Cp437ToUtf8(codes);
+}
+
+// A cell holding PC text as UTF-8: printable ASCII in place (the record
+// outlives the row's writing), anything else converted.
+void SetText(SqlCell& c, std::string_view codes) {
+  c.kind = SqlCell::kText;
+  if (PlainAscii(codes)) {
+    c.ref = codes;
+  } else {
+    c.ref = {};
+    c.text = Cp437ToUtf8(codes);
+  }
 }
 
 // ---- tables -------------------------------------------------------------------
@@ -52,36 +69,56 @@ std::string CreateTable(const SqlTable& t) {
   const TableColumns c = ColumnsOf(t);
   std::string sql = "CREATE TABLE " + Q(t.name) + " (";
   for (size_t i = 0; i < c.names.size(); ++i)
-    sql += (i ? ", " : "") + c.names[i] + " " + SqlTypeName(c.types[i]) + (i == 0 ? " PRIMARY KEY" : "");
+    sql += (i ? ", " : "") + c.names[i] + " " + SqlTypeName(c.types[i]);
   return sql + ")";
 }
 
-// The cells of record r (1-based) in the order of ColumnsOf.
+// The cells of record r (1-based) in the order of ColumnsOf; the cells'
+// texts keep their room from record to record.
 void RowCells(const SqlTable& t, int r, std::vector<SqlCell>& cells) {
-  cells.clear();
-  cells.push_back(SqlCell::Integer(r));
-  cells.push_back(SqlCell::Integer(t.position[static_cast<size_t>(r - 1)]));
-  for (const SqlAlternate& a : t.alternates)
-    cells.push_back(SqlCell::Integer(a.position[static_cast<size_t>(r - 1)]));
+  size_t n = 0;
+  auto next = [&]() -> SqlCell& {
+    if (n == cells.size()) cells.emplace_back();
+    return cells[n++];
+  };
+  auto integer = [&](int64_t v) {
+    SqlCell& c = next();
+    c.kind = SqlCell::kInteger;
+    c.integer = v;
+  };
+  integer(r);
+  integer(t.position[static_cast<size_t>(r - 1)]);
+  for (const SqlAlternate& a : t.alternates) integer(a.position[static_cast<size_t>(r - 1)]);
   const std::string_view record =
       std::string_view(t.data).substr(static_cast<size_t>(r - 1) * static_cast<size_t>(t.record_length),
                                       static_cast<size_t>(t.record_length));
   auto value = [&](const SqlField& f) {
     return Trimmed(record.substr(static_cast<size_t>(f.offset - 1), static_cast<size_t>(f.length)));
   };
+  WrittenNumber w;
   for (const SqlField& f : t.fields) {
-    const std::string v = value(f);
-    WrittenNumber w;
-    if (v.empty() || (f.numeric && !ReadWrittenNumber(v, &w))) cells.push_back(SqlCell::Null());
-    else cells.push_back(SqlCell::Text(f.numeric ? w.normalized : Utf8(v)));
+    const std::string_view v = value(f);
+    SqlCell& c = next();
+    const NumberForm form = f.numeric && !v.empty() ? ClassifyNumber(v) : NumberForm::kNone;
+    if (v.empty() || (f.numeric && form == NumberForm::kNone)) {
+      c.kind = SqlCell::kNull;
+    } else if (!f.numeric || form == NumberForm::kPlain) {
+      SetText(c, v);  // a plain number is its own normalized form
+    } else {
+      ReadWrittenNumber(v, &w);
+      c.kind = SqlCell::kText;
+      c.ref = {};
+      c.text.swap(w.normalized);
+    }
   }
   for (size_t k = 0; k < t.fields.size(); ++k) {
     if (!t.written[k]) continue;
-    const std::string v = value(t.fields[k]);
-    WrittenNumber w;
-    const bool plain = v.empty() || (ReadWrittenNumber(v, &w) && w.canonical == v);
-    cells.push_back(plain ? SqlCell::Null() : SqlCell::Text(Utf8(v)));
+    const std::string_view v = value(t.fields[k]);
+    SqlCell& c = next();
+    if (v.empty() || ClassifyNumber(v) == NumberForm::kPlain) c.kind = SqlCell::kNull;
+    else SetText(c, v);
   }
+  cells.resize(n);
 }
 
 std::vector<std::string> CreateIndexes(const SqlTable& t) {
@@ -305,7 +342,7 @@ std::string CreateRegistrations() {
 
 std::vector<SqlCell> RegistrationCells(const SqlRegistration& r) {
   auto text = [](const std::string& s) {
-    const std::string t = Trimmed(s);
+    const std::string_view t = Trimmed(s);
     return t.empty() ? SqlCell::Null() : SqlCell::Text(Utf8(t));
   };
   const AdminRecord& a = r.admin;
@@ -318,13 +355,23 @@ std::vector<SqlCell> RegistrationCells(const SqlRegistration& r) {
 
 int ExportApplication(Runtime& rt, const SqlTarget& target, const SqlExportOptions& options,
                       SqlExportSummary* summary, std::string* error) {
+  // The database is reached (a server's backend started) while the
+  // application is gathered.
+  std::string open_error;
+  std::future<std::unique_ptr<SqlWriter>> opening = std::async(std::launch::async, [&] {
+    return OpenSqlWriter(target, options.busy_ms, &open_error);
+  });
   SqlApplication app;
-  if (int r = GatherApplication(rt, options.access_name, &app, error)) return r;
+  const int gathered = GatherApplication(rt, options.access_name, &app, error);
+  std::unique_ptr<SqlWriter> w = opening.get();
+  if (gathered) return gathered;
+  if (!w) {
+    if (error) *error = open_error;
+    return 1;
+  }
   SqlExportSummary sum;
   sum.access_names = app.access_names;
   sum.notes = app.notes;
-  std::unique_ptr<SqlWriter> w = OpenSqlWriter(target, options.busy_ms, error);
-  if (!w) return 1;
   auto failed = [&](const std::string& what) {
     if (error) *error = what + ": " + w->error();
     return 1;
@@ -474,7 +521,7 @@ int ReadSqlRows(const CommonBlock& def, const SqlTarget& source, const std::stri
 
   out->titles.clear();
   for (const SqlField& f : fields) {
-    std::string t = Trimmed(def.FieldTitle(f.field));
+    std::string t(Trimmed(def.FieldTitle(f.field)));
     if (!t.empty() && t.back() == ':') t.pop_back();
     out->titles.push_back(Cp437ToUtf8(t));
   }

@@ -7,7 +7,7 @@
 // What an export makes (this module owns the layout):
 //
 //   a table per data file, named after its screen ("CUSTOMER"):
-//     "_record"    INTEGER PRIMARY KEY  the record number in the data file
+//     "_record"    INTEGER  the record number in the data file (1, 2, ...)
 //     "_position"  INTEGER  the record's place in the file's index order
 //     "_position_V" INTEGER for each derived screen V with an index of its
 //                  own: the record's place in that index

@@ -371,10 +371,10 @@ int GatherApplication(Runtime& rt, const std::string& access_name, SqlApplicatio
       const SqlField& f = t.fields[k];
       if (!f.numeric) continue;
       for (int r = 0; r < t.records && !t.written[k]; ++r) {
-        const std::string v = Trimmed(std::string_view(t.data).substr(
-            static_cast<size_t>(r) * len + static_cast<size_t>(f.offset - 1), static_cast<size_t>(f.length)));
-        WrittenNumber w;
-        if (!v.empty() && (!ReadWrittenNumber(v, &w) || w.canonical != v)) t.written[k] = true;
+        std::string_view v = std::string_view(t.data).substr(
+            static_cast<size_t>(r) * len + static_cast<size_t>(f.offset - 1), static_cast<size_t>(f.length));
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+        if (!v.empty() && ClassifyNumber(v) != NumberForm::kPlain) t.written[k] = true;
       }
     }
     app->tables.push_back(std::move(t));

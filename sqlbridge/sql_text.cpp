@@ -97,18 +97,53 @@ bool ReadWrittenNumber(std::string_view w, WrittenNumber* out) {
   }
   while (i < w.size() && w[i] == ' ') ++i;
   if (i != w.size() || (whole.empty() && frac.empty())) return false;
+  if (!out) return true;
   const size_t lead = whole.find_first_not_of('0');
-  std::string digits = lead == std::string_view::npos ? "0" : std::string(whole.substr(lead));
+  const std::string_view digits = lead == std::string_view::npos ? std::string_view("0") : whole.substr(lead);
   const bool zero = digits == "0" && frac.find_first_not_of('0') == std::string_view::npos;
-  const std::string sign = negative && !zero ? "-" : "";
-  WrittenNumber n;
-  n.normalized = sign + digits + (frac.empty() ? "" : "." + std::string(frac));
   // Without its trailing zeros (none left of an all-zero part: npos + 1 is 0).
   const std::string_view plain_frac = frac.substr(0, frac.find_last_not_of('0') + 1);
-  n.canonical = sign + digits + (plain_frac.empty() ? "" : "." + std::string(plain_frac));
-  n.integral = plain_frac.empty();
-  if (out) *out = std::move(n);
+  std::string& n = out->normalized;
+  n.clear();
+  if (negative && !zero) n += '-';
+  n += digits;
+  std::string& c = out->canonical;
+  c = n;
+  if (!frac.empty()) {
+    n += '.';
+    n += frac;
+  }
+  if (!plain_frac.empty()) {
+    c += '.';
+    c += plain_frac;
+  }
+  out->integral = plain_frac.empty();
   return true;
+}
+
+NumberForm ClassifyNumber(std::string_view w) {
+  // The plain form: an optional minus, 0 or digits without a leading zero,
+  // and digits after a point that do not end in 0; never "-0".
+  const size_t n = w.size();
+  size_t i = 0;
+  const bool negative = n > 0 && w[0] == '-';
+  if (negative) ++i;
+  const size_t start = i;
+  if (i < n && w[i] == '0') ++i;
+  else
+    while (i < n && Digit(w[i])) ++i;
+  bool plain = i > start;
+  const bool zero = plain && i - start == 1 && w[start] == '0';
+  if (plain && i < n) {
+    plain = w[i++] == '.';
+    const size_t f = i;
+    while (i < n && Digit(w[i])) ++i;
+    plain = plain && i == n && i > f && w[n - 1] != '0';
+  } else if (plain) {
+    plain = !(negative && zero);
+  }
+  if (plain) return NumberForm::kPlain;
+  return ReadWrittenNumber(w, nullptr) ? NumberForm::kWritten : NumberForm::kNone;
 }
 
 std::string CanonicalNumber(std::string_view text) {

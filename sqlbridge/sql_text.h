@@ -71,6 +71,10 @@ struct WrittenNumber {
   bool integral = false;  // canonical has no point
 };
 bool ReadWrittenNumber(std::string_view written, WrittenNumber* out);
+// What a written form is, without making any text: no number, the plain
+// form of its number, or a number written otherwise ("19.90", " 5").
+enum class NumberForm { kNone, kPlain, kWritten };
+NumberForm ClassifyNumber(std::string_view written);
 // The plain form of a number text; `text` itself when it is none.
 std::string CanonicalNumber(std::string_view text);
 
@@ -79,11 +83,13 @@ struct SqlCell {
   enum Kind { kNull, kInteger, kReal, kText } kind = kNull;
   int64_t integer = 0;
   double real = 0;
-  std::string text;  // kText: UTF-8; numbers read from PostgreSQL come as text
+  std::string text;      // kText: UTF-8; numbers read from PostgreSQL come as text
+  std::string_view ref;  // kText: the text, held elsewhere, when this is set
+  std::string_view Text() const { return ref.data() ? ref : std::string_view(text); }
   static SqlCell Null() { return {}; }
-  static SqlCell Integer(int64_t v) { return {kInteger, v, 0, {}}; }
-  static SqlCell Real(double v) { return {kReal, 0, v, {}}; }
-  static SqlCell Text(std::string v) { return {kText, 0, 0, std::move(v)}; }
+  static SqlCell Integer(int64_t v) { return {kInteger, v, 0, {}, {}}; }
+  static SqlCell Real(double v) { return {kReal, 0, v, {}, {}}; }
+  static SqlCell Text(std::string v) { return {kText, 0, 0, std::move(v), {}}; }
 };
 
 // The shortest text of a real that reads back as the same real, without

@@ -116,7 +116,7 @@ HomeSession::HomeSession(const fs::path& home) : drives(home) {
 }
 
 void HomeSession::ReadParameters() {
-  SystemParameters p = DefaultSystemParameters(settings);
+  SystemParameters p;  // the password is not needed here
   ReadParmSys(rt, std::string(1, drives.current()) + ":PARM.SYS", p);
   rt.cb.AdminDrive = p.AdminDrive;
   rt.cb.WorkDirectory = p.WorkDirectory;
