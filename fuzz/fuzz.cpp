@@ -34,6 +34,7 @@ const std::vector<Target>& Targets() {
       {"procedure_file", FuzzProcedureFile},
       {"relation_file", FuzzRelationFile},
       {"selection_table", FuzzSelectionTable},
+      {"sql_number", FuzzSqlNumber},
   };
   return targets;
 }

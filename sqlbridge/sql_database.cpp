@@ -435,7 +435,10 @@ class PgWriter : public SqlWriter, PgBase {
   int Commit() override { return Execute("COMMIT", {}); }
 
  private:
-  static constexpr size_t kCopyChunk = 256 * 1024;
+  // Rows go out in small pieces: while the next piece is made, the server
+  // has the socket's buffer to work on (with pieces as large as that
+  // buffer it waited for each, and a COPY took a third longer).
+  static constexpr size_t kCopyChunk = 64 * 1024;
   void Put16(int v) {
     buffer_ += static_cast<char>((v >> 8) & 0xFF);
     buffer_ += static_cast<char>(v & 0xFF);

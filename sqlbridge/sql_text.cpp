@@ -142,6 +142,13 @@ NumberForm ClassifyNumber(std::string_view w) {
   } else if (plain) {
     plain = !(negative && zero);
   }
+  // Plain also means that SQLite gives the text back: as an integer, or
+  // as the shortest text of its real.
+  if (plain && (w.find('.') != std::string_view::npos || n - (negative ? 1 : 0) > 18)) {
+    double v = 0;
+    const auto r = std::from_chars(w.data(), w.data() + n, v);
+    plain = r.ec == std::errc() && RealText(v) == w;
+  }
   if (plain) return NumberForm::kPlain;
   return ReadWrittenNumber(w, nullptr) ? NumberForm::kWritten : NumberForm::kNone;
 }

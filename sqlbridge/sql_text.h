@@ -11,9 +11,10 @@
 // written form keeps its digits after the point ("19.90" is numeric 19.90
 // in PostgreSQL, the real 19.9 in SQLite). A written form that differs
 // from the plain form of its number (CanonicalNumber: no blanks, no "+",
-// no leading zeros, no trailing zeros after the point) or that is no
-// number at all ("1-2") is kept beside it in the field's written-form
-// column, so that the value comes back exactly.
+// no leading zeros, no trailing zeros after the point), that has more
+// digits than SQLite's integer or real keeps, or that is no number at all
+// ("1-2") is kept beside it in the field's written-form column, so that
+// the value comes back exactly.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +73,9 @@ struct WrittenNumber {
 };
 bool ReadWrittenNumber(std::string_view written, WrittenNumber* out);
 // What a written form is, without making any text: no number, the plain
-// form of its number, or a number written otherwise ("19.90", " 5").
+// form of its number (which SQLite's integer or real gives back as it
+// is), or a number written otherwise ("19.90", " 5", or digits a real
+// does not hold).
 enum class NumberForm { kNone, kPlain, kWritten };
 NumberForm ClassifyNumber(std::string_view written);
 // The plain form of a number text; `text` itself when it is none.

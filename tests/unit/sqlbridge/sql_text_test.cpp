@@ -59,6 +59,21 @@ TEST(SqlText, WrittenNumbersAndTheirPlainForms) {
     EXPECT_EQ(n.normalized, c.normalized) << c.written;
     EXPECT_EQ(n.canonical, c.canonical) << c.written;
   }
+  // The plain forms need no written form beside their numbers, unless a
+  // real cannot give them back.
+  struct Form {
+    const char* written;
+    NumberForm form;
+  } forms[] = {
+      {"19.9", NumberForm::kPlain},     {"-0.5", NumberForm::kPlain},
+      {"0", NumberForm::kPlain},        {"123456789012345678", NumberForm::kPlain},
+      {"19.90", NumberForm::kWritten},  {"-0", NumberForm::kWritten},
+      {"05", NumberForm::kWritten},     {"5.", NumberForm::kWritten},
+      {" 5", NumberForm::kWritten},     {"1234567890123456789012", NumberForm::kWritten},
+      {"0.12345678901234567890", NumberForm::kWritten},
+      {"1-2", NumberForm::kNone},       {"", NumberForm::kNone},
+  };
+  for (const Form& f : forms) EXPECT_EQ(ClassifyNumber(f.written), f.form) << f.written;
   EXPECT_EQ(RealText(19.9), "19.9");
   EXPECT_EQ(RealText(0.0001), "0.0001");
   EXPECT_EQ(RealText(1e20), "100000000000000000000");
