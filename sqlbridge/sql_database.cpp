@@ -1,5 +1,6 @@
 #include "sqlbridge/sql_database.h"
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -14,6 +15,45 @@ namespace fs = std::filesystem;
 namespace orbit {
 
 namespace {
+
+// libpq, loaded when a PostgreSQL database is first used: its own
+// libraries (TLS, Kerberos, LDAP) would cost every start of orbit some
+// milliseconds, and a program of the family that never reaches a server
+// has no need of them.
+#define ORBIT_LIBPQ_FUNCTIONS(X)                                                              \
+  X(PQclear) X(PQconnectdbParams) X(PQconninfoFree) X(PQconninfoParse) X(PQerrorMessage)     \
+  X(PQexec) X(PQexecParams) X(PQfinish) X(PQfname) X(PQfreemem) X(PQgetResult)               \
+  X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQputCopyData)     \
+  X(PQputCopyEnd) X(PQresultErrorField) X(PQresultStatus) X(PQsetNoticeProcessor) X(PQstatus)
+
+struct Libpq {
+#define ORBIT_LIBPQ_MEMBER(f) decltype(&::f) f = nullptr;
+  ORBIT_LIBPQ_FUNCTIONS(ORBIT_LIBPQ_MEMBER)
+#undef ORBIT_LIBPQ_MEMBER
+  bool loaded = false;
+  std::string error;
+};
+
+const Libpq& Pq() {
+  static const Libpq pq = [] {
+    Libpq l;
+    void* handle = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      l.error = "PostgreSQL's client library libpq.so.5 cannot be loaded (the package libpq5)";
+      return l;
+    }
+    bool all = true;
+#define ORBIT_LIBPQ_LOAD(f)                                              \
+  l.f = reinterpret_cast<decltype(&::f)>(dlsym(handle, #f));             \
+  all = all && l.f != nullptr;
+    ORBIT_LIBPQ_FUNCTIONS(ORBIT_LIBPQ_LOAD)
+#undef ORBIT_LIBPQ_LOAD
+    l.loaded = all;
+    if (!all) l.error = "PostgreSQL's client library libpq.so.5 is too old";
+    return l;
+  }();
+  return pq;
+}
 
 // A message of several lines as one ("connection ... failed: No such file
 // or directory Is the server running ...?").
@@ -50,12 +90,13 @@ bool IsNormalizedNumber(std::string_view n) {
 std::vector<std::string> PasswordsOf(std::string_view conninfo) {
   std::vector<std::string> found;
   char* err = nullptr;
-  if (PQconninfoOption* opts = PQconninfoParse(std::string(conninfo).c_str(), &err)) {
+  if (PQconninfoOption* opts =
+          Pq().loaded ? Pq().PQconninfoParse(std::string(conninfo).c_str(), &err) : nullptr) {
     for (PQconninfoOption* o = opts; o->keyword; ++o)
       if (std::string_view(o->keyword) == "password" && o->val && *o->val) found.push_back(o->val);
-    PQconninfoFree(opts);
+    Pq().PQconninfoFree(opts);
   }
-  if (err) PQfreemem(err);
+  if (err) Pq().PQfreemem(err);
   // "password=secret" and "postgresql://user:secret@host".
   for (size_t at = conninfo.find("password"); at != std::string_view::npos;
        at = conninfo.find("password", at + 1)) {
@@ -88,9 +129,10 @@ std::string WithoutPassword(std::string text, std::string_view conninfo) {
 }
 
 std::string ConnectionShown(std::string_view conninfo) {
+  if (!Pq().loaded) return WithoutPassword(std::string(conninfo), conninfo);
   char* err = nullptr;
-  PQconninfoOption* opts = PQconninfoParse(std::string(conninfo).c_str(), &err);
-  if (err) PQfreemem(err);
+  PQconninfoOption* opts = Pq().PQconninfoParse(std::string(conninfo).c_str(), &err);
+  if (err) Pq().PQfreemem(err);
   if (!opts) return "(a connection string that cannot be read)";
   std::string shown;
   for (PQconninfoOption* o = opts; o->keyword; ++o) {
@@ -106,7 +148,7 @@ std::string ConnectionShown(std::string_view conninfo) {
     }
     shown += (shown.empty() ? "" : " ") + std::string(o->keyword) + "=" + v;
   }
-  PQconninfoFree(opts);
+  Pq().PQconninfoFree(opts);
   return WithoutPassword(shown.empty() ? "(the default connection)" : shown, conninfo);
 }
 
@@ -304,21 +346,25 @@ void NoNotices(void*, const char*) {}
 // reason. The connection's own connect_timeout wins over the 10 seconds
 // given here.
 PGconn* Connect(const std::string& conninfo, std::string* error) {
+  if (!Pq().loaded) {
+    *error = "cannot connect to PostgreSQL: " + Pq().error;
+    return nullptr;
+  }
   const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname", "client_encoding",
                         nullptr};
   const char* values[] = {"10", "orbit", conninfo.c_str(), "UTF8", nullptr};
-  PGconn* conn = PQconnectdbParams(keys, values, 1);
+  PGconn* conn = Pq().PQconnectdbParams(keys, values, 1);
   if (!conn) {
     *error = "cannot connect to PostgreSQL: out of memory";
     return nullptr;
   }
-  if (PQstatus(conn) != CONNECTION_OK) {
+  if (Pq().PQstatus(conn) != CONNECTION_OK) {
     *error = "cannot connect to PostgreSQL " + ConnectionShown(conninfo) + ": " +
-             WithoutPassword(OneLine(PQerrorMessage(conn)), conninfo);
-    PQfinish(conn);
+             WithoutPassword(OneLine(Pq().PQerrorMessage(conn)), conninfo);
+    Pq().PQfinish(conn);
     return nullptr;
   }
-  PQsetNoticeProcessor(conn, NoNotices, nullptr);
+  Pq().PQsetNoticeProcessor(conn, NoNotices, nullptr);
   return conn;
 }
 
@@ -327,12 +373,12 @@ class PgBase {
   // The server's message, its detail and hint, on one line.
   std::string Why(PGresult* res) const {
     std::string text;
-    if (const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
+    if (const char* primary = res ? Pq().PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
       text = primary;
       for (int field : {PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT})
-        if (const char* more = PQresultErrorField(res, field)) text += std::string(" (") + more + ")";
+        if (const char* more = Pq().PQresultErrorField(res, field)) text += std::string(" (") + more + ")";
     } else {
-      text = PQerrorMessage(conn_);
+      text = Pq().PQerrorMessage(conn_);
     }
     return WithoutPassword(OneLine(text), conninfo_);
   }
@@ -343,7 +389,7 @@ class PgBase {
 class PgWriter : public SqlWriter, PgBase {
  public:
   ~PgWriter() override {
-    if (conn_) PQfinish(conn_);  // the server rolls an open transaction back
+    if (conn_) Pq().PQfinish(conn_);  // the server rolls an open transaction back
   }
   int Open(const std::string& conninfo) {
     conninfo_ = conninfo;
@@ -356,13 +402,13 @@ class PgWriter : public SqlWriter, PgBase {
     std::vector<const char*> values;
     for (const std::string& p : params) values.push_back(p.c_str());
     PGresult* res = params.empty()
-                        ? PQexec(conn_, sql.c_str())
-                        : PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr,
+                        ? Pq().PQexec(conn_, sql.c_str())
+                        : Pq().PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr,
                                        values.data(), nullptr, nullptr, 0);
-    const ExecStatusType s = PQresultStatus(res);
+    const ExecStatusType s = Pq().PQresultStatus(res);
     const bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
     const std::string why = ok ? "" : Why(res);
-    PQclear(res);
+    Pq().PQclear(res);
     return ok ? 0 : Fail(why);
   }
   int BeginRows(const std::string& table, const std::vector<std::string>& columns,
@@ -370,10 +416,10 @@ class PgWriter : public SqlWriter, PgBase {
     std::string sql = "COPY " + table + " (";
     for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i];
     sql += ") FROM STDIN WITH (FORMAT binary)";
-    PGresult* res = PQexec(conn_, sql.c_str());
-    const bool ok = PQresultStatus(res) == PGRES_COPY_IN;
+    PGresult* res = Pq().PQexec(conn_, sql.c_str());
+    const bool ok = Pq().PQresultStatus(res) == PGRES_COPY_IN;
     const std::string why = ok ? "" : Why(res);
-    PQclear(res);
+    Pq().PQclear(res);
     types_ = types;
     // The binary format's signature, flags and header extension length.
     buffer_.assign("PGCOPY\n\377\r\n\0", 11);
@@ -420,15 +466,15 @@ class PgWriter : public SqlWriter, PgBase {
   int EndRows() override {
     Put16(-1);  // the trailer
     if (Flush()) return 1;
-    if (PQputCopyEnd(conn_, nullptr) != 1) return Fail(Why(nullptr));
+    if (Pq().PQputCopyEnd(conn_, nullptr) != 1) return Fail(Why(nullptr));
     int failed = 0;
     std::string why;
-    while (PGresult* res = PQgetResult(conn_)) {
-      if (PQresultStatus(res) != PGRES_COMMAND_OK && !failed) {
+    while (PGresult* res = Pq().PQgetResult(conn_)) {
+      if (Pq().PQresultStatus(res) != PGRES_COMMAND_OK && !failed) {
         failed = 1;
         why = Why(res);
       }
-      PQclear(res);
+      Pq().PQclear(res);
     }
     return failed ? Fail(why) : 0;
   }
@@ -491,7 +537,7 @@ class PgWriter : public SqlWriter, PgBase {
   }
   int Flush() {
     if (!buffer_.empty() &&
-        PQputCopyData(conn_, buffer_.data(), static_cast<int>(buffer_.size())) != 1)
+        Pq().PQputCopyData(conn_, buffer_.data(), static_cast<int>(buffer_.size())) != 1)
       return Fail(Why(nullptr));
     buffer_.clear();
     return 0;
@@ -503,7 +549,7 @@ class PgWriter : public SqlWriter, PgBase {
 class PgReader : public SqlReader, PgBase {
  public:
   ~PgReader() override {
-    if (conn_) PQfinish(conn_);
+    if (conn_) Pq().PQfinish(conn_);
   }
   int Open(const std::string& conninfo) {
     conninfo_ = conninfo;
@@ -513,39 +559,39 @@ class PgReader : public SqlReader, PgBase {
   }
   int Columns(const std::string& table, std::vector<std::string>* columns) override {
     const std::string sql = "SELECT * FROM " + QuoteIdentifier(table) + " LIMIT 0";
-    PGresult* res = PQexec(conn_, sql.c_str());
-    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
-      const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    PGresult* res = Pq().PQexec(conn_, sql.c_str());
+    if (Pq().PQresultStatus(res) != PGRES_TUPLES_OK) {
+      const char* state = Pq().PQresultErrorField(res, PG_DIAG_SQLSTATE);
       const bool missing = state && std::string_view(state) == "42P01";  // undefined_table
       const std::string why = Why(res);
-      PQclear(res);
+      Pq().PQclear(res);
       return missing ? kSqlMissing : Fail(why);
     }
     columns->clear();
-    for (int i = 0; i < PQnfields(res); ++i) columns->push_back(PQfname(res, i));
-    PQclear(res);
+    for (int i = 0; i < Pq().PQnfields(res); ++i) columns->push_back(Pq().PQfname(res, i));
+    Pq().PQclear(res);
     return 0;
   }
   int Query(const std::string& sql, std::vector<std::vector<SqlCell>>* rows) override {
-    PGresult* res = PQexec(conn_, sql.c_str());
-    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+    PGresult* res = Pq().PQexec(conn_, sql.c_str());
+    if (Pq().PQresultStatus(res) != PGRES_TUPLES_OK) {
       const std::string why = Why(res);
-      PQclear(res);
+      Pq().PQclear(res);
       return Fail(why);
     }
-    const int n = PQntuples(res), m = PQnfields(res);
+    const int n = Pq().PQntuples(res), m = Pq().PQnfields(res);
     rows->reserve(rows->size() + static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
       std::vector<SqlCell> row;
       row.reserve(static_cast<size_t>(m));
       for (int i = 0; i < m; ++i)
-        row.push_back(PQgetisnull(res, r, i)
+        row.push_back(Pq().PQgetisnull(res, r, i)
                           ? SqlCell::Null()
-                          : SqlCell::Text(std::string(PQgetvalue(res, r, i),
-                                                      static_cast<size_t>(PQgetlength(res, r, i)))));
+                          : SqlCell::Text(std::string(Pq().PQgetvalue(res, r, i),
+                                                      static_cast<size_t>(Pq().PQgetlength(res, r, i)))));
       rows->push_back(std::move(row));
     }
-    PQclear(res);
+    Pq().PQclear(res);
     return 0;
   }
   std::vector<std::string> SimilarNames(const std::string& table) override {
@@ -553,11 +599,11 @@ class PgReader : public SqlReader, PgBase {
         "SELECT table_name FROM information_schema.tables WHERE upper(table_name) = upper($1) "
         "AND table_schema = ANY (current_schemas(false)) ORDER BY 1";
     const char* values[] = {table.c_str()};
-    PGresult* res = PQexecParams(conn_, sql, 1, nullptr, values, nullptr, nullptr, 0);
+    PGresult* res = Pq().PQexecParams(conn_, sql, 1, nullptr, values, nullptr, nullptr, 0);
     std::vector<std::string> names;
-    if (PQresultStatus(res) == PGRES_TUPLES_OK)
-      for (int r = 0; r < PQntuples(res); ++r) names.push_back(PQgetvalue(res, r, 0));
-    PQclear(res);
+    if (Pq().PQresultStatus(res) == PGRES_TUPLES_OK)
+      for (int r = 0; r < Pq().PQntuples(res); ++r) names.push_back(Pq().PQgetvalue(res, r, 0));
+    Pq().PQclear(res);
     return names;
   }
 };
