@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/common_block.h"
 #include "platform/clock.h"
@@ -56,6 +57,21 @@ struct Runtime {
   int Chain(std::string_view file_name);
   // Exits to the operating system.
   [[noreturn]] void EndSession(int status = 0);
+};
+
+// Keeps a copy of the common block and puts it back when it goes: for a
+// routine that loads other definitions and files into it on the way and
+// leaves it as it was.
+class KeepCommonBlock {
+ public:
+  explicit KeepCommonBlock(Runtime& rt) : rt_(rt), saved_(rt.cb) {}
+  ~KeepCommonBlock() { rt_.cb = std::move(saved_); }
+  KeepCommonBlock(const KeepCommonBlock&) = delete;
+  KeepCommonBlock& operator=(const KeepCommonBlock&) = delete;
+
+ private:
+  Runtime& rt_;
+  CommonBlock saved_;
 };
 
 // Registers every program of the family (app/family; see common/program.h).

@@ -44,9 +44,22 @@ std::string WithoutPassword(std::string text, std::string_view conninfo);
 enum class SqlType { kInteger, kNumeric, kText };
 const char* SqlTypeName(SqlType type);
 
+// The reason of a database's last failure.
+class SqlFaults {
+ public:
+  const std::string& error() const { return error_; }
+
+ protected:
+  int Fail(std::string why) {
+    error_ = std::move(why);
+    return 1;
+  }
+  std::string error_;
+};
+
 // A database being written. Each call returns 0, or 1 with the reason in
 // error().
-class SqlWriter {
+class SqlWriter : public SqlFaults {
  public:
   virtual ~SqlWriter() = default;
   // A statement (names quoted, no values in its text); `params` are bound
@@ -60,14 +73,6 @@ class SqlWriter {
   virtual int Row(const std::vector<SqlCell>& cells) = 0;
   virtual int EndRows() = 0;
   virtual int Commit() = 0;
-  const std::string& error() const { return error_; }
-
- protected:
-  int Fail(std::string why) {
-    error_ = std::move(why);
-    return 1;
-  }
-  std::string error_;
 };
 
 // Opens the target for writing and begins the transaction: an SQLite file
@@ -79,7 +84,7 @@ std::unique_ptr<SqlWriter> OpenSqlWriter(const SqlTarget& target, int busy_ms, s
 // A database being read. Each call returns 0, kSqlMissing (Columns: no such
 // table or view) or 1 with the reason in error().
 constexpr int kSqlMissing = 2;
-class SqlReader {
+class SqlReader : public SqlFaults {
  public:
   virtual ~SqlReader() = default;
   // The column names of a table or view.
@@ -89,14 +94,6 @@ class SqlReader {
   // Names of tables and views that differ from `table` only in the case of
   // their letters (PostgreSQL's quoted names are case-sensitive).
   virtual std::vector<std::string> SimilarNames(const std::string& table) { (void)table; return {}; }
-  const std::string& error() const { return error_; }
-
- protected:
-  int Fail(std::string why) {
-    error_ = std::move(why);
-    return 1;
-  }
-  std::string error_;
 };
 
 // Opens an SQLite file (which must exist) or a PostgreSQL database for

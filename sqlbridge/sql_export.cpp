@@ -443,16 +443,6 @@ std::string Folded(std::string s) {
   return s;
 }
 
-std::string CellText(const SqlCell& c) {
-  switch (c.kind) {
-    case SqlCell::kNull: return {};
-    case SqlCell::kInteger: return std::to_string(c.integer);
-    case SqlCell::kReal: return RealText(c.real);
-    case SqlCell::kText: return c.text;
-  }
-  return {};
-}
-
 }  // namespace
 
 int ReadSqlRows(const CommonBlock& def, const SqlTarget& source, const std::string& table, int busy_ms,
@@ -533,7 +523,7 @@ int ReadSqlRows(const CommonBlock& def, const SqlTarget& source, const std::stri
     size_t w = fields.size();
     for (size_t k = 0; k < fields.size(); ++k) {
       if (!fields[k].numeric) {
-        values.push_back(CellText(row[k]));
+        values.push_back(CellValueText(row[k]));
         continue;
       }
       const SqlCell written = written_col[k] >= 0 ? row[w++] : SqlCell::Null();

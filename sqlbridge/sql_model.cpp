@@ -47,19 +47,6 @@ std::string ReportTitle(std::string_view title) {
   return t;
 }
 
-// The common block as it was, whatever the gathering loads into it.
-class KeepCommonBlock {
- public:
-  explicit KeepCommonBlock(Runtime& rt) : rt_(rt), saved_(rt.cb) {}
-  ~KeepCommonBlock() { rt_.cb = std::move(saved_); }
-  KeepCommonBlock(const KeepCommonBlock&) = delete;
-  KeepCommonBlock& operator=(const KeepCommonBlock&) = delete;
-
- private:
-  Runtime& rt_;
-  CommonBlock saved_;
-};
-
 int Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return 1;

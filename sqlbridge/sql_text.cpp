@@ -186,17 +186,17 @@ bool Agrees(const SqlCell& number, const WrittenNumber& w) {
   return false;
 }
 
-std::string PlainText(const SqlCell& number) {
-  switch (number.kind) {
+}  // namespace
+
+std::string CellValueText(const SqlCell& cell) {
+  switch (cell.kind) {
     case SqlCell::kNull: return {};
-    case SqlCell::kInteger: return std::to_string(number.integer);
-    case SqlCell::kReal: return RealText(number.real);
-    case SqlCell::kText: return number.text;
+    case SqlCell::kInteger: return std::to_string(cell.integer);
+    case SqlCell::kReal: return RealText(cell.real);
+    case SqlCell::kText: return std::string(cell.Text());
   }
   return {};
 }
-
-}  // namespace
 
 std::string WrittenFormOf(const SqlCell& number, const SqlCell& written) {
   if (written.kind == SqlCell::kText && !written.text.empty()) {
@@ -207,7 +207,7 @@ std::string WrittenFormOf(const SqlCell& number, const SqlCell& written) {
       return written.text;
     }
   }
-  return PlainText(number);
+  return CellValueText(number);
 }
 
 }  // namespace orbit

@@ -99,6 +99,10 @@ struct SqlCell {
 // an exponent ("19.9", "100000", "0.0001").
 std::string RealText(double value);
 
+// A cell's value as text: the text, or the integer or real in its plain
+// form; "" for NULL.
+std::string CellValueText(const SqlCell& cell);
+
 // The written form a numeric field gets back from its number column and
 // its written-form column (null when the export kept none): the written
 // form when it still stands for the number in the column, else the

@@ -136,13 +136,20 @@ void AddMissingAlternates(HomeSession& s, const std::string& master, const std::
   }
 }
 
+// A home that is not there: `orbit --home DIR` makes one.
+bool HomeThere(const fs::path& home, std::string* error) {
+  if (IsHomeDirectory(home, error)) return true;
+  *error += " (orbit --home " + home.string() + " makes a new one)";
+  return false;
+}
+
 int Export(const Arguments& a) {
   std::string error;
   auto refuse = [&](int code) {
     std::cerr << "orbit sql export: " << error << "\n";
     return code;
   };
-  if (!IsHomeDirectory(a.home, &error)) return refuse(2);
+  if (!HomeThere(a.home, &error)) return refuse(2);
   std::error_code ec;
   HomeSession s(fs::absolute(a.home, ec));
   s.ReadParameters();
@@ -172,7 +179,7 @@ int Import(const Arguments& a) {
     std::cerr << "orbit sql import: " << error << "\n";
     return code;
   };
-  if (!IsHomeDirectory(a.home, &error)) return refuse(2);
+  if (!HomeThere(a.home, &error)) return refuse(2);
   std::error_code ec;
   const fs::path home = fs::absolute(a.home, ec);
   HomeSession s(home);

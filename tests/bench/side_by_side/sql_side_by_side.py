@@ -2,7 +2,8 @@
 """`orbit sql export` against the shells' own loading, side by side.
 
 For each size the script builds the same customer records (the demo
-CUSTOMER screen: 11 fields, keyed by CUSTOMER NO) as the one file
+CUSTOMER screen: 11 fields, keyed by CUSTOMER NO; the records of
+scripts/query_side_by_side.py) as the one file
 of an application BNCH in a home made from the default installation
 (`orbit file import`), and as a CSV file. Then, in alternating order, it
 runs as whole commands:
@@ -28,7 +29,6 @@ usage: tests/bench/side_by_side/sql_side_by_side.py [--build build] [--reps 9]
 """
 import argparse
 import os
-import random
 import shutil
 import statistics
 import subprocess
@@ -37,24 +37,10 @@ import tempfile
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from query_side_by_side import COLUMNS, write_csv  # noqa: E402  (the same records)
 from timed_run import run  # noqa: E402
 
-COLUMNS = ["CUSTOMER NO", "NAME", "CONTACT", "STREET", "CITY", "STATE", "ZIP",
-           "PHONE", "CREDIT LIMIT", "CUSTOMER SINCE", "REMARKS"]
-CITIES = ["BOSTON", "DENVER", "AUSTIN", "OMAHA", "TULSA"]
 TABLE = "BCUST"
-
-
-def write_csv(path, n):
-    rng = random.Random(n)
-    numbers = list(range(100000, 100000 + n))
-    rng.shuffle(numbers)
-    with open(path, "w", newline="") as f:
-        f.write(",".join(COLUMNS) + "\r\n")
-        for i, k in enumerate(numbers):
-            f.write(f"{k},CUSTOMER {rng.randrange(1000):03d},CONTACT {i},{i % 9000} MAIN ST,"
-                    f"{CITIES[k % 5]},MA,02110,617-555-{i % 10000:04d},{500 + 500 * (i % 19)},"
-                    f"01/01/90,{'CALL FIRST' if i % 7 == 0 else ''}\r\n")
 
 
 def quoted(name):

@@ -23,13 +23,7 @@ std::string TestServer() {
 }
 
 std::string CellText(const SqlCell& c) {
-  switch (c.kind) {
-    case SqlCell::kNull: return "<null>";
-    case SqlCell::kInteger: return std::to_string(c.integer);
-    case SqlCell::kReal: return RealText(c.real);
-    case SqlCell::kText: return c.text;
-  }
-  return {};
+  return c.kind == SqlCell::kNull ? "<null>" : CellValueText(c);
 }
 
 void SqlHomeTest::SetUp() {
