@@ -45,6 +45,8 @@ if [[ $(id -u) == 0 ]]; then
 fi
 chmod 700 "$dir"
 pgdata=$dir/data
+# The server's user may not enter the caller's folder.
+cd "$dir"
 
 stop() {
   if [[ -f $pgdata/postmaster.pid ]]; then
@@ -84,6 +86,7 @@ watched=$$
 disown
 
 export ORBIT_TEST_PG="host=$dir port=5432 user=postgres dbname=postgres"
+cd "$OLDPWD"
 status=0
 "$@" || status=$?
 exit "$status"
