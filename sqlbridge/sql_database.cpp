@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ struct Libpq {
 const Libpq& Pq() {
   static const Libpq pq = [] {
     Libpq l;
-    void* handle = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen("libpq.so.5", RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
       l.error = "PostgreSQL's client library libpq.so.5 cannot be loaded (the package libpq5)";
       return l;
@@ -189,18 +190,25 @@ class SqliteWriter : public SqlWriter {
     in_transaction_ = true;
     return 0;
   }
+  // One statement with parameters, or several without, one after another.
   int Execute(const std::string& sql, const std::vector<std::string>& params) override {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
-      return Fail(SqliteError(db_));
-    for (size_t i = 0; i < params.size(); ++i)
-      sqlite3_bind_text(st, static_cast<int>(i + 1), params[i].data(),
-                        static_cast<int>(params[i].size()), SQLITE_STATIC);
-    int r;
-    while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+    const char* next = sql.c_str();
+    const char* end = next + sql.size();
+    while (next < end) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db_, next, static_cast<int>(end - next), &st, &next) != SQLITE_OK)
+        return Fail(SqliteError(db_));
+      if (!st) continue;  // blanks or a lone semicolon
+      for (size_t i = 0; i < params.size(); ++i)
+        sqlite3_bind_text(st, static_cast<int>(i + 1), params[i].data(),
+                          static_cast<int>(params[i].size()), SQLITE_STATIC);
+      int r;
+      while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+      }
+      sqlite3_finalize(st);
+      if (r != SQLITE_DONE) return Fail(SqliteError(db_));
     }
-    sqlite3_finalize(st);
-    return r == SQLITE_DONE ? 0 : Fail(SqliteError(db_));
+    return 0;
   }
   int BeginRows(const std::string& table, const std::vector<std::string>& columns,
                 const std::vector<SqlType>& types) override {
@@ -727,6 +735,10 @@ class ScriptWriter : public SqlWriter {
 };
 
 }  // namespace
+
+void PrepareSqlClient(const SqlTarget& target) {
+  if (target.kind == SqlKind::kPostgres) std::thread([] { Pq(); }).detach();
+}
 
 std::unique_ptr<SqlWriter> OpenSqlWriter(const SqlTarget& target, int busy_ms, std::string* error) {
   std::unique_ptr<SqlWriter> w;

@@ -63,7 +63,8 @@ class SqlWriter : public SqlFaults {
  public:
   virtual ~SqlWriter() = default;
   // A statement (names quoted, no values in its text); `params` are bound
-  // to $1, $2, ... as texts.
+  // to $1, $2, ... as texts. Without parameters it may be several,
+  // separated by semicolons.
   virtual int Execute(const std::string& sql, const std::vector<std::string>& params = {}) = 0;
   // The rows of a table made before: the columns filled (quoted names) and
   // their types, then each row's cells in that order. A kNumeric column
@@ -74,6 +75,12 @@ class SqlWriter : public SqlFaults {
   virtual int EndRows() = 0;
   virtual int Commit() = 0;
 };
+
+// Starts loading the client library of the target's database (libpq for
+// PostgreSQL) in the background, so that the first connection does not
+// wait for it: for a command that reads an installation before it
+// connects.
+void PrepareSqlClient(const SqlTarget& target);
 
 // Opens the target for writing and begins the transaction: an SQLite file
 // is made when there is none, a script is written anew. `busy_ms`: how long

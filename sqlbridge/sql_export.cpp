@@ -379,26 +379,32 @@ int ExportApplication(Runtime& rt, const SqlTarget& target, const SqlExportOptio
   auto tell = [&](const std::string& line) {
     if (options.progress) options.progress(line);
   };
-  // What an earlier export made of these names goes first.
-  for (const SqlMultiView& m : app.multi_views)
-    if (w->Execute("DROP VIEW IF EXISTS " + Q(m.name))) return failed(m.name);
-  for (const SqlPart& v : app.views)
-    if (w->Execute("DROP VIEW IF EXISTS " + Q(v.name))) return failed(v.name);
-  for (const SqlTable& t : app.tables)
-    if (w->Execute("DROP TABLE IF EXISTS " + Q(t.name))) return failed(t.name);
+  // What an earlier export made of these names goes first (in one round
+  // trip).
+  std::string drops;
+  for (const SqlMultiView& m : app.multi_views) drops += "DROP VIEW IF EXISTS " + Q(m.name) + "; ";
+  for (const SqlPart& v : app.views) drops += "DROP VIEW IF EXISTS " + Q(v.name) + "; ";
+  for (const SqlTable& t : app.tables) drops += "DROP TABLE IF EXISTS " + Q(t.name) + "; ";
+  if (!drops.empty() && w->Execute(drops)) return failed("the earlier export");
 
   std::vector<SqlCell> cells;
   for (const SqlTable& t : app.tables) {
     if (w->Execute(CreateTable(t))) return failed(t.name);
     const TableColumns c = ColumnsOf(t);
     if (w->BeginRows(Q(t.name), c.names, c.types)) return failed(t.name);
-    for (int r = 1; r <= t.records; ++r) {
+    // In the index's order: the key index is then built from rows that
+    // come sorted (or nearly, by the database's collation), which takes
+    // its sort a fraction of the time.
+    std::vector<int> in_order(static_cast<size_t>(t.records));
+    for (int r = 1; r <= t.records; ++r) in_order[static_cast<size_t>(t.position[static_cast<size_t>(r - 1)] - 1)] = r;
+    for (int r : in_order) {
       RowCells(t, r, cells);
       if (w->Row(cells)) return failed(t.name + ", record " + std::to_string(r));
     }
     if (w->EndRows()) return failed(t.name);
-    for (const std::string& sql : CreateIndexes(t))
-      if (w->Execute(sql)) return failed(t.name);
+    std::string indexes;
+    for (const std::string& sql : CreateIndexes(t)) indexes += sql + "; ";
+    if (!indexes.empty() && w->Execute(indexes)) return failed(t.name);
     ++sum.tables;
     sum.records += t.records;
     tell(t.name + ": " + std::to_string(t.records) + (t.records == 1 ? " record" : " records"));

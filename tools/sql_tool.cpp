@@ -20,8 +20,10 @@ namespace orbit {
 namespace {
 
 const char* kHelp =
-    "usage: orbit sql export --home DIR [--access NAME] (--sqlite FILE | --postgres CONNINFO | --script FILE)\n"
-    "       orbit sql import --home DIR (--sqlite FILE | --postgres CONNINFO) --table TABLE --into d:SCREEN\n"
+    "usage: orbit sql export --home DIR [--access NAME]\n"
+    "                        (--sqlite FILE | --postgres CONNINFO | --script FILE)\n"
+    "       orbit sql import --home DIR (--sqlite FILE | --postgres CONNINFO)\n"
+    "                        --table TABLE --into d:SCREEN\n"
     "\n"
     "Takes the applications of an installation (the home) into SQLite and\n"
     "PostgreSQL databases, and records back.\n"
@@ -39,10 +41,12 @@ const char* kHelp =
     "           the column \"TITLE (as written)\". Tables and views of the same\n"
     "           names are replaced.\n"
     "             --sqlite FILE      an SQLite database (made when missing)\n"
-    "             --postgres CONNINFO  a PostgreSQL database: \"host=... dbname=...\"\n"
+    "             --postgres CONNINFO\n"
+    "                                a PostgreSQL database: \"host=... dbname=...\"\n"
     "                                or postgresql://user@host/db\n"
     "             --script FILE      SQL text that sqlite3 and psql both read:\n"
-    "                                sqlite3 DB < FILE, psql -v ON_ERROR_STOP=1 -f FILE\n"
+    "                                sqlite3 DB < FILE,\n"
+    "                                psql -v ON_ERROR_STOP=1 -f FILE\n"
     "  import   adds the rows of table or view TABLE to the family of screen\n"
     "           d:SCREEN of the home, through the checks of 'orbit file import':\n"
     "           a column for each data field (named as export names them), rows\n"
@@ -267,6 +271,7 @@ int SqlToolMain(const std::vector<std::string>& args) {
   for (char& c : a.access)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (a.access.size() > 4) return Usage(a.command, "an access name has at most four characters");
+  PrepareSqlClient(a.target);
   if (a.command == "export") return Export(a);
   if (a.table.empty()) return Usage(a.command, "--table is needed");
   if (a.into.empty()) return Usage(a.command, "--into d:SCREEN is needed");

@@ -13,8 +13,13 @@ runs as whole commands:
               the records; CREATE INDEX on the key column; in one
               transaction
   PostgreSQL  orbit sql export --home H --access BNCH --postgres CONNINFO
-              psql -1: DROP TABLE IF EXISTS; CREATE TABLE; \\copy of the CSV
-              file; CREATE INDEX on the key column
+              psql -1 (the program itself, not Debian's wrapper): DROP TABLE
+              IF EXISTS; CREATE TABLE; \\copy of the CSV file; CREATE INDEX on
+              the key column
+
+PostgreSQL is measured against psql itself and, where /usr/bin/psql is
+Debian's wrapper script, against that command as a user types it too
+("psql cmd").
 
 The SQLite figures are the CPU time (user + system) of the command, which
 does all the work; the PostgreSQL ones the wall time, as most of the work
@@ -73,6 +78,23 @@ def make_home(orbit, template, folder, n):
     return home
 
 
+def psql_binary():
+    """psql itself: Debian's /usr/bin/psql is a Perl wrapper that costs some
+    20 ms of CPU time at every start."""
+    import glob
+    found = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))
+    return found[-1] if found else shutil.which("psql")
+
+
+def psql_wrapper():
+    """The psql command a Debian user types, when it is the wrapper."""
+    command = shutil.which("psql")
+    if not command:
+        return None
+    with open(command, "rb") as f:
+        return command if f.read(2) == b"#!" else None
+
+
 def median(xs):
     return statistics.median(xs)
 
@@ -115,8 +137,10 @@ def main():
             if pg:
                 sides[("postgres", "orbit")] = [orbit, "sql", "export", "--home", home, "--access",
                                                 "BNCH", "--postgres", pg]
-                sides[("postgres", "shell")] = ["psql", "-X", "-q", "-1", "-v", "ON_ERROR_STOP=1",
-                                                "-f", "side.sql", pg]
+                psql_args = ["-X", "-q", "-1", "-v", "ON_ERROR_STOP=1", "-f", "side.sql", pg]
+                sides[("postgres", "shell")] = [psql_binary()] + psql_args
+                if psql_wrapper():
+                    sides[("postgres", "command")] = [psql_wrapper()] + psql_args
                 with open(os.path.join(folder, "side.sql"), "w") as f:
                     f.write("SET client_min_messages = warning;\n" + shell_schema() +
                             f"\\copy {quoted(TABLE)} FROM 'data.csv' WITH (FORMAT csv, HEADER true)\n" +
@@ -126,7 +150,9 @@ def main():
                 for engine in ["sqlite", "postgres"]:
                     if (engine, "orbit") not in sides:
                         continue
-                    order = ["orbit", "shell"] if rep % 2 == 0 else ["shell", "orbit"]
+                    order = [w for (e, w) in sides if e == engine]
+                    if rep % 2:
+                        order.reverse()
                     for who in order:
                         if engine == "sqlite" and os.path.exists(db):
                             os.remove(db)
@@ -146,9 +172,14 @@ def main():
             for engine in ["sqlite", "postgres"]:
                 if (engine, "orbit") not in times:
                     continue
-                o, s = times[(engine, "orbit")], times[(engine, "shell")]
-                results.append((engine, n, median(x[0] for x in o), median(x[0] for x in s),
-                                median(x[1] for x in o), median(x[1] for x in s)))
+                o = times[(engine, "orbit")]
+                for who in ("shell", "command"):
+                    if (engine, who) not in times:
+                        continue
+                    s = times[(engine, who)]
+                    label = engine if who == "shell" else "psql cmd"
+                    results.append((label, n, median(x[0] for x in o), median(x[0] for x in s),
+                                    median(x[1] for x in o), median(x[1] for x in s)))
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)
