@@ -154,6 +154,7 @@ int Export(const Arguments& a) {
     return code;
   };
   if (!HomeThere(a.home, &error)) return refuse(2);
+  PrepareSqlClient(a.target);  // loads while the home is read
   std::error_code ec;
   HomeSession s(fs::absolute(a.home, ec));
   s.ReadParameters();
@@ -184,6 +185,7 @@ int Import(const Arguments& a) {
     return code;
   };
   if (!HomeThere(a.home, &error)) return refuse(2);
+  PrepareSqlClient(a.target);  // loads while the home is read
   std::error_code ec;
   const fs::path home = fs::absolute(a.home, ec);
   HomeSession s(home);
@@ -271,7 +273,6 @@ int SqlToolMain(const std::vector<std::string>& args) {
   for (char& c : a.access)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (a.access.size() > 4) return Usage(a.command, "an access name has at most four characters");
-  PrepareSqlClient(a.target);
   if (a.command == "export") return Export(a);
   if (a.table.empty()) return Usage(a.command, "--table is needed");
   if (a.into.empty()) return Usage(a.command, "--into d:SCREEN is needed");
