@@ -274,9 +274,11 @@ std::string CreateMultiView(const SqlApplication& app, const SqlMultiView& mv) {
       const SqlField& src = app.tables[static_cast<size_t>(bp.table)].fields[static_cast<size_t>(key->source)];
       k = Comparable("t", src.name, key->written_name.empty() ? std::string() : src.written_name, src.numeric);
     }
-    sql += ", " + a + " AS (SELECT x.*, " + m + " AS " + Q("_m") + " FROM " + prev + " x)";
+    // Both as text columns (a CAST gives SQLite's text affinity), so that
+    // SQLite can index either side of the match for the other.
+    sql += ", " + a + " AS (SELECT x.*, CAST(" + m + " AS TEXT) AS " + Q("_m") + " FROM " + prev + " x)";
     sql += ", " + b + " AS (SELECT ROW_NUMBER() OVER (ORDER BY " + PartOrder(bp) + ") AS " + Q("_bo") + ", " +
-           part_select(j) + ", " + k + " AS " + Q("_k") + " FROM " + table_of(j) + " t)";
+           part_select(j) + ", CAST(" + k + " AS TEXT) AS " + Q("_k") + " FROM " + table_of(j) + " t)";
     std::string pairs_from = b;
     if (!line.duplicates && rule.pairs) {
       sql += ", " + c + " AS (SELECT * FROM (SELECT y.*, ROW_NUMBER() OVER (PARTITION BY y." + Q("_k") +
