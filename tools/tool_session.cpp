@@ -113,6 +113,7 @@ HomeSession::HomeSession(const fs::path& home) : drives(home) {
   drives.LoadSettings(home / kSettingsFileName);
   files.ApplySettings(settings);
   SetToolDefaults(rt.cb);
+  rt.program = "ORBIT";
 }
 
 void HomeSession::ReadParameters() {
