@@ -1,7 +1,6 @@
 #include "sqlbridge/sql_model.h"
 
 #include <algorithm>
-#include <set>
 
 #include "common/names.h"
 #include "common/prologue.h"
