@@ -20,6 +20,7 @@
 #include "tools/build_data.h"
 #include "tools/file_tool.h"
 #include "tools/report_tool.h"
+#include "tools/sql_tool.h"
 
 namespace fs = std::filesystem;
 using namespace orbit;
@@ -32,6 +33,7 @@ const char* kUsage =
     "       orbit file import|export|check|rebuild SCREEN [CSV]\n"
     "       orbit file query SCREEN --where QUERY [--sort N[-],...]\n"
     "       orbit report SCREEN FORM [--where QUERY] [--sort N[-],...] [--out FILE]\n"
+    "       orbit sql export|import --home DIR ...\n"
     "       orbit build-data SOURCE-DIR HOME-TEMPLATE-DIR\n"
     "       orbit --help | --version\n";
 
@@ -69,7 +71,8 @@ const char* kHelp =
     "1..8 gives Alt+1..Alt+8.\n"
     "\n"
     "Tools: 'orbit file --help' for the data-file tool, 'orbit report --help' for\n"
-    "the report through a form.\n";
+    "the report through a form, 'orbit sql --help' for the way to SQLite and\n"
+    "PostgreSQL.\n";
 
 fs::path ExeDir() {
   char buf[4096];
@@ -133,6 +136,8 @@ int main(int argc, char** argv) {
   }
   if (argc >= 2 && std::strcmp(argv[1], "report") == 0)
     return ReportToolMain(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc >= 2 && std::strcmp(argv[1], "sql") == 0)
+    return SqlToolMain(std::vector<std::string>(argv + 2, argv + argc));
   if (argc >= 2 && std::strcmp(argv[1], "build-data") == 0)
     return BuildDataMain(argc - 1, argv + 1);
 

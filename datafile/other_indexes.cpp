@@ -49,19 +49,6 @@ std::string FirstDataTitle(Runtime& rt, const std::string& screen_file) {
   return title;
 }
 
-// The common block as it was, whatever a routine changes for one index.
-class KeepCommonBlock {
- public:
-  explicit KeepCommonBlock(Runtime& rt) : rt_(rt), saved_(rt.cb) {}
-  ~KeepCommonBlock() { rt_.cb = std::move(saved_); }
-  KeepCommonBlock(const KeepCommonBlock&) = delete;
-  KeepCommonBlock& operator=(const KeepCommonBlock&) = delete;
-
- private:
-  Runtime& rt_;
-  CommonBlock saved_;
-};
-
 // Makes the index's sort field and names those of the common block.
 void UseIndex(CommonBlock& cb, const OtherIndex& index) {
   cb.FirstDataField = static_cast<int16_t>(index.sort_field);

@@ -294,6 +294,41 @@ void ComputeLengths(Runtime& rt) {
   }
 }
 
+int LoadDerivedScreen(Runtime& rt, const ScreenLoad& mode, std::string_view base_screen_file) {
+  CommonBlock& cb = rt.cb;
+  // The record and key lengths of the base's family: its definition with
+  // its keys numbered as the family's are.
+  const std::string derived = cb.ScreenFileName;
+  cb.ScreenFileName = std::string(base_screen_file);
+  const int16_t flag = cb.DerivedScreenFlag;
+  cb.DerivedScreenFlag = 0;
+  const int base = LoadScreen(rt, mode);
+  cb.ScreenFileName = derived;
+  if (base < 1) {
+    cb.DerivedScreenFlag = flag;
+    return base < 0 ? base : 0;
+  }
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
+  const int16_t record = cb.ScreenRecordLength;
+  const float key = cb.KeyLength;
+  cb.DerivedScreenFlag = flag;
+  const int total = LoadScreen(rt, mode);
+  if (total < 1) return total;
+  cb.BaseScreenFileName = std::string(base_screen_file);
+  cb.ScreenRecordLength = record;
+  cb.KeyLength = key;
+  cb.FirstDataField = 0;
+  cb.FirstDataLength = 0;
+  for (int i = 1; i <= EntriesInTable(cb); ++i)
+    if (cb.FieldTable(i, kDataLength) > 0) {
+      cb.FirstDataField = static_cast<int16_t>(i);
+      cb.FirstDataLength = cb.FieldTable(i, kDataLength);
+      break;
+    }
+  return total;
+}
+
 // ---- checking and painting -----------------------------------------------
 
 bool ConsistencyCheck(Runtime& rt, RuleCheck rule_check) {

@@ -103,6 +103,16 @@ void NumberKeysAndOffsets(CommonBlock& cb);
 // base screen's file BaseScreenFileName; a flag above 1 leaves all as is.
 void ComputeLengths(Runtime& rt);
 
+// Loads the screen file ScreenFileName of a derived screen as it is used
+// over its base's data file `base_screen_file` ("C:ORDERS.SCR"): the
+// record offsets and key positions stay as the derived-screen match stored
+// them (the base's; -1 for a field without a place in the record), the
+// record and key lengths are those of the base's definition with its keys
+// numbered (as the family's index has them), the first data field is the
+// derived screen's, and BaseScreenFileName names the base. Returns
+// FieldTotal, as LoadScreen (0 when the base cannot be read).
+int LoadDerivedScreen(Runtime& rt, const ScreenLoad& mode, std::string_view base_screen_file);
+
 // ---- checking and painting ---------------------------------------------
 
 // Checks every entry (with RuleCheck::kCheck first its value rule by the

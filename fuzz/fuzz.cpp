@@ -35,6 +35,7 @@ const std::vector<Target>& Targets() {
       {"relation_file", FuzzRelationFile},
       {"selection_table", FuzzSelectionTable},
       {"printer_text", FuzzPrinterText},
+      {"sql_number", FuzzSqlNumber},
   };
   return targets;
 }

@@ -14,6 +14,7 @@
 #   report/                report, common, definition, platform,
 #                          printout/printer_codes.h (the printer types' codes)
 #   entry/, multi/         their own folder, common, definition, datafile, platform
+#   sqlbridge/             sqlbridge, datafile, definition, common, platform
 #   procedures/, relations/  their own folder, common, platform
 #   siblings/ (stand-ins)  siblings/stand_in*, common, platform
 #   siblings/<name>/       siblings/<name>, siblings/record_entry (the data-entry
@@ -45,6 +46,7 @@ allowed_for() {
     layout | forms) echo "$top/ common/ definition/ platform/" ;;
     report) echo "report/ common/ definition/ platform/ printout/printer_codes.h" ;;
     entry | multi) echo "$top/ common/ definition/ datafile/ platform/" ;;
+    sqlbridge) echo "sqlbridge/ datafile/ definition/ common/ platform/" ;;
     procedures | relations) echo "$top/ common/ platform/" ;;
     siblings)
       rest=${path#siblings/}

@@ -38,23 +38,6 @@ int Fail(std::string* error, const std::string& why, int code = 1) {
   return code;
 }
 
-// A runtime over a home's drives, with the settings the programs see.
-struct HomeSession {
-  explicit HomeSession(const fs::path& home) : drives(home) {
-    settings.Load(home / "ORBIT.INI");
-    drives.LoadSettings(home / "ORBIT.INI");
-    files.ApplySettings(settings);
-    SetToolDefaults(rt.cb);
-  }
-  HeadlessConsole con;
-  Drives drives;
-  Files files{drives};
-  Clock clock;
-  Printers printers;
-  Settings settings;
-  Runtime rt{con, drives, files, clock, printers, settings};
-};
-
 std::string Upper(const CommonBlock& cb, std::string s) {
   for (char& c : s) {
     size_t p = cb.LowerAlphabet.find(c);
@@ -72,34 +55,6 @@ std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const st
       return rec.access_name;
   }
   return "";
-}
-
-// Loads the definition of the screen (a drive and a name) and names its
-// family; keys and lengths are derived. The family's lock is taken first
-// and held in `lock` (exclusive for a command that changes the family).
-// Returns 0, or 1 with the reason.
-int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
-                   FamilyLock& lock, LockMode mode, std::string* error) {
-  CommonBlock& cb = rt.cb;
-  SetFamilyNames(cb, screen);
-  cb.DataDriveLetter = screen.substr(0, 1);
-  {
-    // A changed screen's commit cut short is finished first: the screen
-    // read is then the one of the data file.
-    std::string message;
-    FileAccess quiet;
-    quiet.quiet = true;
-    quiet.message = &message;
-    if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return Fail(error, message);
-  }
-  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
-    return Fail(error, MissingFileText(rt, cb.ScreenFileName, e));
-  con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
-  if (LoadScreen(rt, kLoadForEntry) < 1)
-    return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
-  NumberKeysAndOffsets(cb);
-  ComputeLengths(rt);
-  return 0;
 }
 
 // The records an update changed, as it leaves them in memory: the values
@@ -139,7 +94,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
           MultiCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
   FamilyLock lock;  // exclusive for the whole command
-  if (LoadDefinition(rt, con, screen, lock, LockMode::kExclusive, error)) return 1;
+  if (LoadHomeDefinition(rt, con, screen, lock, LockMode::kExclusive, error)) return 1;
 
   // Everything is checked before anything is changed.
   std::string message;
@@ -243,31 +198,6 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   return 0;
 }
 
-// A screen of a home given as a drive and a name ("C:CUSTOMER"): the
-// runtime gets the home's administration drive and directory. Returns 0,
-// or 2 with the reason.
-int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, std::string* admin,
-               std::string* error) {
-  std::string name = given;
-  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".SCR") == 0) name.resize(name.size() - 4);
-  if (name.size() < 3 || name.size() > 10 || name[1] != ':' || name[0] < 'A' || name[0] > 'Z')
-    return Fail(error, given + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER", 2);
-  SystemParameters p = DefaultSystemParameters(s.settings);
-  ReadParmSys(s.rt, std::string(1, s.drives.current()) + ":PARM.SYS", p);
-  s.rt.cb.AdminDrive = p.AdminDrive;
-  s.rt.cb.WorkDirectory = p.WorkDirectory;
-  *screen = name;
-  *admin = p.AdminDrive + "SCREEN.ADM";
-  return 0;
-}
-
-bool IsHomeDirectory(const fs::path& home, std::string* error) {
-  std::error_code ec;
-  if (fs::is_directory(home, ec)) return true;
-  Fail(error, home.string() + ": no such home");
-  return false;
-}
-
 }  // namespace
 
 int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::string* error) {
@@ -315,8 +245,8 @@ int FileIndexesMain(const std::vector<std::string>& args) {
   std::string screen, admin;
   if (int r = HomeScreen(s, given, &screen, &admin, &error)) return refuse(r);
   FamilyLock lock;
-  if (LoadDefinition(s.rt, s.con, screen, lock,
-                     cmd == "rebuild" ? LockMode::kExclusive : LockMode::kShared, &error))
+  if (LoadHomeDefinition(s.rt, s.con, screen, lock,
+                         cmd == "rebuild" ? LockMode::kExclusive : LockMode::kShared, &error))
     return refuse(1);
   Runtime& rt = s.rt;
   if (cmd == "rebuild") {

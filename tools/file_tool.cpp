@@ -207,11 +207,36 @@ bool HoldFamilyRecords(Runtime& rt, RecordChecker& checker) {
   return true;
 }
 
-// Import into the family; `replace` starts from no files at all. The CSV
-// file is read row by row; each record goes to the new data file at once
-// and only its key stays in memory. Nothing of the family changes until
+// The rows of a CSV file, read as the import goes.
+class CsvFileSource : public ImportSource {
+ public:
+  explicit CsvFileSource(const fs::path& csv) : csv_(csv) {}
+  int Open(const CommonBlock&, std::string* error) override {
+    in_.open(csv_, std::ios::binary);
+    if (!in_) return Fail(error, "cannot read " + csv_.string(), 2);
+    reader_ = std::make_unique<CsvReader>(in_);
+    return 0;
+  }
+  bool Next(CsvRow& row) override { return reader_->Next(row); }
+  bool failed() const override { return reader_->failed() || in_.bad(); }
+  std::string Fault() const override {
+    if (reader_->failed()) return Where(reader_->error_line()) + ": " + reader_->error();
+    return "cannot read " + csv_.string();
+  }
+  std::string Name() const override { return csv_.string(); }
+  std::string Where(int line) const override { return csv_.string() + ": line " + std::to_string(line); }
+
+ private:
+  fs::path csv_;
+  std::ifstream in_;
+  std::unique_ptr<CsvReader> reader_;
+};
+
+// Import into the family; `replace` starts from no files at all. The rows
+// are read one by one; each record goes to the new data file at once and
+// only its key stays in memory. Nothing of the family changes until
 // every row has been read and checked and the new files are complete.
-int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool replace,
+int ImportIntoFolder(const fs::path& screen_file, ImportSource& source, bool replace,
                      const ImportOptions& options, std::string* error, int* added) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
@@ -219,18 +244,14 @@ int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool repl
   if (int r = s.LoadDefinition(sp.name, error, LockMode::kExclusive)) return r;
   CommonBlock& cb = s.rt.cb;
 
-  std::ifstream in(csv, std::ios::binary);
-  if (!in) return Fail(error, "cannot read " + csv.string(), 2);
-  CsvReader reader(in);
-  auto at_line = [&](int line, const std::string& why) {
-    return csv.string() + ": line " + std::to_string(line) + ": " + why;
-  };
+  if (int r = source.Open(cb, error)) return r;
+  auto at_line = [&](int line, const std::string& why) { return source.Where(line) + ": " + why; };
   auto csv_fault = [&](int line, const std::string& why) { return Fail(error, at_line(line, why)); };
   const std::vector<int> fields = DataFields(cb);
   CsvRow row;
-  if (!reader.Next(row)) {
-    if (reader.failed()) return csv_fault(reader.error_line(), reader.error());
-    return Fail(error, csv.string() + ": no title row");
+  if (!source.Next(row)) {
+    if (source.failed()) return Fail(error, source.Fault());
+    return Fail(error, source.Name() + ": no title row");
   }
   if (std::string why = CheckTitles(cb, fields, row); !why.empty()) return csv_fault(row.line, why);
 
@@ -262,7 +283,7 @@ int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool repl
   const int kept = static_cast<int>(builder.kept());
   std::vector<int> line_of;  // the CSV line of each record added
   std::string record;
-  while (reader.Next(row)) {
+  while (source.Next(row)) {
     const int number = kept + static_cast<int>(line_of.size()) + 1;
     RecordFault fault;
     if (std::string why = TakeCsvRow(cb, checker, row, number, &record, &fault); !why.empty()) {
@@ -282,16 +303,15 @@ int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool repl
     if (r != kIndexOk) return Fail(error, message);
     line_of.push_back(row.line);
   }
-  if (reader.failed()) return csv_fault(reader.error_line(), reader.error());
-  if (in.bad()) return Fail(error, "cannot read " + csv.string());
+  if (source.failed()) return Fail(error, source.Fault());
   if (builder.Finish() != kIndexOk || change.Commit() != kIndexOk) return Fail(error, message);
   if (added) *added = static_cast<int>(builder.added());
   return 0;
 }
 
-int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
+int ImportInto(const fs::path& screen_file, ImportSource& source, bool replace,
                const ImportOptions& options, std::string* error, int* added) {
-  const int r = ImportIntoFolder(screen_file, csv, replace, options, error, added);
+  const int r = ImportIntoFolder(screen_file, source, replace, options, error, added);
   if (r) NameByHostPath(error, screen_file);
   return r;
 }
@@ -303,12 +323,19 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
 
 int ImportCsv(const fs::path& screen_file, const fs::path& csv, std::string* error,
               int* added, const ImportOptions& options) {
-  return ImportInto(screen_file, csv, false, options, error, added);
+  CsvFileSource source(csv);
+  return ImportInto(screen_file, source, false, options, error, added);
+}
+
+int ImportFromSource(const fs::path& screen_file, ImportSource& source, std::string* error,
+                     int* added, const ImportOptions& options) {
+  return ImportInto(screen_file, source, false, options, error, added);
 }
 
 int BuildFamilyFromCsv(const fs::path& screen_file, const fs::path& csv,
                        std::string* error, const ImportOptions& options) {
-  return ImportInto(screen_file, csv, true, options, error, nullptr);
+  CsvFileSource source(csv);
+  return ImportInto(screen_file, source, true, options, error, nullptr);
 }
 
 int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error,

@@ -79,24 +79,6 @@ int Fail(std::string* error, const std::string& why, int code = 1) {
   return code;
 }
 
-// A runtime over an installation's drives, with its settings.
-struct HomeRuntime {
-  explicit HomeRuntime(const fs::path& home) : drives(home) {
-    settings.Load(home / "ORBIT.INI");
-    drives.LoadSettings(home / "ORBIT.INI");
-    files.ApplySettings(settings);
-    SetToolDefaults(rt.cb);
-    rt.program = "ORBIT";
-  }
-  HeadlessConsole con;
-  Drives drives;
-  Files files{drives};
-  Clock clock;
-  Printers printers;
-  Settings settings;
-  Runtime rt{con, drives, files, clock, printers, settings};
-};
-
 // "C:NAME" or "C:NAME.EXT" as a drive name of an installation; "" when it
 // is not one.
 std::string DriveName(const std::string& given, const std::string& extension) {
@@ -338,7 +320,7 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
   }
   std::error_code ec;
   if (!fs::is_directory(c.home, ec)) return Fail(error, c.home.string() + ": no such home", 2);
-  HomeRuntime h(fs::absolute(c.home, ec));
+  HomeSession h(fs::absolute(c.home, ec));
   const std::string screen = DriveName(c.screen, ".SCR");
   const std::string form = DriveName(c.form, ".FRM");
   // A name that is no name of the installation is refused as a missing

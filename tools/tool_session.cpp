@@ -4,10 +4,12 @@
 #include <fstream>
 
 #include "common/chain_codes.h"
+#include "common/file_messages.h"
 #include "main/orbit1.h"
 
 #include "datafile/datafile.h"
 #include "definition/definition.h"
+#include "main/system_parameters.h"
 
 namespace fs = std::filesystem;
 
@@ -186,6 +188,71 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error, Loc
     return fail(name + ".SCR has records longer than " + std::to_string(MaxRecordNumberOf(cb)));
   if (EntriesPerRecord(cb) < 1)
     return fail(name + ".SCR has a key too long for an index record");
+  return 0;
+}
+
+HomeSession::HomeSession(const fs::path& home) : drives(home) {
+  settings.Load(home / kSettingsFileName);
+  drives.LoadSettings(home / kSettingsFileName);
+  files.ApplySettings(settings);
+  SetToolDefaults(rt.cb);
+  rt.program = "ORBIT";
+}
+
+void HomeSession::ReadParameters() {
+  SystemParameters p;  // the password is not needed here
+  ReadParmSys(rt, std::string(1, drives.current()) + ":PARM.SYS", p);
+  rt.cb.AdminDrive = p.AdminDrive;
+  rt.cb.WorkDirectory = p.WorkDirectory;
+  rt.cb.DataDriveLetter = p.ProgramDisks != "MULTI " ? "C" : "B";
+}
+
+bool IsHomeDirectory(const fs::path& home, std::string* error) {
+  std::error_code ec;
+  if (fs::is_directory(home, ec)) return true;
+  if (error) *error = home.string() + ": no such home";
+  return false;
+}
+
+int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, std::string* admin,
+               std::string* error) {
+  std::string name = given;
+  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".SCR") == 0) name.resize(name.size() - 4);
+  if (name.size() < 3 || name.size() > 10 || name[1] != ':' || name[0] < 'A' || name[0] > 'Z') {
+    if (error) *error = given + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER";
+    return 2;
+  }
+  s.ReadParameters();
+  *screen = name;
+  *admin = s.rt.cb.AdminDrive + "SCREEN.ADM";
+  return 0;
+}
+
+int LoadHomeDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
+                       FamilyLock& lock, LockMode mode, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return 1;
+  };
+  CommonBlock& cb = rt.cb;
+  SetFamilyNames(cb, screen);
+  cb.DataDriveLetter = screen.substr(0, 1);
+  {
+    // A changed screen's commit cut short is finished first: the screen
+    // read is then the one of the data file.
+    std::string message;
+    FileAccess quiet;
+    quiet.quiet = true;
+    quiet.message = &message;
+    if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return fail(message);
+  }
+  if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
+    return fail(MissingFileText(rt, cb.ScreenFileName, e));
+  con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
+  if (LoadScreen(rt, kLoadForEntry) < 1)
+    return fail(cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
   return 0;
 }
 

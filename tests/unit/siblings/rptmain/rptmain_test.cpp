@@ -197,6 +197,23 @@ TEST_F(RptMainTest, TheDisplayOfAMultiFileViewStandsInsideTheFrame) {
   EXPECT_EQ(ProgramRig::At(view, 5, 2, 37), "O1    C1   5     C1   ADAMS      AVON");
 }
 
+TEST_F(RptMainTest, AnAlternateViewReportsItsFieldsFromItsMastersRecords) {
+  // ORDQTY, a derived screen over ORDERS in the same key order (no index of
+  // its own): ORDER: and QTY: where the match placed them in ORDERS's
+  // records (offsets 1 and 9).
+  rig.env.WriteHost("A/ORDQTY.SCR",
+                    "1,2,4,1,0,0,0,0,0,0,1,0,0,0,0,0,\"ORDER:\"\r\n\"\",\"\",\"\"\r\n"
+                    "3,2,5,9,0,0,0,0,0,0,0,0,0,0,0,0,\"QTY:\"\r\n\"+Q\",\"\",\"\"\r\n");
+  rig.env.WriteHost("B/SCREEN.ADM", rig.env.ReadHost("B/SCREEN.ADM") + Adm("A:ORDERS", "A:ORDQTY", "VW"));
+  rig.env.WriteHost("A/MONTHLY.PRC", EncodeProcedure({{"A:ORDQTY", "", "P", "A"}}));
+  rig.Run("RPTMAIN", "1<Enter>x");
+  EXPECT_EQ(rig.env.ReadHost("PRINTER/LPT1.PRN"),
+            "REPORT OF A:ORDQTY\r\n\r\n"
+            "ORDER QTY\r\n"
+            "O1    5\r\nO2    7\r\nO3    2\r\nO4    1\r\n"
+            "GRAND TOTAL\r\n         15\r\n\f");
+}
+
 TEST(RptMainOutput, OptionsOfALine) {
   struct Case {
     const char* option;
