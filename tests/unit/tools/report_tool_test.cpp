@@ -125,6 +125,56 @@ TEST_F(ReportToolTest, PrintsTheSelectedRecordsInSortOrderWithGroupTotals) {
             "\f");
 }
 
+// Reports of a family of many records, grouped on the sort's fields alone
+// or with more sort fields than groups, totals only, on one or two levels
+// (a numeric one among them), with a query and the headings once.
+TEST_F(ReportToolTest, GoldenReportsOfAFamilyOfManyRecords) {
+  std::string csv = "CODE,NAME,CITY,AMOUNT\r\n";
+  const char* cities[] = {"BOSTON", "DENVER", "AUSTIN", "ELY", "CORK"};
+  const char* amounts[] = {"100", "250.5", "75", "12.25", "300", "", "3.1415", "0.1", "9999", "40"};
+  uint32_t state = 11;
+  auto next = [&](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  for (int i = 0; i < 240; ++i) {
+    std::string name(1, static_cast<char>('A' + next(4)));
+    for (int k = 0; k < 5; ++k) name += static_cast<char>('A' + next(26));
+    csv += "K" + std::to_string(10000 + (i * 7919) % 90000) + "," + name + "," + cities[next(5)] + "," +
+           amounts[next(10)] + "\r\n";
+  }
+  TempDir many;
+  const fs::path scr = many.path() / "CUST.SCR";
+  fs::copy_file(Scr(), scr);
+  std::ofstream(many.path() / "many.csv", std::ios::binary) << csv;
+  std::string error;
+  ASSERT_EQ(ImportCsv(scr, many.path() / "many.csv", &error), 0) << error;
+  struct Case {
+    const char* golden;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"report_grouped.prn", {"--sort", "4", "--group", "4"}},
+      {"report_totals.prn", {"--sort", "4", "--group", "4", "--totals-only"}},
+      {"report_more_sort_fields.prn", {"--sort", "4-,3", "--group", "4+", "--lines", "15"}},
+      {"report_two_levels_totals.prn", {"--sort", "4,5-", "--group", "4,5", "--totals-only", "--printer", "EPS"}},
+      {"report_query_headings_once.prn",
+       {"--where", "#5>100", "--sort", "4-", "--group", "4", "--headings-once", "--lines", "10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const fs::path out = many.path() / "out.prn";
+    std::vector<std::string> args = {scr.string(), Frm().string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"--out", out.string()});
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ReportToolMain(args), 0) << ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
+    std::ifstream in(out, std::ios::binary);
+    ExpectGolden(std::string("tests/unit/tools/golden/") + c.golden,
+                 std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+}
+
 TEST_F(ReportToolTest, TheCommandWritesTheReportToTheOutFile) {
   const fs::path out = dir.path() / "report.prn";
   EXPECT_EQ(ReportToolMain({Scr().string(), Frm().string(), "--where", "#3=A", "--printer", "EPS",
