@@ -60,6 +60,7 @@ def main():
     if not shutil.which("sqlite3"):
         sys.exit("sqlite3 is not installed")
     work = a.work or tempfile.mkdtemp(prefix="orbit-startup-side-")
+    os.makedirs(work, exist_ok=True)
     try:
         home = os.path.join(work, "home")
         shutil.rmtree(home, ignore_errors=True)

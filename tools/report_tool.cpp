@@ -22,6 +22,7 @@
 #include "platform/errors.h"
 #include "platform/headless_console.h"
 #include "platform/host_io.h"
+#include "platform/lazy_libraries.h"
 #include "printout/printout.h"
 #include "report/report.h"
 #include "siblings/record_entry/selection.h"
@@ -382,6 +383,11 @@ int WritePages(const ReportCommandResult& result, PrintoutFormat format, const s
   if (!chosen.empty() && !ParsePaper(chosen, &setup.paper)) {
     std::cerr << "orbit report: [printers] paper = " << chosen
               << " in ORBIT.INI is neither a4 nor letter\n";
+    return 1;
+  }
+  std::string missing;
+  if (!LoadLazyLibraries(&missing)) {
+    std::cerr << "orbit report: " << missing << "\n";
     return 1;
   }
   PrintoutResult r;

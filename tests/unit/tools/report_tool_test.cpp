@@ -239,7 +239,9 @@ TEST_F(ReportToolTest, TheOrderByGroupsIsTheOrderOfTheSort) {
     std::vector<int16_t> want = numbers;
     SortRecords(cb, want, [&](int n) { return texts[static_cast<size_t>(n)]; });
     OrderByGroups(cb, groups, source, numbers, texts);
-    if (sort.on_groups_only) EXPECT_EQ(numbers, want);
+    if (sort.on_groups_only) {
+      EXPECT_EQ(numbers, want);
+    }
   }
 }
 
