@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -228,6 +229,12 @@ class Layout {
       band_to_ = std::max(band_to_, it.column + it.title_length + it.length - 1);
     }
     band_from_ = std::max(1, band_from_);
+    places_.resize(source_.fields.size() + 1);
+    for (size_t n = 1; n <= source_.fields.size(); ++n) {
+      const ReportField& f = source_.fields[n - 1];
+      if (f.length > 0 && f.offset >= 1)
+        places_[n] = {static_cast<size_t>(f.offset - 1), static_cast<size_t>(f.length)};
+    }
     for (const Item& it : items_)
       if (InBand(it) && IsSummed(it)) band_numeric_.push_back(&it);
     grand_line_ = !band_numeric_.empty() &&
@@ -241,6 +248,10 @@ class Layout {
       if (it.section == kSectionTotal && IsSummed(it)) total_fields.insert(it.linked);
     total_fields_.assign(total_fields.begin(), total_fields.end());
     field_sums_.assign(total_fields_.size(), 0);
+    // The fields added up, each read once a record.
+    for (const Item* it : band_numeric_) band_value_.push_back(CountedField(it->linked));
+    for (int field : total_fields_) total_value_.push_back(CountedField(field));
+    values_.resize(counted_.size());
     // Sums of a field show as many decimals as its values do.
     std::set<int> summed = total_fields;
     for (const Item* it : band_numeric_) summed.insert(it->linked);
@@ -292,7 +303,17 @@ class Layout {
     return title.find(word) != std::string::npos;
   }
   std::string_view Value(int field, std::string_view record, std::string& scratch) const {
+    if (field >= 1 && static_cast<size_t>(field) < places_.size()) {
+      const Place& p = places_[static_cast<size_t>(field)];
+      if (p.length > 0 && p.start + p.length <= record.size()) return record.substr(p.start, p.length);
+    }
     return ValueView(source_, field, record, scratch);
+  }
+  size_t CountedField(int field) {
+    const auto at = std::find(counted_.begin(), counted_.end(), field);
+    if (at != counted_.end()) return static_cast<size_t>(at - counted_.begin());
+    counted_.push_back(field);
+    return counted_.size() - 1;
   }
 
   void FindBlocks() {
@@ -481,13 +502,14 @@ class Layout {
   }
 
   void Count(std::string_view record) {
+    for (size_t j = 0; j < counted_.size(); ++j)
+      values_[j] = NumericValue(Value(counted_[j], record, scratch_));
     for (size_t i = 0; i < band_numeric_.size(); ++i) {
-      const double value = NumericValue(Value(band_numeric_[i]->linked, record, scratch_));
+      const double value = values_[band_value_[i]];
       grand_[i] += value;
       for (std::vector<double>& sums : level_sums_) sums[i] += value;
     }
-    for (size_t i = 0; i < total_fields_.size(); ++i)
-      field_sums_[i] += NumericValue(Value(total_fields_[i], record, scratch_));
+    for (size_t i = 0; i < total_fields_.size(); ++i) field_sums_[i] += values_[total_value_[i]];
   }
 
   // ---- pages -----------------------------------------------------------------
@@ -536,6 +558,13 @@ class Layout {
   std::vector<Row> rows_;  // by form row
   int band_from_ = 0, band_to_ = 0;  // leftmost and last column of the band's items
   std::vector<const Item*> band_numeric_;
+  struct Place {
+    size_t start = 0, length = 0;  // 0: no place in a record
+  };
+  std::vector<Place> places_;  // by field number
+  std::vector<int> counted_;   // the fields added up
+  std::vector<double> values_;  // by counted_, of the record being counted
+  std::vector<size_t> band_value_, total_value_;  // the value in values_ of each sum
   bool grand_line_ = false;
   std::vector<double> grand_;                    // by band_numeric_
   std::vector<std::vector<double>> level_sums_;  // by group, then by band_numeric_
@@ -582,12 +611,29 @@ struct RunText {
 
 // Appends the printed rows of a line (its height; rows after the first
 // hold only its LARGE spans) to `out`, each without its trailing blanks and
-// ended by CR LF. `span(i)` gives span i of `count` in column order.
+// ended by CR LF. `span(i)` gives span i of `count` in column order; each
+// row is made in `row`, a buffer kept from line to line.
 template <typename SpanAt>
 void AppendLine(std::string& out, int height, size_t count, SpanAt span, const PrinterCodes& codes,
-                GlyphRows& glyphs) {
+                GlyphRows& glyphs, std::vector<char>& row) {
   for (int k = 1; k <= height; ++k) {
-    const size_t start = out.size();
+    // At most a blank a column before each span, then its bytes.
+    size_t bound = 2;
+    for (size_t i = 0; i < count; ++i) {
+      const RunText s = span(i);
+      if (k > 1 && s.size != kSizeLarge) continue;
+      bound += static_cast<size_t>(std::max(0, s.column)) + s.text.size() +
+               (s.size == kSizeLarge ? s.text.size() * static_cast<size_t>(std::max(0, glyphs.Width()))
+                                     : codes.double_on.size() + codes.double_off.size() +
+                                           codes.half_on.size() + codes.half_off.size());
+    }
+    if (row.size() < bound) row.resize(bound);
+    char* const first = row.data();
+    char* p = first;
+    auto put = [&](std::string_view bytes) {
+      std::memcpy(p, bytes.data(), bytes.size());
+      p += bytes.size();
+    };
     long at = 0;  // tenths of a column from column 1
     for (size_t i = 0; i < count; ++i) {
       const RunText s = span(i);
@@ -595,13 +641,14 @@ void AppendLine(std::string& out, int height, size_t count, SpanAt span, const P
       const long want = (static_cast<long>(s.column) - 1) * 10;
       if (want > at) {
         const long blanks = (want - at + 9) / 10;
-        out.append(static_cast<size_t>(blanks), ' ');
+        std::memset(p, ' ', static_cast<size_t>(blanks));
+        p += blanks;
         at += blanks * 10;
       }
       if (s.size == kSizeLarge) {
         for (char c : s.text) {
-          out += glyphs.Row(c, k);
-          out += ' ';
+          put(glyphs.Row(c, k));
+          *p++ = ' ';
         }
         at += static_cast<long>(s.text.size()) * (glyphs.Width() + 1) * 10;
         continue;
@@ -609,13 +656,15 @@ void AppendLine(std::string& out, int height, size_t count, SpanAt span, const P
       std::string_view on, off;
       if (s.size == kSizeDouble) on = codes.double_on, off = codes.double_off;
       if (s.size == kSizeHalf) on = codes.half_on, off = codes.half_off;
-      out += on;
-      out += s.text;
-      out += off;
+      put(on);
+      put(s.text);
+      put(off);
       at += static_cast<long>(s.text.size()) * (on.empty() ? 10 : TenthsPerChar(s.size));
     }
-    while (out.size() > start && out.back() == ' ') out.pop_back();
-    out += "\r\n";
+    while (p > first && p[-1] == ' ') --p;
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(first, static_cast<size_t>(p - first));
   }
 }
 
@@ -630,7 +679,7 @@ class PrinterTextSink : public LineSink {
     AppendLine(page_, l.height, l.count, [&](size_t i) {
       const LineBuffer::Span& s = buffer.SpanAt(l.first + i);
       return RunText{s.column, s.size, buffer.Text(s)};
-    }, codes_, glyphs_);
+    }, codes_, glyphs_, row_);
   }
   void EndPage() override {
     page_ += '\f';
@@ -643,7 +692,8 @@ class PrinterTextSink : public LineSink {
   const PrinterCodes& codes_;
   GlyphRows glyphs_;
   ReportTextSink& out_;
-  std::string page_;  // the text of the page being laid out
+  std::string page_;       // the text of the page being laid out
+  std::vector<char> row_;  // the printed row being made
   bool failed_ = false;
 };
 
@@ -803,12 +853,13 @@ std::string PrinterText(const CommonBlock& cb, const std::vector<ReportPage>& pa
                         const PrinterCodes& codes, const LargeSymbols& symbols) {
   GlyphRows glyphs(cb, symbols);
   std::string out;
+  std::vector<char> row;
   for (const ReportPage& page : pages) {
     for (const ReportLine& line : page.lines) {
       AppendLine(out, line.height, line.spans.size(), [&](size_t i) {
         const ReportSpan& s = line.spans[i];
         return RunText{s.column, s.size, s.text};
-      }, codes, glyphs);
+      }, codes, glyphs, row);
     }
     out += '\f';
   }
