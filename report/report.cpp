@@ -49,11 +49,13 @@ std::string_view TrimmedView(std::string_view text) {
 
 bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
+// The characters after the point of a value without its blanks.
 int DecimalsOf(std::string_view value) {
-  const std::string_view t = TrimmedView(value);
-  const size_t dot = t.find('.');
+  size_t end = value.size();
+  while (end > 0 && value[end - 1] == ' ') --end;
+  const size_t dot = value.substr(0, end).find('.');
   if (dot == std::string_view::npos) return 0;
-  return std::min<int>(kMaxDecimals, static_cast<int>(t.size() - dot - 1));
+  return std::min<int>(kMaxDecimals, static_cast<int>(end - dot - 1));
 }
 
 std::string NumberWithDecimals(double value, int decimals) {
