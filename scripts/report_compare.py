@@ -23,11 +23,13 @@ import subprocess
 import sys
 import tempfile
 
+from timed_run import write_form
+
 COLUMNS = ["CUSTOMER NO", "NAME", "CONTACT", "STREET", "CITY", "STATE", "ZIP",
            "PHONE", "CREDIT LIMIT", "CUSTOMER SINCE", "REMARKS"]
 CITIES = ["BOSTON", "DENVER", "AUSTIN", "ELY", "CORK", "BATH"]
 LIMITS = ["500", "1000", "250.5", "12.25", "0100", "100", "100.00", "3.1415", "9500", "0.5"]
-# row, column, length, linked entry, size, section, title, link text
+# the items of timed_run.write_form
 ITEMS = [
     (1, 2, 0, 0, 4, 0, "LIST", ""),
     (2, 40, 0, 0, 2, 0, "BY GROUP", ""),
@@ -43,14 +45,6 @@ SORTS = [  # (--sort, --group)
     ("6,3", "6"), ("7,6", "6"), ("3", ""), ("6", ""), ("6,2", "6,2"),
 ]
 QUERIES = ["", "#10>1000", "#6=BOSTON OR #6=DENVER", "#3=CUSTOMER 1*"]
-
-
-def write_form(path):
-    with open(path, "w", newline="") as f:
-        f.write(f'"FORM",1,"C:CUSTOMER",{len(ITEMS)}\r\n')
-        for row, col, length, link, size, section, title, link_text in ITEMS:
-            f.write(f'{row},{col},{length},{link},{size},{section},0,0,0,0,0,0,0,0,0,0,"{title}"\r\n'
-                    f'"{link_text}","",""\r\n')
 
 
 def family(orbit, screen, folder, rng, n):
@@ -77,7 +71,7 @@ def family(orbit, screen, folder, rng, n):
                     data[r * length + at + 1:r * length + at + len(city)] = city[1:].lower().encode()
                     break
         open(os.path.join(folder, "CUSTOMER.DAT"), "wb").write(data)
-    write_form(os.path.join(folder, "LIST.FRM"))
+    write_form(os.path.join(folder, "LIST.FRM"), ITEMS)
 
 
 def report(orbit, folder, options):

@@ -28,7 +28,6 @@ usage: scripts/report_side_by_side.py [--build build] [--reps 7]
            [--sizes 4000,16000,32000] [--work DIR]
 """
 import os
-import random
 import re
 import shutil
 import statistics
@@ -36,30 +35,10 @@ import subprocess
 import sys
 import tempfile
 
-from timed_run import arguments
+from query_side_by_side import SCHEMA, write_csv
+from timed_run import LIST_ITEMS, arguments, write_form
 
-COLUMNS = ["CUSTOMER NO", "NAME", "CONTACT", "STREET", "CITY", "STATE", "ZIP",
-           "PHONE", "CREDIT LIMIT", "CUSTOMER SINCE", "REMARKS"]
 CITIES = ["BOSTON", "DENVER", "AUSTIN", "CHICAGO", "PORTLAND", "ATLANTA"]
-
-SCHEMA = """CREATE TABLE customer(no TEXT, name TEXT, contact TEXT, street TEXT,
-  city TEXT, state TEXT, zip TEXT, phone TEXT, credit TEXT, since TEXT, remarks TEXT);
-CREATE INDEX customer_no ON customer(no);
-.import --csv --skip 1 data.csv customer
-"""
-
-# row, column, length, linked entry, size (1 NORML, 2 DOUBL, 3 HALF,
-# 4 LARGE), section (1 HEADER, 2 COLUMN, 3 TOTAL), title, link text
-ITEMS = [
-    (1, 2, 0, 0, 4, 0, "CUSTOMERS", ""),
-    (2, 60, 0, 0, 2, 0, "BY CITY", ""),
-    (3, 2, 30, 3, 3, 1, "FROM:", "NAME:"),
-    (4, 2, 0, 0, 1, 0, "NO", ""), (4, 10, 0, 0, 1, 0, "NAME", ""),
-    (4, 42, 0, 0, 1, 0, "CITY", ""), (4, 64, 0, 0, 1, 0, "LIMIT", ""),
-    (5, 2, 6, 2, 1, 2, "", "CUSTOMER NO:"), (5, 10, 30, 3, 1, 2, "", "NAME:"),
-    (5, 42, 20, 6, 3, 2, "", "CITY:"), (5, 64, 8, 10, 1, 2, "", "CREDIT LIMIT:"),
-    (7, 50, 8, 10, 1, 3, "ALL:", "CREDIT LIMIT:"),
-]
 
 SUMS = ("SELECT city, SUM(CAST(credit AS REAL)) FROM customer GROUP BY city ORDER BY city;\n"
         "SELECT SUM(CAST(credit AS REAL)) FROM customer;\n")
@@ -68,26 +47,6 @@ REPORTS = {
                 "SELECT no, name, city, credit FROM customer ORDER BY city, no;\n" + SUMS),
     "totals": (["--sort", "6", "--group", "6", "--totals-only"], SUMS),
 }
-
-
-def write_csv(path, n):
-    rng = random.Random(n)
-    numbers = list(range(100000, 100000 + n))
-    rng.shuffle(numbers)
-    with open(path, "w", newline="") as f:
-        f.write(",".join(COLUMNS) + "\r\n")
-        for i, k in enumerate(numbers):
-            name = f"CUSTOMER {rng.randrange(1000):03d}"
-            f.write(f"{k},{name},CONTACT {i},{i % 9000} MAIN ST,{CITIES[k % 6]},MA,"
-                    f"02110,617-555-{i % 10000:04d},{500 + 500 * (i % 19)},01/01/90,\r\n")
-
-
-def write_form(path):
-    with open(path, "w", newline="") as f:
-        f.write(f'"FORM",1,"C:CUSTOMER",{len(ITEMS)}\r\n')
-        for row, col, length, link, size, section, title, link_text in ITEMS:
-            f.write(f'{row},{col},{length},{link},{size},{section},0,0,0,0,0,0,0,0,0,0,"{title}"\r\n'
-                    f'"{link_text}","",""\r\n')
 
 
 def run(cmd, cwd, stdin=None, stdout=subprocess.DEVNULL):
@@ -146,8 +105,8 @@ def main():
             shutil.rmtree(folder, ignore_errors=True)
             os.makedirs(folder)
             shutil.copy(screen, os.path.join(folder, "CUSTOMER.SCR"))
-            write_csv(os.path.join(folder, "data.csv"), n)
-            write_form(os.path.join(folder, "LIST.FRM"))
+            write_csv(os.path.join(folder, "data.csv"), n, CITIES)
+            write_form(os.path.join(folder, "LIST.FRM"), LIST_ITEMS)
             run([orbit, "file", "import", "CUSTOMER.SCR", "data.csv"], folder)
             run(["sqlite3", "customer.db"], folder, stdin=SCHEMA)
             for name, (options, sql) in REPORTS.items():
