@@ -11,8 +11,8 @@
 #include "platform/drives.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
-#include "platform/settings.h"
 #include "platform/lazy_libraries.h"
+#include "platform/settings.h"
 #include "printout/printout.h"
 
 namespace orbit {
