@@ -196,16 +196,16 @@ int main(int argc, char** argv) {
       std::cerr << "orbit: the system password could not be protected: " << why << "\n";
   }
 
-  Settings settings;
+  Settings settings;  // ORBIT.INI, read once for every part that takes settings
   settings.Load(home / kSettingsFileName);
   Drives drives(home);
-  drives.LoadSettings(home / kSettingsFileName);
+  drives.ApplySettings(settings);
   Files files(drives);
   files.ApplySettings(settings);
   if (const auto parm = drives.Resolve(std::string(1, drives.current()) + ":PARM.SYS"); !parm.error)
     MakeOwnerOnly(parm.path);
   Printers printers(home);
-  printers.LoadSettings(home / kSettingsFileName);
+  printers.ApplySettings(settings);
 
   std::unique_ptr<Console> console;
   if (headless) {

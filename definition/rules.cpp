@@ -285,22 +285,23 @@ FieldReference FieldReferenceAt(std::string_view rule, int position) {
 }
 
 double NumericValue(std::string_view text) {
-  std::string digits;
-  for (char c : text)
-    if (c != ' ') digits += c;
+  // The characters other than blanks, one after the other.
   size_t k = 0;
+  auto at = [&]() -> char {
+    while (k < text.size() && text[k] == ' ') ++k;
+    return k < text.size() ? text[k] : '\0';
+  };
   double sign = 1;
-  if (k < digits.size() && (digits[k] == '+' || digits[k] == '-')) {
-    if (digits[k] == '-') sign = -1;
+  if (at() == '+' || at() == '-') {
+    if (text[k] == '-') sign = -1;
     ++k;
   }
   double value = 0;
-  while (k < digits.size() && std::isdigit(static_cast<unsigned char>(digits[k])))
-    value = value * 10 + (digits[k++] - '0');
-  if (k < digits.size() && digits[k] == '.') {
+  while (std::isdigit(static_cast<unsigned char>(at()))) value = value * 10 + (text[k++] - '0');
+  if (at() == '.') {
     double scale = 0.1;
-    for (++k; k < digits.size() && std::isdigit(static_cast<unsigned char>(digits[k])); ++k) {
-      value += (digits[k] - '0') * scale;
+    for (++k; std::isdigit(static_cast<unsigned char>(at())); ++k) {
+      value += (text[k] - '0') * scale;
       scale /= 10;
     }
   }

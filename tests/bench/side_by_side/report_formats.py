@@ -40,29 +40,9 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts"))
 from multi_side_by_side import write_csv  # noqa: E402  the same customer records
-from timed_run import arguments  # noqa: E402
+from timed_run import LIST_ITEMS as ITEMS, arguments, write_form  # noqa: E402
 
-# row, column, length, linked entry, size (1 NORML, 2 DOUBL, 3 HALF,
-# 4 LARGE), section (1 HEADER, 2 COLUMN, 3 TOTAL), title, link text
-ITEMS = [
-    (1, 2, 0, 0, 4, 0, "CUSTOMERS", ""),
-    (2, 60, 0, 0, 2, 0, "BY NUMBER", ""),
-    (3, 2, 30, 3, 3, 1, "FROM:", "NAME:"),
-    (4, 2, 0, 0, 1, 0, "NO", ""), (4, 10, 0, 0, 1, 0, "NAME", ""),
-    (4, 42, 0, 0, 1, 0, "CITY", ""), (4, 64, 0, 0, 1, 0, "LIMIT", ""),
-    (5, 2, 6, 2, 1, 2, "", "CUSTOMER NO:"), (5, 10, 30, 3, 1, 2, "", "NAME:"),
-    (5, 42, 20, 6, 3, 2, "", "CITY:"), (5, 64, 8, 10, 1, 2, "", "CREDIT LIMIT:"),
-    (7, 50, 8, 10, 1, 3, "ALL:", "CREDIT LIMIT:"),
-]
 FORMATS = ["text", "pdf", "html"]
-
-
-def write_form(path):
-    with open(path, "w", newline="") as f:
-        f.write(f'"FORM",1,"C:CUSTOMER",{len(ITEMS)}\r\n')
-        for row, col, length, link, size, section, title, link_text in ITEMS:
-            f.write(f'{row},{col},{length},{link},{size},{section},0,0,0,0,0,0,0,0,0,0,"{title}"\r\n'
-                    f'"{link_text}","",""\r\n')
 
 
 def run(cmd, cwd):
@@ -122,7 +102,7 @@ def main():
             if os.path.exists(symbols):
                 shutil.copy(symbols, os.path.join(folder, "SYMBOLW.LOG"))
             write_csv(os.path.join(folder, "data.csv"), n)
-            write_form(os.path.join(folder, "LIST.FRM"))
+            write_form(os.path.join(folder, "LIST.FRM"), ITEMS)
             run([orbit, "file", "import", "CUSTOMER.SCR", "data.csv"], folder)
             results[(n, 57)] = measure(orbit, writer_alone, folder, a.reps)
         results[(sizes[-1], 20)] = measure(orbit, writer_alone, folder, a.reps, ("--lines", "20"))

@@ -300,3 +300,22 @@ TEST_F(RulesTest, DerivedScreensLeaveAssignmentsToTheMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number's value: blanks anywhere are left out, a sign at the front,
+// the digits up to the first other character.
+TEST(NumericValueTest, BlanksAnywhereAndTheFirstOtherCharacterEnds) {
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"1000", 1000},    {"  250.5", 250.5}, {"-75", -75},     {" - 7 5 . 2 5", -75.25},
+      {"1 000", 1000},   {"+3", 3},          {"12a3", 12},     {"1.2.3", 1.2},
+      {"", 0},           {"   ", 0},         {".5", 0.5},      {"--4", 0},
+      {std::string("4\0" "5", 3), 4},        {"0.1", 0.1},     {"-0.05", -0.05},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(orbit::NumericValue(c.text), c.value) << c.text;
+}
+
+}  // namespace

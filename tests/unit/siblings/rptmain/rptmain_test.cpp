@@ -38,19 +38,6 @@ ScreenFileEntry Item(int row, int col, int length, const std::string& title, int
   return FormItem(row, col, length, title, linked, section);
 }
 
-// Compares with the golden file; ORBIT_UPDATE_GOLDEN=1 writes it instead.
-void ExpectGolden(const std::string& name, const std::string& text) {
-  const auto path = std::filesystem::path(ORBIT_SOURCE_DIR) / "tests/unit/siblings/rptmain/golden" / name;
-  if (std::getenv("ORBIT_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << text;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden file " << path;
-  EXPECT_EQ(text, std::string(std::istreambuf_iterator<char>(in), {}))
-      << "printer text differs from " << path << " (ORBIT_UPDATE_GOLDEN=1 writes it anew)";
-}
-
 // An application DEMO on drive A: customers and orders, the relation
 // ORDREL (orders with their customers) under the multi-file view
 // ORDMULTI, the form ORDLIST of ORDERS, and the procedure MONTHLY.
@@ -107,7 +94,8 @@ TEST_F(RptMainTest, ListsTheProceduresAndRunsThreeLinesToThePrinter) {
   EXPECT_EQ(ProgramRig::At(list, 6, 8, 30), "  2  EMPTY       NOTHING IN IT");
   EXPECT_EQ(rig.WaitsShowing("REPORT 1 DONE, NEXT A:ORDERS"), 1);
   EXPECT_EQ(rig.WaitsShowing("PROCEDURE MONTHLY COMPLETED"), 1);
-  ExpectGolden("monthly.prn", rig.env.ReadHost("PRINTER/LPT1.PRN"));
+  testing::ExpectGolden("tests/unit/siblings/rptmain/golden/monthly.prn",
+                        rig.env.ReadHost("PRINTER/LPT1.PRN"));
 }
 
 TEST_F(RptMainTest, ALineThatCannotRunIsToldAndTheNextOneRuns) {
