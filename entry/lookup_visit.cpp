@@ -12,7 +12,7 @@
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "entry/panmain_run.h"
-#include "entry/query_language.h"
+#include "query/query_language.h"
 
 namespace orbit {
 namespace {

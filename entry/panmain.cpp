@@ -8,8 +8,8 @@
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "entry/panmain_run.h"
-#include "entry/query_language.h"
-#include "entry/sort_spec.h"
+#include "query/query_language.h"
+#include "query/sort_spec.h"
 
 namespace orbit {
 namespace {

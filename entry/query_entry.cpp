@@ -8,7 +8,7 @@
 #include "common/screen_prims.h"
 #include "definition/definition.h"
 #include "entry/panmain_run.h"
-#include "entry/query_language.h"
+#include "query/query_language.h"
 
 namespace orbit {
 namespace {

@@ -10,8 +10,8 @@
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
 #include "entry/panmain_run.h"
-#include "entry/query_language.h"
-#include "entry/sort_spec.h"
+#include "query/query_language.h"
+#include "query/sort_spec.h"
 
 namespace orbit {
 namespace {

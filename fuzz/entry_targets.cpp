@@ -3,10 +3,10 @@
 #include "common/chain_codes.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
-#include "entry/query_language.h"
+#include "query/query_language.h"
 #include "fuzz/fuzz.h"
-#include "multi/query_eval.h"
-#include "multi/update_pattern.h"
+#include "query/query_eval.h"
+#include "multirun/update_pattern.h"
 
 namespace orbit::fuzz {
 

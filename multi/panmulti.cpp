@@ -8,8 +8,8 @@
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
 #include "datafile/index_log.h"
-#include "multi/multi_run.h"
-#include "multi/relation_marks.h"
+#include "multirun/multi_run.h"
+#include "multirun/relation_marks.h"
 
 namespace orbit {
 

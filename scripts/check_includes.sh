@@ -9,17 +9,20 @@
 #   common/                common, platform
 #   definition/            definition, common, platform
 #   datafile/              datafile, definition, common, platform
-#   main/ (ORBIT1)         main, common, definition, datafile, platform
-#   layout/, forms/        their own folder, common, definition, platform
 #   report/                report, common, definition, platform,
 #                          printout/printer_codes.h (the printer types' codes)
-#   entry/, multi/         their own folder, common, definition, datafile, platform
+#   query/                 query, datafile, definition, common, platform
+#   multirun/              multirun, query, datafile, definition, common, platform
+#   main/ (ORBIT1)         main, common, definition, datafile, platform
+#   layout/, forms/        their own folder, common, definition, platform
+#   entry/                 entry, query, common, definition, datafile, platform
+#   multi/                 multi, multirun, query, common, definition, datafile,
+#                          platform
 #   procedures/, relations/  their own folder, common, platform
 #   siblings/ (stand-ins)  siblings/stand_in*, common, platform
 #   siblings/<name>/       siblings/<name>, siblings/record_entry (the data-entry
 #                          screen the data-entry siblings share), common,
-#                          definition, datafile, report, multi/query_eval.h,
-#                          multi/multi_setup.h, platform
+#                          definition, datafile, report, query, multirun, platform
 #
 # Above platform/ no folder includes a concrete console
 # (terminal_console.h, headless_console.h): programs see the Console.
@@ -44,13 +47,16 @@ allowed_for() {
     main) echo "main/ common/ definition/ datafile/ platform/" ;;
     layout | forms) echo "$top/ common/ definition/ platform/" ;;
     report) echo "report/ common/ definition/ platform/ printout/printer_codes.h" ;;
-    entry | multi) echo "$top/ common/ definition/ datafile/ platform/" ;;
+    query) echo "query/ datafile/ definition/ common/ platform/" ;;
+    multirun) echo "multirun/ query/ datafile/ definition/ common/ platform/" ;;
+    entry) echo "entry/ query/ common/ definition/ datafile/ platform/" ;;
+    multi) echo "multi/ multirun/ query/ common/ definition/ datafile/ platform/" ;;
     procedures | relations) echo "$top/ common/ platform/" ;;
     siblings)
       rest=${path#siblings/}
       if [[ $rest == */* ]]; then
         name=${rest%%/*}
-        echo "siblings/$name/ siblings/record_entry/ common/ definition/ datafile/ report/ multi/query_eval.h multi/multi_setup.h platform/"
+        echo "siblings/$name/ siblings/record_entry/ common/ definition/ datafile/ report/ query/ multirun/ platform/"
       else
         echo "siblings/stand_in common/ platform/"
       fi
@@ -95,7 +101,7 @@ self_test() {
   mkdir -p "$dir/layout" "$dir/siblings/design" "$dir/app"
   printf '#include "common/runtime.h"\n#include "definition/definition.h"\n' > "$dir/layout/ok.cpp"
   printf '#include "datafile/datafile.h"\n' > "$dir/layout/bad.cpp"
-  printf '#include "multi/query_eval.h"\n#include "multi/panmulti.h"\n' > "$dir/siblings/design/d.cpp"
+  printf '#include "query/query_eval.h"\n#include "multi/panmulti.h"\n' > "$dir/siblings/design/d.cpp"
   printf '#include "layout/anything.h"\n' > "$dir/app/family.cpp"
   local out
   out=$(check_tree "$dir" || true)

@@ -14,7 +14,7 @@
 #include "datafile/datafile.h"
 #include "datafile/selection_table.h"
 #include "definition/definition.h"
-#include "multi/query_eval.h"
+#include "query/query_eval.h"
 #include "siblings/panqry/form_report.h"
 #include "siblings/panqry/listing.h"
 #include "siblings/record_entry/home_family.h"

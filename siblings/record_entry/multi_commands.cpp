@@ -13,7 +13,8 @@
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
 #include "datafile/index_log.h"
-#include "multi/multi_setup.h"
+#include "multirun/multi_setup.h"
+#include "query/selection.h"
 
 namespace orbit {
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "datafile/other_indexes.h"
-#include "tests/unit/multi/multi_fixture.h"
+#include "tests/unit/multirun/multi_fixture.h"
 
 namespace orbit::testing::multi_tests {
 namespace {

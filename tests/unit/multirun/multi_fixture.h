@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "datafile/index_log.h"
-#include "multi/multi_run.h"
-#include "multi/query_eval.h"
+#include "multirun/multi_run.h"
+#include "query/query_eval.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 #include "tests/unit/program_rig.h"
 

@@ -1,11 +1,11 @@
 // Checks A to E of the query language and the encoded tables.
-#include "entry/query_language.h"
+#include "query/query_language.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tests/unit/entry/query_fixture.h"
+#include "tests/unit/query/query_fixture.h"
 
 namespace orbit::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "multi/query_eval.h"
+#include "query/query_eval.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "multi/relation_marks.h"
+#include "multirun/relation_marks.h"
 
 #include <algorithm>
 

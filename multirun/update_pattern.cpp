@@ -1,4 +1,4 @@
-#include "multi/update_pattern.h"
+#include "multirun/update_pattern.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "entry/sort_spec.h"
+#include "query/sort_spec.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "entry/query_language.h"
+#include "query/query_language.h"
 
 namespace orbit {
 

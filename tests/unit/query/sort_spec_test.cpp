@@ -1,9 +1,9 @@
 // The finishing computation of the sort specification.
-#include "entry/sort_spec.h"
+#include "query/sort_spec.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/unit/entry/query_fixture.h"
+#include "tests/unit/query/query_fixture.h"
 
 namespace orbit::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The update patterns: trimming and applying, as a table of cases.
 #include <gtest/gtest.h>
 
-#include "multi/update_pattern.h"
+#include "multirun/update_pattern.h"
 
 namespace orbit::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "multi/multi_run.h"
+#include "multirun/multi_run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "common/file_messages.h"
 #include "common/names.h"
 #include "definition/definition.h"
-#include "multi/query_eval.h"
-#include "multi/update_pattern.h"
+#include "query/query_eval.h"
+#include "multirun/update_pattern.h"
 
 namespace orbit {
 

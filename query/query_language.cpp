@@ -1,4 +1,4 @@
-#include "entry/query_language.h"
+#include "query/query_language.h"
 
 #include <algorithm>
 #include <vector>

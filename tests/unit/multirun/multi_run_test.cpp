@@ -6,7 +6,7 @@
 #include <map>
 #include <random>
 
-#include "tests/unit/multi/multi_fixture.h"
+#include "tests/unit/multirun/multi_fixture.h"
 
 namespace orbit::testing::multi_tests {
 namespace {

@@ -10,8 +10,8 @@
 #include <random>
 
 #include "definition/rules.h"
-#include "siblings/record_entry/selection.h"
-#include "tests/unit/multi/multi_fixture.h"
+#include "query/selection.h"
+#include "tests/unit/multirun/multi_fixture.h"
 
 namespace orbit::testing::multi_tests {
 namespace {

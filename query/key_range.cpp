@@ -1,7 +1,6 @@
-#include "multi/multi_setup.h"
+#include "query/key_range.h"
 
-#include "datafile/index_log.h"
-#include "multi/query_eval.h"
+#include <algorithm>
 
 namespace orbit {
 
@@ -89,33 +88,6 @@ void DeriveKeyRange(CommonBlock& cb) {
       return;
     }
   }
-}
-
-int CountSelectedRecords(Runtime& rt, int* count, const FileAccess& access) {
-  CommonBlock& cb = rt.cb;
-  int n = 0;
-  FileAccess quiet = access;
-  std::string record;
-  for (int r = 1; r <= cb.RecordCount; ++r) {
-    if (ReadDataRecord(rt, r, record, access) != kIndexOk) return kIndexIoError;
-    FieldValuesOfRecord(cb, record);
-    const int v = cb.QueryText.empty() ? kQueryTrue : EvaluateQuery(rt, quiet);
-    if (v == kQueryBug) return kIndexBug;
-    // A broken query is shown once.
-    quiet.quiet = true;
-    if (v == kQueryTrue) ++n;
-  }
-  if (count) *count = n;
-  return kIndexOk;
-}
-
-int SetUpMultiRun(Runtime& rt, int operation) {
-  CommonBlock& cb = rt.cb;
-  cb.MultiOperation = static_cast<int16_t>(operation);
-  cb.IndexPosition = 1;
-  cb.IndexLogUsed = 0;
-  DeriveKeyRange(cb);
-  return OpenIndexLog(rt, kIndexLogChannel);
 }
 
 }  // namespace orbit

@@ -1,12 +1,12 @@
 // Evaluation of encoded queries against the field values of a record.
-#include "multi/query_eval.h"
+#include "query/query_eval.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "entry/query_language.h"
-#include "tests/unit/entry/query_fixture.h"
+#include "query/query_language.h"
+#include "tests/unit/query/query_fixture.h"
 
 namespace orbit::testing {
 namespace {

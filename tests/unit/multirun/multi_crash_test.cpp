@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host_io.h"
-#include "tests/unit/multi/multi_fixture.h"
+#include "tests/unit/multirun/multi_fixture.h"
 
 namespace orbit::testing::multi_tests {
 namespace {
