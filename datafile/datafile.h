@@ -42,6 +42,8 @@
 
 namespace orbit {
 
+class DataRecords;
+
 // ---- channels and sizes --------------------------------------------------
 
 constexpr int kIndexChannel = 1;        // index file of the open family
@@ -358,12 +360,12 @@ class BlockChainGuide {
 // As MoveLastRecord, but the loaded block stays loaded: when the moved
 // record's entry lies in another block it is re-pointed in that block's
 // index records on the file (datafile/index_repoint.cpp). With `data`, the
-// data file's records are those bytes (ScreenRecordLength each) and the
-// record is moved there instead of on the data channel. With `guide`, the
+// data file's records are those held there and the record is moved there
+// instead of on the data channel. With `guide`, the
 // block of the moved record's sort value is found through it.
 int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
                                const IndexLogHook& log = {}, const FileAccess& access = {},
-                               std::string* data = nullptr, BlockChainGuide* guide = nullptr);
+                               DataRecords* data = nullptr, BlockChainGuide* guide = nullptr);
 
 // Adds a new record: writes it at NextRecord and inserts its entry.
 // Returns kIndexOk and the record number in *number.

@@ -61,4 +61,13 @@ bool ParseIndexLog(std::string_view text, int key_length,
                    std::vector<IndexChange>& changes, int* bad_line = nullptr,
                    std::string* why = nullptr);
 
+// Reads the log of the data file in the common block (keys of its key
+// length) and parses it as ParseIndexLog does; *whole tells whether every
+// line was read. Returns the file error, 0 when the log was read.
+int ReadIndexLog(Runtime& rt, std::vector<IndexChange>& changes, bool* whole,
+                 int* bad_line = nullptr, std::string* why = nullptr);
+
+// Removes the log of the data file in the common block.
+void RemoveIndexLog(Runtime& rt);
+
 }  // namespace orbit

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "datafile/data_records.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 
@@ -63,7 +64,7 @@ void BlockChainGuide::Locate(const CommonBlock& cb, std::string_view value, size
 
 int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
                                const IndexLogHook& log, const FileAccess& access,
-                               std::string* data, BlockChainGuide* guide) {
+                               DataRecords* data, BlockChainGuide* guide) {
   CommonBlock& cb = rt.cb;
   if (removed.was_last || cb.NextRecord <= 1) return kIndexOk;
   auto bug = [&] {
@@ -73,11 +74,10 @@ int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
   const int q = removed.record;
   const int last = cb.NextRecord - 1;
   if (q < 1 || q >= last) return bug();
-  const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
   std::string record;
   if (data) {
-    if (static_cast<size_t>(last) * len > data->size()) return kIndexIoError;
-    record.assign(*data, static_cast<size_t>(last - 1) * len, len);
+    if (!data->Has(last)) return kIndexIoError;
+    record.assign(data->Record(last));
   } else if (ReadDataRecord(rt, last, record, access)) {
     return kIndexIoError;
   }
@@ -91,7 +91,7 @@ int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
 
   // The record's new number is in place: its entry follows.
   auto moved = [&](std::string_view entry_key) {
-    if (data) data->replace(static_cast<size_t>(q - 1) * len, len, record);
+    if (data) data->Put(q, record);
     else if (rt.files.PutRecord(access.data_channel, q, record))
       return static_cast<int>(kIndexIoError);
     if (log) log("IN", last, entry_key);

@@ -6,6 +6,7 @@
 
 #include "common/admin_files.h"
 #include "common/names.h"
+#include "datafile/data_records.h"
 #include "datafile/datafile.h"
 #include "datafile/family_check.h"
 #include "definition/definition.h"
@@ -306,13 +307,12 @@ int BuildOtherIndex(Runtime& rt, const OtherIndex& index, int records, std::stri
   FileAccess access{kOtherIndexChannel, kDataChannel, true, nullptr};
   if (ReadControlFile(rt, access) != kIndexOk) cb.KeysPerBlock = static_cast<int16_t>(kpb);
   if (cb.KeysPerBlock < 2) cb.KeysPerBlock = kDefaultKeysPerBlock;
-  std::string data;
-  if (rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk) {
+  DataRecords data;
+  if (data.Read(rt, cb.DataFileName, cb.ScreenRecordLength) != kOk) {
     if (error) *error = "cannot read " + cb.DataFileName;
     return 1;
   }
-  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
-  if (data.size() / len < static_cast<size_t>(std::max(0, records))) {
+  if (data.count() < std::max(0, records)) {
     if (error) *error = cb.DataFileName + " holds fewer records than its control file counts";
     return 1;
   }
@@ -320,7 +320,7 @@ int BuildOtherIndex(Runtime& rt, const OtherIndex& index, int records, std::stri
   std::vector<std::pair<std::string, IndexEntry>> items;
   items.reserve(static_cast<size_t>(std::max(0, records)));
   for (int r = 1; r <= records; ++r) {
-    std::string key = RecordKey(cb, std::string_view(data).substr((static_cast<size_t>(r) - 1) * len, len));
+    std::string key = RecordKey(cb, data.Record(r));
     key.resize(kl, ' ');
     items.push_back({SortValueOfKey(cb, key), {r, key}});
   }

@@ -86,12 +86,10 @@ int BeginChange(Runtime& rt, MultiRun& run, const FileAccess& access) {
     return kIndexIoError;
   if (files.Flush(access.index_channel) || files.Flush(access.data_channel)) return kIndexIoError;
   const long index_records = files.RecordCount(access.index_channel);
-  const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
-  const size_t live = static_cast<size_t>(std::max<int>(0, cb.NextRecord - 1)) * len;
   CloseFamily(rt, access);
-  std::string data;
-  if (files.ReadWhole(StoredFileName(cb, cb.DataFileName), data)) return kIndexIoError;
-  data.resize(live, '\0');  // records beyond the end read as NUL bytes
+  DataRecords data;
+  if (data.Read(rt, cb.DataFileName, cb.ScreenRecordLength)) return kIndexIoError;
+  data.Resize(cb.NextRecord - 1);  // records beyond the end read as NUL bytes
   change->Stage(cb.DataFileName);
   if (change->StageCopy(cb.IndexFileName, IndexRecordBytes(cb), index_records) != kIndexOk)
     return kIndexIoError;
@@ -107,11 +105,9 @@ int BeginChange(Runtime& rt, MultiRun& run, const FileAccess& access) {
 }
 
 // Record n of the data in memory (valid until the data is changed).
-bool GetData(const MultiRun& run, const CommonBlock& cb, int n, std::string_view& record) {
-  const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
-  const size_t at = static_cast<size_t>(n - 1) * len;
-  if (n < 1 || at + len > run.data.size()) return false;
-  record = std::string_view(run.data).substr(at, len);
+bool GetData(const MultiRun& run, int n, std::string_view& record) {
+  if (!run.data.Has(n)) return false;
+  record = run.data.Record(n);
   return true;
 }
 
@@ -160,10 +156,10 @@ class Scanner {
   static constexpr int kPrefetchAhead = 4;
   void Prefetch(int i) const {
     if (i > cb_.LoadedKeys) return;
+    const char* at = run_.data.At(std::max(1, static_cast<int>(cb_.EntryRecord(i))));
+    if (!at) return;
     const size_t len = static_cast<size_t>(std::max<int>(0, cb_.ScreenRecordLength));
-    const size_t at = static_cast<size_t>(std::max(0, cb_.EntryRecord(i) - 1)) * len;
-    if (at + len > run_.data.size()) return;
-    for (size_t k = 0; k < len; k += 64) __builtin_prefetch(run_.data.data() + at + k);
+    for (size_t k = 0; k < len; k += 64) __builtin_prefetch(at + k);
   }
   int resume_block_ = 0, resume_passed_ = 0, resume_blocks_ = 0;
   // The way to the block of a moved record's entry, kept from one delete
@@ -248,7 +244,7 @@ void Scanner::Run() {
   // The last record looked at holds all its values, as after a scan that
   // fills every field.
   std::string_view last;
-  if (partial_ > 0 && GetData(run_, cb_, partial_, last)) FieldValuesOfRecord(cb_, last);
+  if (partial_ > 0 && GetData(run_, partial_, last)) FieldValuesOfRecord(cb_, last);
   partial_ = 0;
   Report(true);
 }
@@ -281,7 +277,7 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
   // c. The record, or the key fields from the entry.
   std::string_view record;
   if (cb_.KeyOnlyTest == 0) {
-    if (!GetData(run_, cb_, q, record)) return Fail(kIndexIoError);
+    if (!GetData(run_, q, record)) return Fail(kIndexIoError);
   } else {
     const std::string& key = cb_.EntryKey(i);
     for (int f = 1; f <= cb_.FieldTotal && f <= kMaxFieldsCapacity; ++f) {
@@ -332,7 +328,7 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
   }
   // g. The whole record after a key-only test.
   if (cb_.KeyOnlyTest > 0) {
-    if (!GetData(run_, cb_, q, record)) return Fail(kIndexIoError);
+    if (!GetData(run_, q, record)) return Fail(kIndexIoError);
     FieldValuesOfRecord(cb_, record);
   }
   // h. The change.
@@ -437,10 +433,7 @@ Scanner::Step Scanner::Update(int i, std::string_view given) {
     if (!Log("UP", q, old_key) || !Log("UP", q, new_key)) return Fail(kIndexIoError);
     run_.rekeyed.push_back(q);
   }
-  const size_t len = static_cast<size_t>(std::max<int>(0, cb_.ScreenRecordLength));
-  const size_t at = static_cast<size_t>(q - 1) * len;
-  if (q < 1 || at + len > run_.data.size()) return Fail(kIndexIoError);
-  run_.data.replace(at, len, rec, 0, len);
+  if (!run_.data.Put(q, rec)) return Fail(kIndexIoError);
   Report(true);
   return kRestart;
 }
@@ -497,8 +490,7 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
     }
     // The data file's live records and the control file under their staged
     // names; the commit makes them reach the disk.
-    const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
-    run.data.resize(std::min(run.data.size(), static_cast<size_t>(std::max<int>(0, cb.RecordCount)) * len));
+    run.data.Resize(std::min<long>(run.data.count(), cb.RecordCount));
     auto write_staged = [&](const std::string& name, std::string_view bytes) {
       const std::string staged = StoredFileName(cb, change.Stage(name));
       rt.files.Close(kStageChannel);
@@ -507,7 +499,7 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
       const int closed = rt.files.Close(kStageChannel);
       return e ? e : closed;
     };
-    if (saved == kIndexOk && write_staged(cb.DataFileName, run.data)) saved = kIndexIoError;
+    if (saved == kIndexOk && write_staged(cb.DataFileName, run.data.bytes())) saved = kIndexIoError;
     if (saved == kIndexOk && write_staged(cb.ControlFileName, ControlFileText(cb)))
       saved = kIndexIoError;
     if (saved == kIndexOk) saved = change.Commit();
@@ -515,8 +507,7 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
   const bool abandoned = run.damaged || run.refused || saved != kIndexOk;
   if (abandoned) change.Abandon();
   run.change.reset();
-  run.data.clear();
-  run.data.shrink_to_fit();
+  run.data = DataRecords();
   CloseFamily(rt, access);
   if (abandoned) {
     // Nothing of the run reached the family: no other index is to follow,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/runtime.h"
+#include "datafile/data_records.h"
 #include "datafile/datafile.h"
 #include "datafile/index_log.h"
 
@@ -59,7 +60,7 @@ struct MultiRun {
   // writes under the data file's staged name; both become the family's at
   // one commit point together with the new control file.
   std::unique_ptr<FamilyChange> change;
-  std::string data;  // records 1 .. NextRecord - 1 of the data file
+  DataRecords data;  // records 1 .. NextRecord - 1 of the data file
   // Records whose whole key an update changed, each once, for a caller
   // that checks the keys before the commit.
   std::vector<int> rekeyed;

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "common/names.h"
+#include "datafile/data_records.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
 #include "query/query_eval.h"
@@ -111,10 +112,10 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionPro
   // them when the file cannot be read whole, are read one by one.
   const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
   const long bytes = rt.files.RecordCount(access.data_channel) * static_cast<long>(len);
-  std::string data;
-  if (len == 0 || bytes > kWholeReadLimit || rt.files.Flush(access.data_channel) ||
-      rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data))
-    data.clear();
+  DataRecords data;
+  if (len == 0 || bytes > kWholeReadLimit ||
+      data.Read(rt, cb.DataFileName, cb.ScreenRecordLength, access.data_channel))
+    data.Clear();
   std::string record;
   int looked_at = 0;
   // Only the fields the query compares are filled for each record; the
@@ -124,10 +125,9 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionPro
   int last_tested = 0;
   for (const IndexEntry& e : entries) {
     if (e.record < 1 || e.record > cb.RecordCount) continue;
-    const size_t at = static_cast<size_t>(e.record - 1) * len;
     std::string_view rec;
-    if (len > 0 && at + len <= data.size()) {
-      rec = std::string_view(data).substr(at, len);
+    if (data.Has(e.record)) {
+      rec = data.Record(e.record);
     } else if (ReadDataRecord(rt, e.record, record, access) != kIndexOk) {
       return kIndexIoError;
     } else {
@@ -150,9 +150,8 @@ int SelectRecords(Runtime& rt, std::vector<int16_t>* records, const SelectionPro
       progress(looked_at, static_cast<int>(records->size()));
   }
   if (last_tested > 0) {
-    const size_t at = static_cast<size_t>(last_tested - 1) * len;
-    if (len > 0 && at + len <= data.size())
-      FieldValuesOfRecord(cb, std::string_view(data).substr(at, len));
+    if (data.Has(last_tested))
+      FieldValuesOfRecord(cb, data.Record(last_tested));
     else if (ReadDataRecord(rt, last_tested, record, access) == kIndexOk)
       FieldValuesOfRecord(cb, record);
   }

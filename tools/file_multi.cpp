@@ -109,9 +109,8 @@ int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
 // "record N: message" in *why.
 int CheckUpdatedRecords(const CommonBlock& cb, const MultiRun& run, const std::vector<int>& fields,
                         const std::string& file, std::string* why) {
-  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
-  const int count = static_cast<int>(run.data.size() / len);
-  auto record = [&](int q) { return std::string_view(run.data).substr(static_cast<size_t>(q - 1) * len, len); };
+  const int count = static_cast<int>(run.data.count());
+  auto record = [&](int q) { return run.data.Record(q); };
   RecordChecker checker(cb);
   checker.NameFileAs(file);
   for (int q = 1; q <= count && q < static_cast<int>(run.changed.size()); ++q) {
@@ -215,7 +214,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   const int end = FinishScan(rt, run, options);
   rt.files.Close(kIndexLogChannel);
   if (run.refused) {
-    rt.files.Kill(StoredFileName(cb, IndexLogName(cb)));
+    RemoveIndexLog(rt);
     return Fail(error, refusal);
   }
   if (result) result->processed = run.processed;
@@ -227,10 +226,9 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
     cb.AccessName = RegisteredAccessName(rt, admin, NameWithoutExtension(cb.ScreenFileName));
     int marked = MarkRelationFiles(rt, admin);
     if (result) result->relations_marked = marked;
-    std::string text;
     std::vector<IndexChange> changes;
-    const bool whole = rt.files.ReadWhole(StoredFileName(cb, IndexLogName(cb)), text) == 0 &&
-                       ParseIndexLog(text, EntryLength(cb) - 2, changes);
+    bool whole = false;
+    ReadIndexLog(rt, changes, &whole);
     for (const OtherIndex& index : OtherIndexesOf(rt, admin)) {
       std::string why;
       int r = whole ? UpdateOtherIndex(rt, index, changes, &why) : RebuildOtherIndex(rt, index, &why);
@@ -238,7 +236,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
       if (result) ++result->other_indexes;
     }
   }
-  rt.files.Kill(StoredFileName(cb, IndexLogName(cb)));
+  RemoveIndexLog(rt);
   if (end == kIndexBadData) return Fail(error, message);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "common/names.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
+#include "datafile/data_records.h"
 #include "datafile/datafile.h"
 #include "datafile/family_check.h"
 #include "datafile/other_indexes.h"
@@ -197,8 +198,7 @@ bool ReadStoredLayout(Runtime& rt, const std::string& screen_file, StoredLayout&
 // The records of the family in the stored layout: the count its control
 // file gives (every whole record of the data file when there is no control
 // file). -1 when the control file cannot be read.
-long StoredRecordCount(bool has_control, const std::string& control, const std::string& data,
-                       const StoredLayout& layout) {
+long StoredRecordCount(bool has_control, const std::string& control, const DataRecords& data) {
   if (has_control) {
     ControlValues cv;
     const int parsed = ParseControlText(control, cv);
@@ -206,8 +206,7 @@ long StoredRecordCount(bool has_control, const std::string& control, const std::
     if (parsed == kIndexEmpty) return 0;
     return -1;
   }
-  const size_t len = static_cast<size_t>(std::max(1, layout.record_length));
-  return static_cast<long>(data.size() / len);
+  return data.count();
 }
 
 // A change of the family that failed: the data-file module's numbered
@@ -402,13 +401,13 @@ bool StoreScreen(Runtime& rt, DesignState& st) {
     return false;
   }
   StoredLayout layout;
-  std::string old_data;
+  DataRecords old_data;
   long count = 0;
   const bool carry = !is_new && FamilyHoldsRecords(rt);
   if (carry) {
     std::string control;
     if (!ReadStoredLayout(rt, cb.ScreenFileName, layout) ||
-        rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), old_data) != kOk) {
+        old_data.Read(rt, cb.DataFileName, layout.record_length) != kOk) {
       CannotRead(rt, cb.DataFileName);
       return false;
     }
@@ -417,7 +416,7 @@ bool StoreScreen(Runtime& rt, DesignState& st) {
       CannotRead(rt, cb.ControlFileName);
       return false;
     }
-    count = StoredRecordCount(has_control, control, old_data, layout);
+    count = StoredRecordCount(has_control, control, old_data);
     if (count < 0) {
       CannotRead(rt, cb.ControlFileName);
       return false;
@@ -425,13 +424,8 @@ bool StoreScreen(Runtime& rt, DesignState& st) {
   }
   FamilyBuilder build(rt, quiet);
   bool ok = build.Begin(change, false) == kIndexOk;
-  const size_t old_len = static_cast<size_t>(std::max(1, layout.record_length));
-  for (long n = 1; ok && n <= count; ++n) {
-    const size_t at = static_cast<size_t>(n - 1) * old_len;
-    const std::string_view old_record =
-        at < old_data.size() ? std::string_view(old_data).substr(at, old_len) : std::string_view();
-    ok = build.Add(CarriedRecord(cb, layout, old_record)) == kIndexOk;
-  }
+  for (long n = 1; ok && n <= count; ++n)
+    ok = build.Add(CarriedRecord(cb, layout, old_data.Record(n))) == kIndexOk;
   ok = ok && build.Finish() == kIndexOk;
   ok = ok && WriteScreenFile(rt, change.Stage(cb.ScreenFileName)) == 0;
   if (!ok || change.Commit() != kIndexOk) {

@@ -47,13 +47,11 @@ void Note(Runtime& rt, const std::string& text) {
 // use comes back afterwards.
 void UpdateIndexes(Runtime& rt, const PrologueResult& pro) {
   CommonBlock& cb = rt.cb;
-  const std::string log_name = IndexLogName(cb);
-  std::string text;
-  if (rt.files.ReadWhole(StoredFileName(cb, log_name), text) != 0) return;
   std::vector<IndexChange> changes;
   int bad_line = 0;
   std::string why;
-  const bool whole = ParseIndexLog(text, EntryLength(cb) - 2, changes, &bad_line, &why);
+  bool whole = false;
+  if (ReadIndexLog(rt, changes, &whole, &bad_line, &why) != 0) return;
 
   const CommonBlock in_use = cb;
   // The master screen's definition: its key fields and titles name the
@@ -79,7 +77,7 @@ void UpdateIndexes(Runtime& rt, const PrologueResult& pro) {
     }
   }
   cb = in_use;
-  rt.files.Kill(StoredFileName(cb, log_name));
+  RemoveIndexLog(rt);
   cb.IndexLogUsed = 0;
 }
 

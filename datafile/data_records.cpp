@@ -1,0 +1,37 @@
+#include "datafile/data_records.h"
+
+#include <algorithm>
+
+#include "common/names.h"
+
+namespace orbit {
+
+int DataRecords::Read(Runtime& rt, std::string_view name, int length, int flush) {
+  bytes_.clear();
+  length_ = static_cast<size_t>(std::max(1, length));
+  if (flush > 0)
+    if (int e = rt.files.Flush(flush)) return e;
+  if (int e = rt.files.ReadWhole(StoredFileName(rt.cb, name), bytes_)) {
+    bytes_.clear();
+    return e;
+  }
+  return 0;
+}
+
+std::string_view DataRecords::Record(long n) const {
+  if (n < 1) return {};
+  const size_t at = Offset(n);
+  if (at >= bytes_.size()) return {};
+  return std::string_view(bytes_).substr(at, length_);
+}
+
+bool DataRecords::Put(long n, std::string_view record) {
+  if (!Has(n)) return false;
+  std::string_view r = record.substr(0, std::min(record.size(), length_));
+  char* at = bytes_.data() + Offset(n);
+  std::copy(r.begin(), r.end(), at);
+  std::fill(at + r.size(), at + length_, ' ');
+  return true;
+}
+
+}  // namespace orbit
