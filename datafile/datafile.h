@@ -287,6 +287,26 @@ int FindByPosition(Runtime& rt, std::string* record,
 int LocateBlock(Runtime& rt, std::string_view sort_value, int* block,
                 bool* append, const FileAccess& access = {});
 
+// ---- walking the chain ------------------------------------------------------
+
+// The block that holds ordinal `position` (1-based, in chain order) and
+// the entries before it, walking the chain from block 1 in memory. False
+// when the position lies beyond the last entry; *bug is set when the chain
+// is broken.
+bool FindBlockOfPosition(const CommonBlock& cb, int position, int* block, int* passed,
+                         bool* bug);
+// The ordinal of entry i of the loaded block in the whole chain (0 when
+// the loaded block is not in the chain).
+int OrdinalOfLoadedEntry(const CommonBlock& cb, int i);
+
+// The index entry of record `record` whose key is `key` (upper case, as in
+// the index): loads its block; *entry is its place there and *ordinal its
+// ordinal in the whole chain. kIndexNotFound when there is none.
+int LocateRecordEntry(Runtime& rt, std::string_view key, int record, int* entry, int* ordinal,
+                      const FileAccess& access = {});
+// The record number of the first entry whose whole key is `key`, or 0.
+int RecordOfKey(Runtime& rt, std::string_view key, const FileAccess& access = {});
+
 // ---- changing the index ------------------------------------------------
 
 // Splits the loaded block, which holds KeysPerBlock entries: it keeps the
@@ -325,13 +345,7 @@ int RemoveEntry(Runtime& rt, int i, RemovedEntry* removed = nullptr,
 using IndexLogHook =
     std::function<void(std::string_view tag, int record, std::string_view key)>;
 
-// Moves the last data record into the freed record number q and re-points
-// its index entry; nothing happens when the removed record was the last
-// one or the file is empty ("47-DELETE BUG" when its entry is not found).
-int MoveLastRecord(Runtime& rt, const RemovedEntry& removed,
-                   const IndexLogHook& log = {}, const FileAccess& access = {});
-
-// The block chain as MoveLastRecordKeepingBlock walks it to the first
+// The block chain as MoveLastRecord walks it to the first
 // block whose high key is not below a sort value, kept from call to call by
 // a caller that deletes many records: the blocks in chain order with the
 // highest high key met up to each, so that the block is found by halving
@@ -357,20 +371,50 @@ class BlockChainGuide {
   int end_ = 0;             // where the walk ends past the chain
 };
 
-// As MoveLastRecord, but the loaded block stays loaded: when the moved
-// record's entry lies in another block it is re-pointed in that block's
-// index records on the file (datafile/index_repoint.cpp). With `data`, the
-// data file's records are those held there and the record is moved there
-// instead of on the data channel. With `guide`, the
-// block of the moved record's sort value is found through it.
-int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
-                               const IndexLogHook& log = {}, const FileAccess& access = {},
-                               DataRecords* data = nullptr, BlockChainGuide* guide = nullptr);
+// Moves the last data record into the freed record number q and re-points
+// its index entry; nothing happens when the removed record was the last
+// one or the file is empty ("47-DELETE BUG" when its entry is not found).
+// The loaded block stays loaded: when the moved record's entry lies in
+// another block it is re-pointed in that block's index records on the file
+// (datafile/index_repoint.cpp), so that a run deleting many records in one
+// block does not load another block for every record it deletes. With
+// `data`, the data file's records are those held there and the record is
+// moved there instead of on the data channel. With `guide`, the block of
+// the moved record's sort value is found through it.
+int MoveLastRecord(Runtime& rt, const RemovedEntry& removed, const IndexLogHook& log = {},
+                   const FileAccess& access = {}, DataRecords* data = nullptr,
+                   BlockChainGuide* guide = nullptr);
 
 // Adds a new record: writes it at NextRecord and inserts its entry.
 // Returns kIndexOk and the record number in *number.
 int AddRecord(Runtime& rt, std::string_view record, int* number = nullptr,
               const FileAccess& access = {});
+
+// How RekeyEntry goes about an entry whose sort value changes.
+struct RekeyOptions {
+  // A block table that is full while the records fit is packed and the
+  // insert tried again (a run over many records); otherwise the insert is
+  // refused ("37-").
+  bool pack_when_full = false;
+  // An insert that fails puts the entry back under its old key, so that
+  // the record stays indexed.
+  bool put_back = false;
+};
+// What RekeyEntry did.
+struct Rekeyed {
+  bool moved = false;  // the sort value changed: removed and inserted anew
+  int place = 0;       // the entry's place in the loaded block afterwards
+  int packs = 0;       // times the index was packed to make room
+};
+
+// Gives entry i of the loaded block the key of its record's new values
+// `new_record` (the record number stays): with the same sort value the
+// key changes in place and the block keeps its order; with another the
+// entry is removed and inserted anew under the new key. `old_record` is the
+// record as it was (for a put-back).
+int RekeyEntry(Runtime& rt, int i, std::string_view old_record, std::string_view new_record,
+               const RekeyOptions& options = {}, Rekeyed* done = nullptr,
+               const FileAccess& access = {});
 
 // Deletes the record of entry i of the loaded block: removes the entry and
 // moves the last record into its number.

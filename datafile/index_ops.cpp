@@ -355,19 +355,12 @@ int FindByKey(Runtime& rt, std::string_view typed, std::string* record,
 int FindByPosition(Runtime& rt, std::string* record, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   const int want = cb.IndexPosition;
-  int p = 0;
-  int b = 1;
-  if (want >= 1) {
-    for (int steps = 0; steps < cb.BlockCount && b >= 1 && b <= cb.BlockCount;
-         ++steps) {
-      if (cb.KeysInBlock(b) + p < want) {
-        p += cb.KeysInBlock(b);
-        b = cb.NextBlock(b);
-        continue;
-      }
-      if (int r = EnsureBlockLoaded(rt, b, access)) return r;
-      int i = want - p;
-      if (i < 1 || i > cb.LoadedKeys) break;
+  int b = 0, p = 0;
+  bool bug = false;
+  if (want >= 1 && FindBlockOfPosition(cb, want, &b, &p, &bug)) {
+    if (int r = EnsureBlockLoaded(rt, b, access)) return r;
+    const int i = want - p;
+    if (i >= 1 && i <= cb.LoadedKeys) {
       if (int r = ReadEntryRecord(rt, i, record, access)) return r;
       cb.IndexPosition = static_cast<int16_t>(p + i + 1);
       return kIndexOk;
@@ -639,51 +632,6 @@ int RemoveEntry(Runtime& rt, int i, RemovedEntry* removed,
   return kIndexOk;
 }
 
-int MoveLastRecord(Runtime& rt, const RemovedEntry& removed,
-                   const IndexLogHook& log, const FileAccess& access) {
-  CommonBlock& cb = rt.cb;
-  if (removed.was_last || cb.NextRecord <= 1) return kIndexOk;
-  auto bug = [&] {
-    ShowFileMessage(rt, access, "47-DELETE BUG");
-    return static_cast<int>(kIndexBug);
-  };
-  const int q = removed.record;
-  const int last = cb.NextRecord - 1;
-  if (q < 1 || q >= last) return bug();
-  std::string record;
-  if (ReadDataRecord(rt, last, record, access)) return kIndexIoError;
-  std::string key = RecordKey(cb, record);
-  key.resize(static_cast<size_t>(KeyLen(cb)), ' ');
-  const std::string v = SortValueOfKey(cb, key);
-  const size_t c = HighKeyChars(cb);
-  const std::string vc = Prefix(v, c);
-
-  int b = 1;
-  int steps = 0;
-  while (b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount &&
-         ComparePrefix(cb.HighKey(b), vc, c) < 0) {
-    b = cb.NextBlock(b);
-    ++steps;
-  }
-  for (; b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount; ++steps) {
-    if (int r = EnsureBlockLoaded(rt, b, access)) return r;
-    for (int i = 1; i <= cb.LoadedKeys; ++i) {
-      if (cb.EntryRecord(i) != last) continue;
-      if (rt.files.PutRecord(access.data_channel, q, record)) return kIndexIoError;
-      if (log) log("IN", last, cb.EntryKey(i));
-      cb.EntryRecord(i) = static_cast<int16_t>(q);
-      cb.BlockDirty = true;
-      if (log) log("IN", q, cb.EntryKey(i));
-      cb.NextRecord = static_cast<int16_t>(cb.NextRecord - 1);
-      cb.RecordCount = static_cast<int16_t>(cb.RecordCount - 1);
-      return kIndexOk;
-    }
-    if (cb.LoadedKeys < 1 || SortValueOfEntry(cb, cb.LoadedKeys) > v) break;
-    b = cb.NextBlock(b);
-  }
-  return bug();
-}
-
 int AddRecord(Runtime& rt, std::string_view record, int* number,
               const FileAccess& access) {
   CommonBlock& cb = rt.cb;
@@ -697,6 +645,66 @@ int AddRecord(Runtime& rt, std::string_view record, int* number,
   if (int r = InsertEntry(rt, rec, 0, false, nullptr, access)) return r;
   if (number) *number = n;
   return kIndexOk;
+}
+
+namespace {
+
+// InsertEntry; with `pack`, a block table that is full while the records
+// fit is packed and the insert tried again, as an import does (only the
+// last message is kept, and shown when the insert fails in the end).
+int InsertPacking(Runtime& rt, std::string_view record, int number, bool taken_off, int* place,
+                  bool pack, int* packs, const FileAccess& access) {
+  if (!pack) return InsertEntry(rt, record, number, taken_off, place, access);
+  CommonBlock& cb = rt.cb;
+  std::string message;
+  FileAccess quiet = access;
+  quiet.quiet = true;
+  quiet.message = &message;
+  int r = InsertEntry(rt, record, number, taken_off, place, quiet);
+  if (r == kIndexFull) {
+    int fill = PackedFill(cb);
+    if ((cb.KeyCount + fill - 1) / fill > kMaxBlocks - 1) fill = cb.KeysPerBlock;
+    if (CompactIndex(rt, quiet, fill) == kIndexOk) {
+      ++*packs;
+      r = InsertEntry(rt, record, number, taken_off, place, quiet);
+    }
+  }
+  if (r != kIndexOk && !message.empty()) ShowFileMessage(rt, access, message);
+  return r;
+}
+
+}  // namespace
+
+int RekeyEntry(Runtime& rt, int i, std::string_view old_record, std::string_view new_record,
+               const RekeyOptions& options, Rekeyed* done, const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  Rekeyed out;
+  const std::string old_key = cb.EntryKey(i);
+  std::string new_key = RecordKey(cb, new_record);
+  new_key.resize(static_cast<size_t>(KeyLen(cb)), ' ');
+  int r = kIndexOk;
+  if (SortValueOfKey(cb, old_key) == SortValueOfKey(cb, new_key)) {
+    if (new_key != old_key) {
+      cb.EntryKey(i) = new_key;
+      cb.BlockDirty = true;
+    }
+    out.place = i;
+  } else {
+    out.moved = true;
+    const int number = cb.EntryRecord(i);
+    RemovedEntry removed;
+    r = RemoveEntry(rt, i, &removed, access);
+    if (r == kIndexOk) {
+      r = InsertPacking(rt, new_record, number, removed.was_last, &out.place,
+                        options.pack_when_full, &out.packs, access);
+      // Put the record back under its old key, so that it stays indexed.
+      if (r != kIndexOk && options.put_back)
+        InsertPacking(rt, old_record, number, removed.was_last, nullptr, options.pack_when_full,
+                      &out.packs, access);
+    }
+  }
+  if (done) *done = out;
+  return r;
 }
 
 int DeleteRecordEntry(Runtime& rt, int i, const IndexLogHook& log,

@@ -1,9 +1,9 @@
-// Moving the last record into a freed number while the loaded block stays
-// loaded: the entry of the moved record is re-pointed in its block's index
-// records on the file itself when that block is not the loaded one. A run
-// over many records deletes in the loaded block and would otherwise write
-// it back, load another block for the moved record and load the first one
-// again, for every record it deletes.
+// Moving the last record into a freed number (MoveLastRecord) while the
+// loaded block stays loaded: the entry of the moved record is re-pointed
+// in its block's index records on the file itself when that block is not
+// the loaded one. A run over many records deletes in the loaded block and
+// would otherwise write it back, load another block for the moved record
+// and load the first one again, for every record it deletes.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -62,9 +62,8 @@ void BlockChainGuide::Locate(const CommonBlock& cb, std::string_view value, size
   *steps = static_cast<int>(lo);
 }
 
-int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
-                               const IndexLogHook& log, const FileAccess& access,
-                               DataRecords* data, BlockChainGuide* guide) {
+int MoveLastRecord(Runtime& rt, const RemovedEntry& removed, const IndexLogHook& log,
+                   const FileAccess& access, DataRecords* data, BlockChainGuide* guide) {
   CommonBlock& cb = rt.cb;
   if (removed.was_last || cb.NextRecord <= 1) return kIndexOk;
   auto bug = [&] {

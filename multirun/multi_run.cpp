@@ -37,40 +37,6 @@ bool EmptyFile(const CommonBlock& cb) {
   return cb.NextRecord <= 1 || cb.BlockCount < 1 || cb.LoadedBlock == -1;
 }
 
-// The block holding ordinal IndexPosition and the entries before it,
-// walking the chain from block 1 in memory. False when the position lies
-// beyond the last entry; *bug is set when the chain is broken.
-bool FindPosition(const CommonBlock& cb, int* block, int* passed, bool* bug) {
-  int p = 0;
-  int b = 1;
-  for (int steps = 0; ValidBlock(cb, b); ++steps) {
-    if (steps >= cb.BlockCount) {
-      *bug = true;
-      return false;
-    }
-    if (cb.KeysInBlock(b) + p >= cb.IndexPosition) {
-      *block = b;
-      *passed = p;
-      return true;
-    }
-    p += cb.KeysInBlock(b);
-    b = cb.NextBlock(b);
-  }
-  if (b != 0) *bug = true;
-  return false;
-}
-
-// Ordinal of entry i of the loaded block.
-int OrdinalOf(const CommonBlock& cb, int i) {
-  int p = 0;
-  for (int b = 1, steps = 0; ValidBlock(cb, b) && steps < cb.BlockCount; ++steps) {
-    if (b == cb.LoadedBlock) return p + i;
-    p += cb.KeysInBlock(b);
-    b = cb.NextBlock(b);
-  }
-  return 0;
-}
-
 // Begins the run's change of the family: the family's lock for a change,
 // the data file's live records read into run.data, a staged copy of the
 // index file on the access's index channel (the data channel closed).
@@ -124,7 +90,6 @@ class Scanner {
   Step Entry(int i, int ordinal);
   Step Delete(int i);
   Step Update(int i, std::string_view record);
-  int Insert(const std::string& record, int number, bool taken_off, int* place);
   bool Log(std::string_view tag, int record, std::string_view key);
   Step Fail(int outcome) {
     run_.failed = true;
@@ -198,7 +163,7 @@ void Scanner::Run() {
       // walk from block 1 would end where the scan stood.
       b = resume_block_;
       p = resume_passed_;
-    } else if (!FindPosition(cb_, &b, &p, &bug)) {
+    } else if (!FindBlockOfPosition(cb_, cb_.IndexPosition, &b, &p, &bug)) {
       if (bug) Fail(kIndexBug);
       break;
     }
@@ -353,33 +318,13 @@ Scanner::Step Scanner::Delete(int i) {
   IndexLogHook hook = [&](std::string_view tag, int record, std::string_view key) {
     if (!Log(tag, record, key)) log_ok = false;
   };
-  if (int r = MoveLastRecordKeepingBlock(rt_, removed, hook, o_.access, &run_.data, &guide_))
+  if (int r = MoveLastRecord(rt_, removed, hook, o_.access, &run_.data, &guide_))
     return Fail(r);
   if (!log_ok) return Fail(kIndexIoError);
   Report(true);
   if (cb_.NextRecord <= 1) return kStop;
   chain_kept_ = cb_.LoadedBlock == block && cb_.BlockCount == blocks && cb_.KeysInBlock(block) > 0;
   return kRestart;
-}
-
-int Scanner::Insert(const std::string& record, int number, bool taken_off, int* place) {
-  std::string message;
-  FileAccess quiet = o_.access;
-  quiet.quiet = true;
-  quiet.message = &message;
-  int r = InsertEntry(rt_, record, number, taken_off, place, quiet);
-  if (r == kIndexFull) {
-    // The block table is full while the records fit: pack the index and
-    // go on, as an import does.
-    int fill = PackedFill(cb_);
-    if ((cb_.KeyCount + fill - 1) / fill > kMaxBlocks - 1) fill = cb_.KeysPerBlock;
-    if (CompactIndex(rt_, quiet, fill) == kIndexOk) {
-      ++run_.packs;
-      r = InsertEntry(rt_, record, number, taken_off, place, quiet);
-    }
-  }
-  if (r != kIndexOk && !message.empty()) ShowFileMessage(rt_, o_.access, message);
-  return r;
 }
 
 Scanner::Step Scanner::Update(int i, std::string_view given) {
@@ -408,24 +353,19 @@ Scanner::Step Scanner::Update(int i, std::string_view given) {
 
   std::string new_key = RecordKey(cb_, rec);
   new_key.resize(static_cast<size_t>(KeyLen(cb_)), ' ');
-  chain_kept_ = SortValueOfKey(cb_, old_key) == SortValueOfKey(cb_, new_key);
-  if (chain_kept_) {
-    if (new_key != old_key) {
-      cb_.EntryKey(i) = new_key;
-      cb_.BlockDirty = true;
-    }
-  } else {
-    RemovedEntry removed;
-    if (int r = RemoveEntry(rt_, i, &removed, o_.access)) return Fail(r);
-    int place = 0;
-    if (int r = Insert(rec, q, removed.was_last, &place)) {
-      // Put the record back under its old key, so that it stays indexed.
-      Insert(record, q, removed.was_last, nullptr);
-      return Fail(r);
-    }
+  // The same sort value keeps the entry in its place; another moves it,
+  // packing the index when the block table is full, and a move that fails
+  // leaves the record indexed under its old key.
+  Rekeyed rekeyed;
+  const int r = RekeyEntry(rt_, i, record, rec, {.pack_when_full = true, .put_back = true},
+                           &rekeyed, o_.access);
+  run_.packs += rekeyed.packs;
+  chain_kept_ = !rekeyed.moved;
+  if (r != kIndexOk) return Fail(r);
+  if (rekeyed.moved) {
     // An entry that moved back before the scan's position pushes the
     // entries after it one place on.
-    const int ordinal = place ? OrdinalOf(cb_, place) : 0;
+    const int ordinal = rekeyed.place ? OrdinalOfLoadedEntry(cb_, rekeyed.place) : 0;
     if (ordinal >= 1 && ordinal <= cb_.IndexPosition)
       cb_.IndexPosition = static_cast<int16_t>(cb_.IndexPosition + 1);
   }

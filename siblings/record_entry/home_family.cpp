@@ -18,45 +18,6 @@ std::string KeyOfRecord(const CommonBlock& cb, std::string_view record) {
   return key;
 }
 
-// The first c characters of a text, blank-padded.
-std::string Prefix(std::string_view s, size_t c) {
-  std::string p(s.substr(0, std::min(c, s.size())));
-  p.resize(c, ' ');
-  return p;
-}
-
-// Walks the entries whose sort value equals that of `key`, in chain order,
-// loading their blocks; `visit` is called with the entry's place and
-// ordinal and ends the walk by returning true.
-int WalkEqualEntries(Runtime& rt, std::string_view key,
-                     const std::function<bool(int entry, int ordinal)>& visit,
-                     const FileAccess& access) {
-  CommonBlock& cb = rt.cb;
-  if (cb.NextRecord <= 1 || cb.BlockCount < 1 || cb.LoadedBlock == -1) return kIndexNotFound;
-  const std::string s = SortValueOfKey(cb, key);
-  const size_t c = static_cast<size_t>(std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
-  const std::string sc = Prefix(s, c);
-  int p = 0;
-  int b = 1;
-  for (int steps = 0; steps < cb.BlockCount && b >= 1 && b <= cb.BlockCount; ++steps) {
-    if (Prefix(cb.HighKey(b), c) < sc) {
-      p += cb.KeysInBlock(b);
-      b = cb.NextBlock(b);
-      continue;
-    }
-    if (int r = EnsureBlockLoaded(rt, b, access)) return r;
-    for (int i = 1; i <= cb.LoadedKeys; ++i) {
-      const std::string v = SortValueOfEntry(cb, i);
-      if (v < s) continue;
-      if (v > s) return kIndexNotFound;
-      if (visit(i, p + i)) return kIndexOk;
-    }
-    p += cb.KeysInBlock(b);
-    b = cb.NextBlock(b);
-  }
-  return kIndexNotFound;
-}
-
 // Brings the memory image back to what the files hold after a change that
 // could not be finished.
 void ReloadImage(Runtime& rt, const FileAccess& access) {
@@ -143,33 +104,6 @@ int OpenHomeFamily(Runtime& rt, const FileAccess& access) {
   return OpenFamilyWithKeys(rt, access);
 }
 
-int LocateRecordEntry(Runtime& rt, std::string_view key, int record, int* entry, int* ordinal,
-                      const FileAccess& access) {
-  return WalkEqualEntries(
-      rt, key,
-      [&](int i, int ord) {
-        if (rt.cb.EntryRecord(i) != record) return false;
-        if (entry) *entry = i;
-        if (ordinal) *ordinal = ord;
-        return true;
-      },
-      access);
-}
-
-int RecordOfKey(Runtime& rt, std::string_view key, const FileAccess& access) {
-  int found = 0;
-  WalkEqualEntries(
-      rt, key,
-      [&](int i, int) {
-        std::string k = rt.cb.EntryKey(i);
-        if (k != key) return false;
-        found = rt.cb.EntryRecord(i);
-        return true;
-      },
-      access);
-  return found;
-}
-
 // A key that exists is refused before anything is copied or written.
 int AddHomeRecord(Runtime& rt, std::string_view record, int* number, const FileAccess& access) {
   const std::string key = KeyOfRecord(rt.cb, record);
@@ -228,17 +162,8 @@ int ChangeInPlace(Runtime& rt, int number, std::string_view old_record,
     return r == kIndexNotFound ? static_cast<int>(kIndexBug) : r;
   }
   if (rt.files.PutRecord(access.data_channel, number, record)) return NotWritten(rt, access, kIndexOk);
-  int r;
-  if (SortValueOfKey(cb, new_key) == SortValueOfKey(cb, old_key)) {
-    // Only other key fields changed: the entry keeps its place.
-    cb.EntryKey(entry) = new_key;
-    cb.BlockDirty = true;
-    r = kIndexOk;
-  } else {
-    RemovedEntry removed;
-    r = RemoveEntry(rt, entry, &removed, access);
-    if (r == kIndexOk) r = InsertEntry(rt, record, number, removed.was_last, nullptr, access);
-  }
+  // The entry takes the new key, in its place when the sort value stays.
+  int r = RekeyEntry(rt, entry, old_record, record, {}, nullptr, access);
   if (r == kIndexOk) r = SaveFamily(rt, access);
   if (r != kIndexOk) {
     std::string old(old_record);

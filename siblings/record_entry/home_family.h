@@ -30,14 +30,8 @@ bool HomeChangeable(const CommonBlock& cb);
 // records may be changed. Returns kIndexOk or the message number shown.
 int OpenHomeFamily(Runtime& rt, const FileAccess& access = HomeFiles());
 
-// The index entry of record `record` whose key is `key` (upper case, as in
-// the index): loads its block; *entry is its place there and *ordinal its
-// ordinal in the whole chain. kIndexNotFound when there is none.
-int LocateRecordEntry(Runtime& rt, std::string_view key, int record, int* entry, int* ordinal,
-                      const FileAccess& access = HomeFiles());
-
-// The record number of the first entry whose whole key is `key`, or 0.
-int RecordOfKey(Runtime& rt, std::string_view key, const FileAccess& access = HomeFiles());
+// The search for a record's index entry is the data-file module's
+// (LocateRecordEntry, RecordOfKey).
 
 // Adds a record (its key must not exist yet: kHomeDuplicateKey); *number
 // receives its record number.
