@@ -184,11 +184,9 @@ std::string HighKeyOf(const CommonBlock& cb, std::string_view sort_value) {
 
 // ---- messages ----------------------------------------------------------
 
-void ShowFileMessage(Runtime& rt, const FileAccess& access,
-                     const std::string& text) {
+void ReportFileMessage(const FileAccess& access, const std::string& text) {
   if (access.message) *access.message = text;
-  if (access.quiet) return;
-  ShowNumberedText(rt, text, {.current_colours = true});
+  if (access.messages) access.messages->push_back(text);
 }
 
 std::string FileFailureText(const Runtime& rt, std::string_view name, int code) {
@@ -196,10 +194,8 @@ std::string FileFailureText(const Runtime& rt, std::string_view name, int code) 
   return FileErrorText(code, name, last.code == code ? last.cause : std::string());
 }
 
-void ShowIncompatible(Runtime& rt, const FileAccess& access) {
-  ShowFileMessage(rt, access,
-                  "56-" + NameWithoutExtension(rt.cb.DataFileName) +
-                      " IS EMPTY OR INCOMPATIBLE WITH SCREEN FILE");
+std::string IncompatibleText(const CommonBlock& cb) {
+  return "56-" + NameWithoutExtension(cb.DataFileName) + " IS EMPTY OR INCOMPATIBLE WITH SCREEN FILE";
 }
 
 // ---- control file ----------------------------------------------------------
@@ -452,14 +448,14 @@ int ReadControl(Runtime& rt, const FileAccess& access, bool note_empty) {
     // A file that could not be read says why (a drive not ready, a refused
     // link); one that reads but holds no control values is damaged.
     const std::string name = NameWithoutExtension(cb.ControlFileName);
-    ShowFileMessage(rt, access,
+    ReportFileMessage(access,
                     err ? "06-" + CannotReadText(rt, name, err)
                         : "06-CANNOT READ " + name + " FROM DRIVE " + cb.ControlFileName.substr(0, 2));
     return r;
   }
   if (r == kIndexEmpty) {
     if (note_empty)
-      ShowFileMessage(rt, access,
+      ReportFileMessage(access,
                       "04-NOTE: " + NameWithoutExtension(cb.ControlFileName) +
                           " IS EMPTY");
     SetEmptyControlValues(cb);
@@ -507,13 +503,13 @@ int OpenChannels(Runtime& rt, const FileAccess& access, bool create) {
 // cannot be had says why ("06-", a drive not ready, a refused link).
 int OpenFailure(Runtime& rt, const FileAccess& access, int e) {
   if (e == kFileNotFound || e == kPathNotFound) {
-    ShowIncompatible(rt, access);
+    ReportFileMessage(access, IncompatibleText(rt.cb));
     return kIndexIncompatible;
   }
   const std::string& file = rt.files.last_error().file;
   const std::string name = file.size() >= 2 && file[1] == ':' ? NameWithoutExtension(file)
                                                               : NameWithoutExtension(rt.cb.DataFileName);
-  ShowFileMessage(rt, access, "06-" + CannotReadText(rt, name, e));
+  ReportFileMessage(access, "06-" + CannotReadText(rt, name, e));
   return kIndexUnreadable;
 }
 
@@ -532,7 +528,7 @@ int WriteControlFile(Runtime& rt, const FileAccess& access) {
   if (!err)
     err = rt.files.ReplaceWhole(StoredFileName(cb, cb.ControlFileName), ControlFileText(cb));
   if (err) {
-    ShowFileMessage(rt, access, "05-" + CannotStoreText(rt, NameWithoutExtension(cb.ControlFileName), err));
+    ReportFileMessage(access, "05-" + CannotStoreText(rt, NameWithoutExtension(cb.ControlFileName), err));
     return kIndexNotStored;
   }
   return kIndexOk;
@@ -554,7 +550,7 @@ int OpenFamilyWithKeys(Runtime& rt, const FileAccess& access) {
   int r = ReadControl(rt, access, true);
   if (r == kIndexUnreadable || r == kFamilyInUse) return r;
   if (!DefinitionFits(cb) || cb.NextRecord <= 1 || cb.SortFieldLength != cb.FirstDataLength) {
-    ShowIncompatible(rt, access);
+    ReportFileMessage(access, IncompatibleText(rt.cb));
     return kIndexIncompatible;
   }
   if (int e = OpenChannels(rt, access, false)) return OpenFailure(rt, access, e);
@@ -575,7 +571,7 @@ int OpenFamilyForUpdate(Runtime& rt, const FileAccess& access) {
   int r = ReadControl(rt, access, false);
   if (r == kIndexUnreadable || r == kFamilyInUse) return r;
   if (!DefinitionFits(cb) || (r == kIndexOk && cb.SortFieldLength != cb.FirstDataLength)) {
-    ShowIncompatible(rt, access);
+    ReportFileMessage(access, IncompatibleText(rt.cb));
     return kIndexIncompatible;
   }
   if (int e = OpenChannels(rt, access, true)) return OpenFailure(rt, access, e);

@@ -27,8 +27,8 @@
 // (see "changing a family as a whole").
 //
 // Every routine works on the common block's work fields and reports its
-// outcome as one of the IndexResult codes. Messages go to the message area
-// and wait for a key, unless the FileAccess asks for quiet.
+// outcome as one of the IndexResult codes; its numbered messages go to the
+// FileAccess, for the program to show. Nothing here uses the console.
 #pragma once
 
 #include <cstdint>
@@ -59,20 +59,36 @@ constexpr int kBlocksPerLine = 5;
 constexpr int kDefaultKeysPerBlock = 100;
 constexpr int kDefaultMaxRecordNumber = 32766;
 
+// The numbered messages of a routine's outcome ("04-NOTE: B:CUST IS EMPTY",
+// "56-...", "36-...", "47-..."), in the order they arose. The routines of
+// this module never show them: the program does (ShowFileMessages,
+// common/file_messages.h), right after the call, and a tool prints or
+// drops them.
+using FileMessages = std::vector<std::string>;
+
 // How a routine reaches the open family, and where its messages go.
 struct FileAccess {
   int index_channel = kIndexChannel;
   int data_channel = kDataChannel;
-  // Quiet: no message is shown and no key is awaited (tools, checks).
-  bool quiet = false;
-  // Receives the text of the last message, shown or not, when set.
+  // Receives each numbered message of the outcome; none are kept when null.
+  FileMessages* messages = nullptr;
+  // Receives the text of the last message, and the reason of a failure
+  // that has no numbered message (for a tool's error line), when set.
   std::string* message = nullptr;
 };
 
-// The home family on channels 1 and 3, and a look-up file on 5 and 4.
-inline FileAccess HomeFiles() { return FileAccess{}; }
-inline FileAccess LookupFiles() {
-  return FileAccess{kLookupIndexChannel, kLookupDataChannel, false, nullptr};
+// The home family on channels 1 and 3, and a look-up file on 5 and 4, with
+// the messages going to `messages`.
+inline FileAccess HomeFiles(FileMessages* messages = nullptr) {
+  return FileAccess{kIndexChannel, kDataChannel, messages, nullptr};
+}
+inline FileAccess LookupFiles(FileMessages* messages = nullptr) {
+  return FileAccess{kLookupIndexChannel, kLookupDataChannel, messages, nullptr};
+}
+// The same access with its messages going to `messages` instead.
+inline FileAccess WithMessages(FileAccess access, FileMessages* messages) {
+  access.messages = messages;
+  return access;
 }
 
 // Outcome codes; where a numbered message belongs to the outcome, the code
@@ -134,14 +150,13 @@ std::string HighKeyOf(const CommonBlock& cb, std::string_view sort_value);
 // full (No space left on device)".
 std::string FileFailureText(const Runtime& rt, std::string_view name, int code);
 
-// Shows a message in the message area and waits for a key (unless quiet);
-// hands its text to access.message when set.
-void ShowFileMessage(Runtime& rt, const FileAccess& access,
-                     const std::string& text);
+// Hands a numbered message to access.messages and its text to
+// access.message, where they are set.
+void ReportFileMessage(const FileAccess& access, const std::string& text);
 // "56-" + data file name without extension + " IS EMPTY OR INCOMPATIBLE
 // WITH SCREEN FILE"; for callers that refuse a file for their own reasons
 // (a sort field asked for by name and not found).
-void ShowIncompatible(Runtime& rt, const FileAccess& access);
+std::string IncompatibleText(const CommonBlock& cb);
 
 // ---- control file ----------------------------------------------------------
 

@@ -62,7 +62,7 @@ int FamilyBuilder::Begin(FamilyChange& change, bool keep) {
   if (cb.NextRecord > 1) {
     // The entries of the records taken over, in chain order.
     FileAccess quiet = access_;
-    quiet.quiet = true;
+    quiet.messages = nullptr;
     if (int e = files.OpenRandomExisting(quiet.index_channel,
                                          StoredFileName(cb, cb.IndexFileName),
                                          IndexRecordBytes(cb)))
@@ -92,7 +92,7 @@ int FamilyBuilder::Add(std::string_view record) {
   CommonBlock& cb = rt_.cb;
   const int n = cb.NextRecord;
   if (n > MaxRecordNumberOf(cb)) {
-    ShowFileMessage(rt_, access_,
+    ReportFileMessage(access_,
                     "38-" + NameWithoutExtension(cb.DataFileName) + " CANNOT HOLD MORE THAN" +
                         NumberText(MaxRecordNumberOf(cb)) + "RECORDS");
     rt_.files.Close(kStageChannel);

@@ -116,7 +116,7 @@ size_t HighKeyChars(const CommonBlock& cb) {
 }
 
 void UpdateBug(Runtime& rt, const FileAccess& access) {
-  ShowFileMessage(rt, access, "47-UPDATE BUG");
+  ReportFileMessage(access, "47-UPDATE BUG");
 }
 
 // Writes entries a..b of the loaded block into index records from `first`,
@@ -274,7 +274,7 @@ int ReadDataRecord(Runtime& rt, int n, std::string& record,
 int CheckEntryRecord(Runtime& rt, int i, const FileAccess& access) {
   int q = rt.cb.EntryRecord(i);
   if (q < 1 || q > rt.cb.RecordCount) {
-    ShowFileMessage(rt, access,
+    ReportFileMessage(access,
                     "36-" + NumberText(i) + NumberText(q) + " BAD DATA");
     return kIndexBadData;
   }
@@ -418,7 +418,7 @@ int SplitBlock(Runtime& rt, const FileAccess& access) {
   const int rpb = RecordsPerBlock(cb);
   const int first = FreeRange(cb);
   if (cb.BlockCount >= kMaxBlocks || first + rpb - 1 > 32767) {
-    ShowFileMessage(rt, access,
+    ReportFileMessage(access,
                     "37-INDEX " + NameWithoutExtension(cb.IndexFileName) +
                         " CANNOT HOLD MORE THAN" + NumberText(kMaxBlocks) +
                         "BLOCKS");
@@ -450,7 +450,7 @@ int InsertEntry(Runtime& rt, std::string_view record, int record_number,
   const std::string s = SortValueOfKey(cb, key);
 
   if (record_number == 0 && cb.NextRecord > MaxRecordNumberOf(cb)) {
-    ShowFileMessage(rt, access,
+    ReportFileMessage(access,
                     "38-" + NameWithoutExtension(cb.DataFileName) +
                         " CANNOT HOLD MORE THAN" +
                         NumberText(MaxRecordNumberOf(cb)) + "RECORDS");
@@ -651,14 +651,14 @@ namespace {
 
 // InsertEntry; with `pack`, a block table that is full while the records
 // fit is packed and the insert tried again, as an import does (only the
-// last message is kept, and shown when the insert fails in the end).
+// last message is kept, and reported when the insert fails in the end).
 int InsertPacking(Runtime& rt, std::string_view record, int number, bool taken_off, int* place,
                   bool pack, int* packs, const FileAccess& access) {
   if (!pack) return InsertEntry(rt, record, number, taken_off, place, access);
   CommonBlock& cb = rt.cb;
   std::string message;
   FileAccess quiet = access;
-  quiet.quiet = true;
+  quiet.messages = nullptr;
   quiet.message = &message;
   int r = InsertEntry(rt, record, number, taken_off, place, quiet);
   if (r == kIndexFull) {
@@ -669,7 +669,7 @@ int InsertPacking(Runtime& rt, std::string_view record, int number, bool taken_o
       r = InsertEntry(rt, record, number, taken_off, place, quiet);
     }
   }
-  if (r != kIndexOk && !message.empty()) ShowFileMessage(rt, access, message);
+  if (r != kIndexOk && !message.empty()) ReportFileMessage(access, message);
   return r;
 }
 

@@ -67,7 +67,7 @@ int MoveLastRecord(Runtime& rt, const RemovedEntry& removed, const IndexLogHook&
   CommonBlock& cb = rt.cb;
   if (removed.was_last || cb.NextRecord <= 1) return kIndexOk;
   auto bug = [&] {
-    ShowFileMessage(rt, access, "47-DELETE BUG");
+    ReportFileMessage(access, "47-DELETE BUG");
     return static_cast<int>(kIndexBug);
   };
   const int q = removed.record;

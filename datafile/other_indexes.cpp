@@ -113,7 +113,7 @@ int BuildOtherIndex(Runtime& rt, const OtherIndex& index, int records, std::stri
 
 int LockFamilyForIndex(Runtime& rt, FamilyLock& lock, int& records, std::string* error) {
   std::string message;
-  const FileAccess quiet{kOtherIndexChannel, kDataChannel, true, &message};
+  const FileAccess quiet{kOtherIndexChannel, kDataChannel, nullptr, &message};
   if (const int r = lock.Take(rt, LockMode::kExclusive, quiet); r != kIndexOk) {
     if (error) *error = message;
     return r == kFamilyInUse ? kFamilyInUse : 1;
@@ -189,7 +189,7 @@ int UpdateOtherIndex(Runtime& rt, const OtherIndex& index,
   }
   const size_t kl = static_cast<size_t>(KeyLen(cb));
   UseIndex(cb, index);
-  FileAccess access{kOtherIndexChannel, kDataChannel, true, nullptr};
+  FileAccess access{kOtherIndexChannel, kDataChannel, nullptr, nullptr};
 
   // The index as it is: entries in chain order.
   struct Item {
@@ -304,7 +304,7 @@ int BuildOtherIndex(Runtime& rt, const OtherIndex& index, int records, std::stri
   UseIndex(cb, index);
   // The keys per block of the index as it was, when it can be read.
   const int kpb = cb.KeysPerBlock;
-  FileAccess access{kOtherIndexChannel, kDataChannel, true, nullptr};
+  FileAccess access{kOtherIndexChannel, kDataChannel, nullptr, nullptr};
   if (ReadControlFile(rt, access) != kIndexOk) cb.KeysPerBlock = static_cast<int16_t>(kpb);
   if (cb.KeysPerBlock < 2) cb.KeysPerBlock = kDefaultKeysPerBlock;
   DataRecords data;

@@ -3,6 +3,7 @@
 #include "common/chain_codes.h"
 #include "common/editline.h"
 #include "common/entry_status.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
@@ -193,13 +194,15 @@ int Panmain::OpenHome(const FileChoice& choice) {
   // the definition read is the one of the data file.
   FamilyLock lock;
   const bool for_update = !alternate && choice.field.empty();
-  if (int l = LockFamilyForReading(rt_, lock, HomeFiles(),
-                                   for_update ? LockMode::kExclusive : LockMode::kShared))
-    return l;
+  FileMessages shown;
+  const int l = LockFamilyForReading(rt_, lock, HomeFiles(&shown),
+                                     for_update ? LockMode::kExclusive : LockMode::kShared);
+  ShowFileMessages(rt_, shown);
+  if (l) return l;
   const int total = LoadScreen(rt_, kLoadForEntry);
   if (total < 0) return 1;
   if (total == 0) {
-    ShowIncompatible(rt_, HomeFiles());
+    ShowFileMessage(rt_, IncompatibleText(cb_));
     return kIndexIncompatible;
   }
   int r;
@@ -207,13 +210,16 @@ int Panmain::OpenHome(const FileChoice& choice) {
     NumberKeysAndOffsets(cb_);
     ComputeLengths(rt_);
     if (!choice.field.empty() && SortFieldByName(cb_, choice.field) == 0) {
-      ShowIncompatible(rt_, HomeFiles());
+      ShowFileMessage(rt_, IncompatibleText(cb_));
       return kIndexIncompatible;
     }
-    r = OpenFamilyWithKeys(rt_, HomeFiles());
+    shown.clear();
+    r = OpenFamilyWithKeys(rt_, HomeFiles(&shown));
   } else {
-    r = OpenFamilyForUpdate(rt_, HomeFiles());
+    shown.clear();
+    r = OpenFamilyForUpdate(rt_, HomeFiles(&shown));
   }
+  ShowFileMessages(rt_, shown);
   if (r != kIndexOk) return r;
   cb_.HomeScreenFileName = cb_.ScreenFileName;
   cb_.HomeFieldName = choice.field;

@@ -75,7 +75,6 @@ void FuzzFamily(std::string_view input) {
     w.Put("B:FUZZ.DAT", parts[2]);
   };
   FileAccess quiet;
-  quiet.quiet = true;
 
   // Checked, then rebuilt: a rebuilt family checks clean.
   bool clean = false;

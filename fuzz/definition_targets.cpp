@@ -64,7 +64,6 @@ void FuzzScreenFile(std::string_view input) {
     // A new family of the screen takes a record and checks clean.
     record.resize(static_cast<size_t>(cb.ScreenRecordLength), ' ');
     FileAccess quiet;
-    quiet.quiet = true;
     if (OpenFamilyForUpdate(w.rt, quiet) != kIndexOk) continue;
     const int added = AddRecord(w.rt, record, nullptr, quiet);
     SaveFamily(w.rt, quiet);

@@ -29,7 +29,6 @@ void FuzzQuery(std::string_view input) {
            "a stored query is accepted again");
     // Evaluated on records made of the input.
     FileAccess quiet;
-    quiet.quiet = true;
     for (size_t shift = 0; shift < 3; ++shift) {
       std::string record(input.substr(std::min(input.size(), shift * 7)));
       record.resize(static_cast<size_t>(std::max<int>(cb.ScreenRecordLength, 0)), ' ');

@@ -97,12 +97,11 @@ void PanMultiMain(Runtime& rt, const PrologueResult& pro) {
   rt.con.Color(7, 0);
   if (!PrepareMultiRun(cb, st.run)) ChainQuery(rt);
   if (!OpenChannels(rt)) {
-    ShowIncompatible(rt, HomeFiles());
+    ShowFileMessage(rt, IncompatibleText(cb));
     ChainQuery(rt);
   }
   if (!rt.files.IsOpen(kIndexLogChannel) && OpenIndexLog(rt) != 0) {
-    ShowFileMessage(rt, HomeFiles(),
-                    "05-" + CannotStoreText(rt, NameWithoutExtension(IndexLogName(cb)), LastFailure(rt)));
+    ShowFileMessage(rt, "05-" + CannotStoreText(rt, NameWithoutExtension(IndexLogName(cb)), LastFailure(rt)));
     ChainQuery(rt);
   }
 
@@ -113,6 +112,7 @@ void PanMultiMain(Runtime& rt, const PrologueResult& pro) {
     return key ? RunKeyCode(*key) : 0;
   };
   options.progress = [&rt](const MultiRunProgress& p) { ShowProgress(rt, p); };
+  options.show = [&rt](const FileMessages& messages) { ShowFileMessages(rt, messages); };
   cb.IndexLogUsed = 0;
   ScanRecords(rt, st.run, options);
 

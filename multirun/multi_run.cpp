@@ -15,6 +15,18 @@ namespace {
 
 constexpr int kRecordNumbers = 32768;
 
+// The run's numbered messages: each routine leaves its messages in
+// `pending`, and they are handed on (to access.messages, and to the
+// caller's `show`) before the run reports progress, looks at the keyboard
+// or ends, in the order they arose.
+void PassMessages(const MultiRunOptions& o, FileMessages& pending) {
+  if (pending.empty()) return;
+  if (o.access.messages)
+    o.access.messages->insert(o.access.messages->end(), pending.begin(), pending.end());
+  if (o.show) o.show(pending);
+  pending.clear();
+}
+
 // Compares the first c characters of a and b, each blank-padded to c.
 int ComparePrefix(std::string_view a, std::string_view b, size_t c) {
   for (size_t i = 0; i < c; ++i) {
@@ -80,7 +92,7 @@ bool GetData(const MultiRun& run, int n, std::string_view& record) {
 class Scanner {
  public:
   Scanner(Runtime& rt, MultiRun& run, const MultiRunOptions& o)
-      : rt_(rt), cb_(rt.cb), run_(run), o_(o) {}
+      : rt_(rt), cb_(rt.cb), run_(run), o_(o), access_(WithMessages(o.access, &pending_)) {}
 
   void Run();
 
@@ -98,6 +110,7 @@ class Scanner {
     return kStop;
   }
   void Report(bool force) {
+    PassMessages(o_, pending_);
     if (!o_.progress) return;
     if (force || run_.looked_at - reported_ >= std::max(1, o_.progress_every)) {
       reported_ = run_.looked_at;
@@ -109,6 +122,8 @@ class Scanner {
   CommonBlock& cb_;
   MultiRun& run_;
   const MultiRunOptions& o_;
+  FileMessages pending_;
+  const FileAccess access_;  // the options' access, its messages to pending_
   int reported_ = 0;
   // Set by a change that left the block chain and every entry before the
   // changed entry's block as they were (a delete whose block keeps
@@ -185,7 +200,7 @@ void Scanner::Run() {
           cb_.KeyRangeBlock = static_cast<int16_t>(b);
       }
       // Step 3: load the block.
-      if (EnsureBlockLoaded(rt_, b, o_.access) != kIndexOk) {
+      if (EnsureBlockLoaded(rt_, b, access_) != kIndexOk) {
         step = Fail(kIndexIoError);
         break;
       }
@@ -230,7 +245,7 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
     }
   }
   // b. The record number.
-  if (CheckEntryRecord(rt_, i, o_.access) != kIndexOk) {
+  if (CheckEntryRecord(rt_, i, access_) != kIndexOk) {
     run_.outcome = kIndexBadData;
     return kStop;
   }
@@ -258,6 +273,7 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
   }
   // d. The keyboard, without waiting.
   if (o_.look) {
+    PassMessages(o_, pending_);
     if (int k = o_.look()) {
       run_.key_code = k;
       if (k >= 5 && k <= 7) return kStop;
@@ -280,7 +296,7 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
   Report(false);
   // f. The query.
   if (!cb_.QueryText.empty()) {
-    const int r = EvaluateQuery(rt_, o_.access);
+    const int r = EvaluateQuery(rt_, access_);
     if (r == kQueryBug) {
       run_.failed = true;
       if (!run_.outcome) run_.outcome = kIndexBug;
@@ -309,7 +325,7 @@ Scanner::Step Scanner::Delete(int i) {
   if (!Log("DE", cb_.EntryRecord(i), cb_.EntryKey(i))) return Fail(kIndexIoError);
   const std::string high_key = cb_.HighKey(block);
   RemovedEntry removed;
-  if (int r = RemoveEntry(rt_, i, &removed, o_.access)) return Fail(r);
+  if (int r = RemoveEntry(rt_, i, &removed, access_)) return Fail(r);
   // The guide to the chain holds while the removal kept the block table's
   // chain and high keys.
   if (cb_.BlockCount != blocks || cb_.LoadedBlock != block || cb_.HighKey(block) != high_key)
@@ -318,7 +334,7 @@ Scanner::Step Scanner::Delete(int i) {
   IndexLogHook hook = [&](std::string_view tag, int record, std::string_view key) {
     if (!Log(tag, record, key)) log_ok = false;
   };
-  if (int r = MoveLastRecord(rt_, removed, hook, o_.access, &run_.data, &guide_))
+  if (int r = MoveLastRecord(rt_, removed, hook, access_, &run_.data, &guide_))
     return Fail(r);
   if (!log_ok) return Fail(kIndexIoError);
   Report(true);
@@ -358,7 +374,7 @@ Scanner::Step Scanner::Update(int i, std::string_view given) {
   // leaves the record indexed under its old key.
   Rekeyed rekeyed;
   const int r = RekeyEntry(rt_, i, record, rec, {.pack_when_full = true, .put_back = true},
-                           &rekeyed, o_.access);
+                           &rekeyed, access_);
   run_.packs += rekeyed.packs;
   chain_kept_ = !rekeyed.moved;
   if (r != kIndexOk) return Fail(r);
@@ -402,7 +418,10 @@ bool PrepareMultiRun(CommonBlock& cb, MultiRun& run) {
 void ScanRecords(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
   if (run.changed.size() < kRecordNumbers) run.changed.assign(kRecordNumbers, 0);
   if (!run.change) {
-    if (int r = BeginChange(rt, run, options.access)) {
+    FileMessages pending;
+    const int r = BeginChange(rt, run, WithMessages(options.access, &pending));
+    PassMessages(options, pending);
+    if (r) {
       run.failed = true;
       run.outcome = r;
       return;
@@ -454,15 +473,17 @@ int FinishScan(Runtime& rt, MultiRun& run, const MultiRunOptions& options) {
     // and the image in the common block is the family's again.
     cb.IndexLogUsed = 0;
     FileAccess quiet = access;
-    quiet.quiet = true;
+    quiet.messages = nullptr;
     quiet.message = nullptr;
     ReadControlFile(rt, quiet);
     run.key_code = 7;
   }
   if (run.refused) return run.refused;
   if (saved != kIndexOk) {
-    ShowFileMessage(rt, access,
-                    "05-" + CannotStoreText(rt, NameWithoutExtension(cb.ControlFileName), LastFailure(rt)));
+    FileMessages pending{
+        "05-" + CannotStoreText(rt, NameWithoutExtension(cb.ControlFileName), LastFailure(rt))};
+    if (access.message) *access.message = pending.back();
+    PassMessages(options, pending);
     if (run.outcome != kIndexBadData) run.outcome = kIndexNotStored;
     return kIndexNotStored;
   }

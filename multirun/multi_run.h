@@ -34,7 +34,13 @@ struct MultiRunProgress {
 };
 
 struct MultiRunOptions {
-  FileAccess access;                     // index and data channels, quiet
+  // Index and data channels; the run's numbered messages go to its
+  // messages and message as the data-file routines leave them.
+  FileAccess access;
+  // Shows the run's numbered messages ("33-", "36-", "47-", "05-") as they
+  // arise, before the run reports progress, looks at the keyboard or ends;
+  // none: nothing is shown.
+  std::function<void(const FileMessages&)> show;
   int log_channel = kIndexLogChannel;    // 0: no index log is written
   KeyLook look;                          // none: no key stops the run
   std::function<void(const MultiRunProgress&)> progress;

@@ -276,7 +276,7 @@ int EvaluateQuery(Runtime& rt, const FileAccess& access) {
 
   int s = 1;
   auto broken = [&] {
-    ShowFileMessage(rt, access, "47-QUERY BUG " + NumberText(s));
+    ReportFileMessage(access, "47-QUERY BUG " + NumberText(s));
     return static_cast<int>(kQueryBug);
   };
   auto length_of = [&](int set) {

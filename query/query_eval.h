@@ -23,9 +23,9 @@ enum QueryOutcome : int {
 // Evaluates the query on FieldValue: the parenthesis sets combine the
 // conditions with AND and OR from left to right, stopping as soon as a
 // set's result is known. An empty QueryText gives kQueryTrue. A broken
-// query shows "47-QUERY BUG " and the set's number, waits for a key
-// (unless the access is quiet) and gives kQueryBug: the record counts as
-// not satisfying the query and the caller's run has failed.
+// query gives kQueryBug with the message "47-QUERY BUG " and the set's
+// number for the access: the record counts as not satisfying the query and
+// the caller's run has failed.
 int EvaluateQuery(Runtime& rt, const FileAccess& access = {});
 
 // 1 when condition k holds for FieldValue, else 0.

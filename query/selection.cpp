@@ -176,8 +176,8 @@ int CountSelectedRecords(Runtime& rt, int* count, const FileAccess& access) {
     FieldValuesOfRecord(cb, record);
     const int v = cb.QueryText.empty() ? kQueryTrue : EvaluateQuery(rt, quiet);
     if (v == kQueryBug) return kIndexBug;
-    // A broken query is shown once.
-    quiet.quiet = true;
+    // A broken query is reported once.
+    quiet.messages = nullptr;
     if (v == kQueryTrue) ++n;
   }
   if (count) *count = n;

@@ -72,7 +72,6 @@ int BuildDerivedScreen(const fs::path& source, const fs::path& target_dir, std::
     NumberKeysAndOffsets(cb);
     ComputeLengths(s.rt);
     FileAccess quiet;
-    quiet.quiet = true;
     const int read = ReadControlFile(s.rt, quiet);
     if (read != kIndexOk && read != kIndexEmpty)
       return fail("the control file of " + si.base + " cannot be read");

@@ -88,7 +88,6 @@ int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
     // read is then the one of the data file.
     std::string message;
     FileAccess quiet;
-    quiet.quiet = true;
     quiet.message = &message;
     if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return Fail(error, message);
   }
@@ -180,7 +179,6 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   }
 
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   // The run makes its own change of the family with one commit point (its
   // staged files), so that a kill or a failure on the way leaves the family
@@ -339,7 +337,7 @@ int FileIndexesMain(const std::vector<std::string>& args) {
   };
   report(screen, CheckFamily(rt));
   PrintRecordWarnings(std::cout, screen, RecordWarnings(rt, NameWithoutExtension(rt.cb.DataFileName)));
-  ReadControlFile(rt, FileAccess{kIndexChannel, kDataChannel, true, nullptr});
+  ReadControlFile(rt, FileAccess{kIndexChannel, kDataChannel, nullptr, nullptr});
   for (const OtherIndex& index : OtherIndexesOf(rt, admin))
     report(NameWithoutExtension(index.index_file), CheckOtherIndex(rt, index));
   return faults ? 1 : 0;

@@ -92,7 +92,6 @@ int QueryFamily(const FileQueryCommand& c, std::ostream& out, std::string* error
   if (int r = SetUpSort(cb, c.sort, error)) return r;
 
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   std::vector<int16_t> records;
   std::vector<std::string> texts;  // the selected records' texts, by record number

@@ -174,7 +174,6 @@ std::string CheckTitles(const CommonBlock& cb, const std::vector<int>& fields, c
 // Quiet access to the family for the tool, its messages kept.
 FileAccess ToolAccess(std::string& message) {
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   return access;
 }

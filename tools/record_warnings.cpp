@@ -17,7 +17,6 @@ namespace orbit {
 std::vector<std::string> RecordWarnings(Runtime& rt, const std::string& file) {
   CommonBlock& cb = rt.cb;
   FileAccess quiet;
-  quiet.quiet = true;
   FamilyLock lock;  // shared while the files are read
   if (lock.Take(rt, LockMode::kShared, quiet) != kIndexOk) return {};
   DataRecords data;

@@ -119,7 +119,6 @@ int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, Famil
   {
     std::string message;
     FileAccess quiet;
-    quiet.quiet = true;
     quiet.message = &message;
     if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return Fail(error, message);
   }
@@ -174,7 +173,6 @@ int SelectedRecords(Runtime& rt, std::vector<std::string>& out, std::string* err
   CommonBlock& cb = rt.cb;
   std::string message;
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   const int opened = ReadControlFile(rt, access);
   if (opened == kIndexEmpty) return 0;

@@ -167,7 +167,6 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error, Loc
     // that the definition is the one of the data file.
     std::string message;
     FileAccess quiet;
-    quiet.quiet = true;
     quiet.message = &message;
     if (LockFamilyForReading(rt, family_lock, quiet, mode) != kIndexOk) return fail(message);
   }

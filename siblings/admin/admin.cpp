@@ -226,7 +226,9 @@ void RemoveEntry(Runtime& rt, AdminState& st) {
     SetAdminRecordDrive(cb, rec);
     const std::string saved = cb.DataFileName;
     cb.DataFileName = rec.first_name.substr(0, 2) + Bare(rec.first_name) + ".DAT";
-    const int locked = lock.Take(rt, LockMode::kExclusive);
+    FileMessages shown;
+    const int locked = lock.Take(rt, LockMode::kExclusive, HomeFiles(&shown));
+    ShowFileMessages(rt, shown);
     cb.DataFileName = saved;
     if (locked == kFamilyInUse) return;
   }

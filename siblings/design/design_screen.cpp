@@ -34,7 +34,10 @@ Found LoadForDesign(Runtime& rt, const std::string& name) {
   // replaces the screen file with the family's other files: finished
   // first, so that the definition read is the one of the data file.
   FamilyLock lock;
-  if (LockFamilyForReading(rt, lock) == kFamilyInUse) return Found::kRefused;
+  FileMessages shown;
+  const int locked = LockFamilyForReading(rt, lock, HomeFiles(&shown));
+  ShowFileMessages(rt, shown);
+  if (locked == kFamilyInUse) return Found::kRefused;
   // Only a name that is free is new: a drive that is not ready or a
   // refused link says so.
   if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName))) {

@@ -217,7 +217,7 @@ void FileFailure(Runtime& rt, const std::string& why, const std::string& file) {
   const bool numbered = why.size() > 3 && std::isdigit(static_cast<unsigned char>(why[0])) &&
                         std::isdigit(static_cast<unsigned char>(why[1])) && why[2] == '-';
   if (numbered) {
-    ShowFileMessage(rt, FileAccess{}, why);
+    ShowFileMessage(rt, why);
     return;
   }
   std::string text = "CANNOT STORE " + file + " IN DRIVE " + Drive(file);
@@ -390,7 +390,6 @@ bool StoreScreen(Runtime& rt, DesignState& st) {
   const bool is_new = cb.DesignKind == kDesignScreen;
   std::string why;
   FileAccess quiet;
-  quiet.quiet = true;
   quiet.message = &why;
   // The family changes at one commit point: the records carried over (none
   // for a new screen) to a new data file, the index and control file built
@@ -474,7 +473,6 @@ bool StoreDerivedScreen(Runtime& rt, DesignState& st) {
     NumberKeysAndOffsets(cb);
     ComputeLengths(rt);
     FileAccess quiet;
-    quiet.quiet = true;
     const int read = n > 0 ? ReadControlFile(rt, quiet) : kIndexUnreadable;
     OtherIndex alternate{control, index, KeyFieldNamed(cb, key)};
     std::string error;

@@ -69,9 +69,9 @@ void UpdateIndexes(Runtime& rt, const PrologueResult& pro) {
                     : RebuildOtherIndex(rt, index, &error);
       // Another session's hold of the family gives its own message.
       if (r == kFamilyInUse)
-        ShowFileMessage(rt, HomeFiles(), error);
+        ShowFileMessage(rt, error);
       else if (r != 0)
-        ShowFileMessage(rt, HomeFiles(),
+        ShowFileMessage(rt,
                         "05-" + CannotStoreText(rt, NameWithoutExtension(index.control_file),
                                                 LastFailure(rt)));
     }

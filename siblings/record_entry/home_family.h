@@ -2,7 +2,9 @@
 // screen in the common block on channels 1 (index) and 3 (data), the
 // search for a record's index entry, and the three changes a user makes
 // (add, change, delete), each written through the data-file module so that
-// data, index and control file stay in step.
+// data, index and control file stay in step. The routines show their
+// messages, the data-file module's as they arise (the access gives the
+// channels).
 #pragma once
 
 #include <string>

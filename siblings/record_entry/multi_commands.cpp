@@ -157,7 +157,10 @@ void MultiDeleteSetUp(Runtime& rt, const MultiSetUpScreen& screen) {
   ClearPatterns(cb);
   if (!cb.QueryText.empty()) {
     int selected = 0;
-    if (CountSelectedRecords(rt, &selected, HomeFiles()) != kIndexOk) return;
+    FileMessages shown;
+    const int counted = CountSelectedRecords(rt, &selected, HomeFiles(&shown));
+    ShowFileMessages(rt, shown);
+    if (counted != kIndexOk) return;
     YesNoQuestion q;
     q.text = MultiDeleteQuestion(selected);
     q.help_id = kMultiDeleteHelp;

@@ -1,6 +1,7 @@
 #include "siblings/record_entry/selection.h"
 
 #include "common/entry_status.h"
+#include "common/file_messages.h"
 #include "common/screen_prims.h"
 #include "query/selection.h"
 
@@ -22,7 +23,9 @@ int RebuildSelection(Runtime& rt) {
     rt.con.Present();
   };
   std::vector<int16_t> selected;
-  const int r = SelectRecords(rt, &selected, progress);
+  FileMessages shown;
+  const int r = SelectRecords(rt, &selected, progress, HomeFiles(&shown));
+  ShowFileMessages(rt, shown);
   rt.con.Color(7, 0);
   ClearMessageArea(rt);
   SetSelectionCurrent(cb, r == kIndexOk);

@@ -99,7 +99,6 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
   // the one of the data file.
   std::string message;
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   FamilyLock lock;
   if (int r = LockFamilyForReading(rt, lock, access)) {

@@ -86,7 +86,6 @@ struct OpenFamilyState {
     if (BuildFamilyFromCsv(c.scr, c.csv, &error)) throw std::runtime_error(error);
     session = std::make_unique<ToolSession>(c.dir);
     if (session->LoadDefinition("BENCH", &error)) throw std::runtime_error(error);
-    access.quiet = true;
     access.message = &message;
     if (OpenFamily(session->rt, access) != kIndexOk) throw std::runtime_error(message);
   }

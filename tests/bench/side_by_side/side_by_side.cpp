@@ -102,7 +102,6 @@ int FindOrbit(const fs::path& dir, long count) {
   }
   std::string message;
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   if (OpenFamily(s.rt, access) != kIndexOk) {
     std::cerr << message << "\n";

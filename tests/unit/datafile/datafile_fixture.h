@@ -23,7 +23,6 @@ class DataFileFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     SetStartupDefaults(cb());
-    quiet.quiet = true;
     quiet.message = &message;
   }
 

@@ -114,7 +114,6 @@ struct OtherSession {
       : files(env.drives), rt(env.con, env.drives, files, env.clock, env.printers, env.settings) {
     files.SetLockWait(1);
     rt.cb = cb;
-    quiet.quiet = true;
     quiet.message = &message;
   }
   Files files;

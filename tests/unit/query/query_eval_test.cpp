@@ -1,4 +1,5 @@
 // Evaluation of encoded queries against the field values of a record.
+#include "common/file_messages.h"
 #include "query/query_eval.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ class QueryEvalTest : public ::testing::Test {
   }
 
   QueryScreen screen;
-  FileAccess quiet{kIndexChannel, kDataChannel, true, nullptr};
+  FileAccess quiet{kIndexChannel, kDataChannel, nullptr, nullptr};
 };
 
 TEST_F(QueryEvalTest, QueriesOverTheFixture) {
@@ -157,7 +158,9 @@ TEST_F(QueryEvalTest, BrokenQueryWaitsForAKeyOnTheMessageRow) {
   cb().QuerySets(1, 1) = 0;
   screen.SetRecord(kRecords[0]);
   ASSERT_TRUE(screen.env.Keys("x"));
-  EXPECT_EQ(EvaluateQuery(screen.env.rt), kQueryBug);
+  FileMessages messages;
+  EXPECT_EQ(EvaluateQuery(screen.env.rt, HomeFiles(&messages)), kQueryBug);
+  ShowFileMessages(screen.env.rt, messages);  // as the program shows them
   EXPECT_EQ(screen.env.con.KeysLeft(), 0u);
   EXPECT_NE(screen.env.RowText(22).find("47-QUERY BUG  1 "), std::string::npos);
 }

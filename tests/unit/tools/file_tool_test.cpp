@@ -530,7 +530,6 @@ TEST_F(DataFileToolTest, NoCommandReadsOrTouchesAFamilyWhileAnotherSessionChange
     ToolSession writer(dir.path());
     ASSERT_EQ(writer.LoadDefinition("CITY", &error, LockMode::kExclusive), 0) << error;
     FileAccess quiet;
-    quiet.quiet = true;
     FamilyChange change;
     ASSERT_EQ(change.BeginInPlace(writer.rt, quiet), kIndexOk);
     ASSERT_EQ(OpenFamilyForUpdate(writer.rt, quiet), kIndexOk);
