@@ -3,10 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "common/dialogues.h"
 #include "common/file_messages.h"
 #include "common/names.h"
-#include "common/screen_prims.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
 #include "platform/errors.h"

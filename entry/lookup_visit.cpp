@@ -12,6 +12,7 @@
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
+#include "display/paint.h"
 #include "entry/panmain_run.h"
 #include "query/query_language.h"
 
@@ -353,7 +354,9 @@ int Panmain::OpenLookupFile(const FileKey& file) {
   const int l = LockFamilyForReading(rt_, lock, LookupFiles(&shown));
   ShowFileMessages(rt_, shown);
   if (l) return l;
-  const int total = LoadScreen(rt_, kLoadLookupFile);
+  std::string message;
+  const int total = LoadScreen(rt_, kLoadLookupFile, &message);
+  if (!message.empty()) ShowFileMessage(rt_, message);
   if (total < 0) return 1;
   if (total == 0) {
     ShowFileMessage(rt_, IncompatibleText(cb_));

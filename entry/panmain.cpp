@@ -8,6 +8,7 @@
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
+#include "display/paint.h"
 #include "entry/panmain_run.h"
 #include "query/query_language.h"
 #include "query/sort_spec.h"
@@ -199,7 +200,9 @@ int Panmain::OpenHome(const FileChoice& choice) {
                                      for_update ? LockMode::kExclusive : LockMode::kShared);
   ShowFileMessages(rt_, shown);
   if (l) return l;
-  const int total = LoadScreen(rt_, kLoadForEntry);
+  std::string message;
+  const int total = LoadScreen(rt_, kLoadForEntry, &message);
+  if (!message.empty()) ShowFileMessage(rt_, message);
   if (total < 0) return 1;
   if (total == 0) {
     ShowFileMessage(rt_, IncompatibleText(cb_));

@@ -7,6 +7,7 @@
 #include "common/help.h"
 #include "common/screen_prims.h"
 #include "definition/definition.h"
+#include "display/paint.h"
 #include "entry/panmain_run.h"
 #include "query/query_language.h"
 

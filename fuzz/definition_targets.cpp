@@ -5,6 +5,8 @@
 #include "datafile/family_check.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
+#include "display/consistency.h"
+#include "display/paint.h"
 #include "fuzz/fuzz.h"
 #include "tools/screen_source.h"
 
@@ -17,7 +19,7 @@ std::string LoadedScreenText(std::string_view content) {
   World w;
   w.Put("B:FUZZ.SCR", content);
   SetFamilyNames(w.rt.cb, "B:FUZZ");
-  if (LoadScreen(w.rt, kLoadWhole) <= 0) return {};
+  if (LoadScreen(w.rt, kLoadWhole, nullptr) <= 0) return {};
   return ScreenFileText(w.rt.cb);
 }
 
@@ -46,7 +48,7 @@ void FuzzScreenFile(std::string_view input) {
     w.Put("B:FUZZ.SCR", input);
     SetFamilyNames(cb, "B:FUZZ");
     try {
-      if (LoadScreen(w.rt, ScreenLoadFor(chain)) <= 0) continue;
+      if (LoadScreen(w.rt, ScreenLoadFor(chain), nullptr) <= 0) continue;
       NumberKeysAndOffsets(cb);
       ComputeLengths(w.rt);
       PaintDefinition(w.rt, PaintStyle::kScreen);

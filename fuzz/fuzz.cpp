@@ -144,7 +144,7 @@ void LoadFixedScreen(World& w, std::string_view stored_name, const std::vector<i
   }
   w.Put(stored_name, text);
   SetFamilyNames(cb, stored_name);
-  LoadScreen(w.rt, kLoadWhole);
+  LoadScreen(w.rt, kLoadWhole, nullptr);
   NumberKeysAndOffsets(cb);
   ComputeLengths(w.rt);
 }

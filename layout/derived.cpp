@@ -5,6 +5,7 @@
 #include "common/chain_codes.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
+#include "display/rule_messages.h"
 
 namespace orbit {
 

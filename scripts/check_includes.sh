@@ -9,20 +9,24 @@
 #   common/                common, platform
 #   definition/            definition, common, platform
 #   datafile/              datafile, definition, common, platform
+#   display/               display, definition, common, platform (a definition
+#                          on the screen)
 #   report/                report, common, definition, platform,
 #                          printout/printer_codes.h (the printer types' codes)
 #   query/                 query, datafile, definition, common, platform
 #   multirun/              multirun, query, datafile, definition, common, platform
 #   main/ (ORBIT1)         main, common, definition, datafile, platform
-#   layout/, forms/        their own folder, common, definition, platform
-#   entry/                 entry, query, common, definition, datafile, platform
+#   layout/, forms/        their own folder, common, definition, display, platform
+#   entry/                 entry, query, common, definition, datafile, display,
+#                          platform
 #   multi/                 multi, multirun, query, common, definition, datafile,
 #                          platform
 #   procedures/, relations/  their own folder, common, platform
 #   siblings/ (stand-ins)  siblings/stand_in*, common, platform
 #   siblings/<name>/       siblings/<name>, siblings/record_entry (the data-entry
 #                          screen the data-entry siblings share), common,
-#                          definition, datafile, report, query, multirun, platform
+#                          definition, datafile, display, report, query,
+#                          multirun, platform
 #
 # Above platform/ no folder includes a concrete console
 # (terminal_console.h, headless_console.h): programs see the Console.
@@ -44,19 +48,20 @@ allowed_for() {
     common) echo "common/ platform/" ;;
     definition) echo "definition/ common/ platform/" ;;
     datafile) echo "datafile/ definition/ common/ platform/" ;;
+    display) echo "display/ definition/ common/ platform/" ;;
     main) echo "main/ common/ definition/ datafile/ platform/" ;;
-    layout | forms) echo "$top/ common/ definition/ platform/" ;;
+    layout | forms) echo "$top/ common/ definition/ display/ platform/" ;;
     report) echo "report/ common/ definition/ platform/ printout/printer_codes.h" ;;
     query) echo "query/ datafile/ definition/ common/ platform/" ;;
     multirun) echo "multirun/ query/ datafile/ definition/ common/ platform/" ;;
-    entry) echo "entry/ query/ common/ definition/ datafile/ platform/" ;;
+    entry) echo "entry/ query/ common/ definition/ datafile/ display/ platform/" ;;
     multi) echo "multi/ multirun/ query/ common/ definition/ datafile/ platform/" ;;
     procedures | relations) echo "$top/ common/ platform/" ;;
     siblings)
       rest=${path#siblings/}
       if [[ $rest == */* ]]; then
         name=${rest%%/*}
-        echo "siblings/$name/ siblings/record_entry/ common/ definition/ datafile/ report/ query/ multirun/ platform/"
+        echo "siblings/$name/ siblings/record_entry/ common/ definition/ datafile/ display/ report/ query/ multirun/ platform/"
       else
         echo "siblings/stand_in common/ platform/"
       fi

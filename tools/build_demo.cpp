@@ -65,7 +65,7 @@ int BuildDerivedScreen(const fs::path& source, const fs::path& target_dir, std::
     // screen's first field (a key field of the base).
     SetFamilyNames(cb, base);
     cb.ChainCode = kChainDesign;
-    const int n = LoadScreen(s.rt, kLoadWhole);
+    const int n = LoadScreen(s.rt, kLoadWhole, nullptr);
     cb.ChainCode = kChainDataEntry;
     if (n <= 0) return fail("its base " + si.base + ".SCR cannot be read");
     cb.DerivedScreenFlag = 0;

@@ -93,8 +93,7 @@ int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
   }
   if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
     return Fail(error, MissingFileText(rt, cb.ScreenFileName, e));
-  con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
-  if (LoadScreen(rt, kLoadForEntry) < 1)
+  if (LoadScreen(rt, kLoadForEntry, nullptr) < 1)
     return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);

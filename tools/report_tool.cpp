@@ -124,8 +124,7 @@ int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, Famil
   }
   if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
     return Fail(error, MissingFileText(rt, cb.ScreenFileName, e));
-  con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
-  if (LoadScreen(rt, kLoadForEntry) < 1)
+  if (LoadScreen(rt, kLoadForEntry, nullptr) < 1)
     return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);

@@ -170,10 +170,7 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error, Loc
     quiet.message = &message;
     if (LockFamilyForReading(rt, family_lock, quiet, mode) != kIndexOk) return fail(message);
   }
-  // A definition that cannot be read shows its message and waits for a
-  // key; these keys answer such waits.
-  con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
-  int total = LoadScreen(rt, kLoadForEntry);
+  int total = LoadScreen(rt, kLoadForEntry, nullptr);
   if (total < 0) return fail(name + ".SCR cannot be read: it is missing, damaged or cut short");
   if (total == 0)
     return fail(name + ".SCR holds no entries, or more than " + std::to_string(cb.MaxFields));

@@ -47,7 +47,9 @@ Found LoadForDesign(Runtime& rt, const std::string& name) {
   }
   const int16_t context = cb.ChainCode;
   cb.ChainCode = kChainDesign;
-  const int n = LoadScreen(rt, kLoadWhole);
+  std::string message;
+  const int n = LoadScreen(rt, kLoadWhole, &message);
+  if (!message.empty()) ShowFileMessage(rt, message);
   cb.ChainCode = context;
   if (n < 0) {
     cb.FieldTotal = 0;

@@ -24,6 +24,7 @@
 #include "datafile/family_check.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
+#include "display/consistency.h"
 #include "platform/errors.h"
 
 namespace orbit {
@@ -467,7 +468,9 @@ bool StoreDerivedScreen(Runtime& rt, DesignState& st) {
     SetFamilyNames(cb, base);
     const int16_t context = cb.ChainCode;
     cb.ChainCode = kChainDesign;
-    const int n = LoadScreen(rt, kLoadWhole);
+    std::string message;
+    const int n = LoadScreen(rt, kLoadWhole, &message);
+    if (!message.empty()) ShowFileMessage(rt, message);
     cb.ChainCode = context;
     cb.DerivedScreenFlag = 0;
     NumberKeysAndOffsets(cb);

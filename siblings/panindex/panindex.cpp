@@ -58,7 +58,10 @@ void UpdateIndexes(Runtime& rt, const PrologueResult& pro) {
   // sort fields of every index of the data file.
   cb.ScreenFileName = NameWithoutExtension(cb.DataFileName) + ".SCR";
   cb.DerivedScreenFlag = 0;
-  if (LoadScreen(rt, kLoadWhole) > 0) {
+  std::string message;
+  const int loaded = LoadScreen(rt, kLoadWhole, &message);
+  if (!message.empty()) ShowFileMessage(rt, message);
+  if (loaded > 0) {
     NumberKeysAndOffsets(cb);
     ComputeLengths(rt);
     for (const OtherIndex& index : OtherIndexesOf(rt, pro.screen_adm)) {

@@ -12,6 +12,7 @@
 #include "common/screen_prims.h"
 #include "datafile/datafile.h"
 #include "definition/definition.h"
+#include "display/paint.h"
 #include "siblings/record_entry/home_family.h"
 #include "siblings/record_entry/selection.h"
 

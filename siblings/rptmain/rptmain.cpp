@@ -109,7 +109,10 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
     Note(rt, MissingFileText(rt, cb.ScreenFileName, e));
     return e == kFileNotFound || e == kPathNotFound ? 1 : 6;
   }
-  if (LoadScreen(rt, kLoadForEntry) < 1) return 6;
+  std::string unreadable;
+  const int loaded = LoadScreen(rt, kLoadForEntry, &unreadable);
+  if (!unreadable.empty()) ShowFileMessage(rt, unreadable);
+  if (loaded < 1) return 6;
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
   out.source = ReportSource::OfDefinition(cb);

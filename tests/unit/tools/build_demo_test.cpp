@@ -52,7 +52,7 @@ TEST(DemoDerivedScreen, IsMatchedWithItsBaseAndHasItsAlternateIndex) {
   CommonBlock& cb = view.rt.cb;
   SetFamilyNames(cb, "A:CUSTORD");
   cb.ChainCode = kChainDesign;
-  ASSERT_EQ(LoadScreen(view.rt, kLoadWhole), 9);
+  ASSERT_EQ(LoadScreen(view.rt, kLoadWhole, nullptr), 9);
   for (const char* title : {"CUSTOMER NO:", "ORDER NO:", "ORDER DATE:", "ITEM NO:", "ITEM:",
                             "QUANTITY:", "AMOUNT:", "STATUS:"}) {
     SCOPED_TRACE(title);
@@ -110,7 +110,7 @@ TEST(DemoDerivedScreen, ASourceThatDoesNotMatchItsBaseIsRefused) {
       ToolSession view(c);
       SetFamilyNames(view.rt.cb, "A:TRY");
       view.rt.cb.ChainCode = kChainDesign;
-      ASSERT_EQ(LoadScreen(view.rt, kLoadWhole), 3);
+      ASSERT_EQ(LoadScreen(view.rt, kLoadWhole, nullptr), 3);
       EXPECT_EQ(view.rt.cb.FieldTable(3, kRecordOffset), -1);
       EXPECT_FALSE(fs::exists(c / "TRY.CTS"));  // the base's key order: the base's index
     }

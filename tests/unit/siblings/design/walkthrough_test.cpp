@@ -120,7 +120,7 @@ struct NewUser : EntrySession {
     CommonBlock saved = cb();
     SetFamilyNames(cb(), name);
     cb().ChainCode = kChainDesign;
-    EXPECT_GT(LoadScreen(rt(), kLoadWhole), 0) << name;
+    EXPECT_GT(LoadScreen(rt(), kLoadWhole, nullptr), 0) << name;
     CommonBlock loaded = cb();
     cb() = saved;
     return loaded;
@@ -278,7 +278,7 @@ TEST(NewUser, BuildsADerivedScreenInAnotherKeyOrderWithItsAlternateIndex) {
   s.rt().files.CloseAll();
   SetFamilyNames(s.cb(), "C:CUST");
   s.cb().ChainCode = kChainDesign;
-  ASSERT_GT(LoadScreen(s.rt(), kLoadWhole), 0);
+  ASSERT_GT(LoadScreen(s.rt(), kLoadWhole, nullptr), 0);
   NumberKeysAndOffsets(s.cb());
   ComputeLengths(s.rt());
   ASSERT_EQ(ReadControlFile(s.rt()), kIndexOk);
@@ -360,7 +360,7 @@ TEST(NewUser, ChangesTheShippedDerivedScreenAndItsIndexIsBuiltAgain) {
   s.rt().files.CloseAll();
   SetFamilyNames(s.cb(), "C:ORDERS");
   s.cb().ChainCode = kChainDesign;
-  ASSERT_GT(LoadScreen(s.rt(), kLoadWhole), 0);
+  ASSERT_GT(LoadScreen(s.rt(), kLoadWhole, nullptr), 0);
   NumberKeysAndOffsets(s.cb());
   ComputeLengths(s.rt());
   ASSERT_EQ(ReadControlFile(s.rt()), kIndexOk);

@@ -1,4 +1,4 @@
-#include "definition/form_window.h"
+#include "display/form_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,34 +1,16 @@
-// The page of a report form as the layout editor and the form-item editor
-// show it: an image of the whole page (DesignPages x (MessageRow - 2) rows
-// of 2 x ScreenWidth columns) built from the entries, one screen-wide
-// window onto it, the row ruler, the map of the nine windows and the hint
-// on the separator line.
-//
-// A window is given by the design row and column of its top-left cell
-// (WindowRowOffset, WindowColumnOffset); design column c shows at screen
-// column c - column offset + 1, design row r at screen row r - row offset + 1.
+// The page of a report form on the screen, as the layout editor and the
+// form-item editor show it: one screen-wide window onto the form image
+// (definition/form_image.h), the row ruler, the map of the nine windows and
+// the hint on the separator line.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "common/runtime.h"
+#include "definition/form_image.h"
 
 namespace orbit {
-
-// Rows of the page: pages x (MessageRow - 2).
-int FormPageRows(const CommonBlock& cb, int pages);
-// Columns of the page: 2 x ScreenWidth (160).
-int FormPageColumns(const CommonBlock& cb);
-
-// The form image: line r (index r - 1) holds every entry's title at its row
-// and column and, after a data item's title, DataLength underscores. What
-// falls outside the page is dropped.
-std::vector<std::string> BuildFormImage(const CommonBlock& cb, int pages);
-
-// Number (1-9) of the window whose top-left cell is (row_offset,
-// column_offset).
-int WindowNumber(const CommonBlock& cb, int row_offset, int column_offset);
 
 // Clears the screen with its frame and shows the window of the image:
 // screen row r gets RightMargin characters of image line row_offset + r - 1
