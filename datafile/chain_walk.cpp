@@ -1,10 +1,10 @@
-// Walks along the block chain of the open family's index: the block that
-// holds an ordinal, the ordinal of a loaded entry, and the entries of one
-// sort value (a record's entry, the record of a whole key).
+#include "datafile/chain_walk.h"
+
 #include <algorithm>
 #include <functional>
 
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 
 namespace orbit {
 

@@ -1,12 +1,15 @@
-// Building the files of a family in one pass (imports): a new data file
-// written record after record, the keys sorted once, the index written
-// packed, then the control file.
+#include "datafile/family_build.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "common/names.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_build.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 

@@ -1,10 +1,10 @@
-// Changing a family as a whole: staged files, the commit record, renames,
-// and the recovery of a change that was cut short.
+#include "datafile/family_change.h"
+
 #include <algorithm>
 #include <set>
 
 #include "common/names.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
 

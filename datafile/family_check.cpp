@@ -5,7 +5,10 @@
 #include <numeric>
 #include <unordered_set>
 
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_build.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/names.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 
 namespace orbit {
 

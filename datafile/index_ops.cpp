@@ -1,11 +1,15 @@
-// The loaded block, finding entries, and the changes to the index: insert,
-// split, remove, drop a block, move the last record, packing.
+#include "datafile/index_ops.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
-#include "datafile/datafile.h"
+#include "datafile/chain_walk.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/index_build.h"
+#include "datafile/index_repoint.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 
@@ -762,9 +766,5 @@ int CompactIndex(Runtime& rt, const FileAccess& access, int fill) {
   return WritePackedIndex(rt, entries, fill, access);
 }
 
-int PackedFill(const CommonBlock& cb) {
-  const double factor = cb.FillFactor > 0 && cb.FillFactor <= 1 ? cb.FillFactor : 0.9;
-  return std::max(1, static_cast<int>(std::floor(cb.KeysPerBlock * factor + 1e-4)));
-}
 
 }  // namespace orbit

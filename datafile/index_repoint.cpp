@@ -1,15 +1,12 @@
-// Moving the last record into a freed number (MoveLastRecord) while the
-// loaded block stays loaded: the entry of the moved record is re-pointed
-// in its block's index records on the file itself when that block is not
-// the loaded one. A run over many records deletes in the loaded block and
-// would otherwise write it back, load another block for the moved record
-// and load the first one again, for every record it deletes.
+#include "datafile/index_repoint.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "datafile/data_records.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 
 namespace orbit {

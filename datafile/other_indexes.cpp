@@ -6,9 +6,13 @@
 
 #include "common/admin_files.h"
 #include "common/names.h"
+#include "datafile/control_file.h"
 #include "datafile/data_records.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "datafile/family_check.h"
+#include "datafile/index_build.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 

@@ -1,8 +1,10 @@
 // Fuzz targets of the definition readers: screen files, form files and the
 // readable screen sources of the shipped data.
 #include "common/chain_codes.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "datafile/family_check.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
 #include "display/consistency.h"

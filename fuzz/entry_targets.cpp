@@ -1,12 +1,13 @@
 // Fuzz targets of typed input in data entry and the multi-record run: the
 // query language (checked, encoded and evaluated) and update patterns.
 #include "common/chain_codes.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
-#include "query/query_language.h"
 #include "fuzz/fuzz.h"
-#include "query/query_eval.h"
 #include "multirun/update_pattern.h"
+#include "query/query_eval.h"
+#include "query/query_language.h"
 
 namespace orbit::fuzz {
 

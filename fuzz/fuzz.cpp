@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "definition/definition.h"
 #include "main/orbit1.h"
 #include "platform/password.h"

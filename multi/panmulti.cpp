@@ -6,7 +6,7 @@
 #include "common/file_messages.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "datafile/index_log.h"
 #include "multirun/multi_run.h"
 #include "multirun/relation_marks.h"

@@ -5,6 +5,12 @@
 
 #include "common/file_messages.h"
 #include "common/names.h"
+#include "datafile/chain_walk.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
+#include "datafile/index_repoint.h"
 #include "definition/definition.h"
 #include "query/query_eval.h"
 #include "multirun/update_pattern.h"

@@ -14,7 +14,8 @@
 
 #include "common/runtime.h"
 #include "datafile/data_records.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "datafile/index_log.h"
 
 namespace orbit {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/runtime.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 
 namespace orbit {
 

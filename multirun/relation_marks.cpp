@@ -5,7 +5,7 @@
 #include "common/admin_files.h"
 #include "common/names.h"
 #include "common/relation_file.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 
 namespace orbit {
 

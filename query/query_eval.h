@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/runtime.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 
 namespace orbit {
 

@@ -6,6 +6,8 @@
 
 #include "common/names.h"
 #include "datafile/data_records.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
 #include "query/query_eval.h"

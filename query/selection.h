@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/runtime.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 
 namespace orbit {
 

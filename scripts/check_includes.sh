@@ -105,7 +105,7 @@ self_test() {
   trap 'rm -rf "$dir"' RETURN
   mkdir -p "$dir/layout" "$dir/siblings/design" "$dir/app"
   printf '#include "common/runtime.h"\n#include "definition/definition.h"\n' > "$dir/layout/ok.cpp"
-  printf '#include "datafile/datafile.h"\n' > "$dir/layout/bad.cpp"
+  printf '#include "datafile/family.h"\n' > "$dir/layout/bad.cpp"
   printf '#include "query/query_eval.h"\n#include "multi/panmulti.h"\n' > "$dir/siblings/design/d.cpp"
   printf '#include "layout/anything.h"\n' > "$dir/app/family.cpp"
   local out

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "common/chain_codes.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "layout/derived.h"

@@ -5,13 +5,14 @@
 
 #include "common/editline.h"
 #include "common/names.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "definition/definition.h"
-#include "query/query_language.h"
-#include "query/sort_spec.h"
-#include "query/query_eval.h"
 #include "platform/cp437.h"
+#include "query/query_eval.h"
+#include "query/query_language.h"
 #include "query/selection.h"
+#include "query/sort_spec.h"
 #include "tools/csv.h"
 #include "tools/tool_session.h"
 

@@ -4,8 +4,10 @@
 #include <ostream>
 
 #include "common/names.h"
+#include "datafile/control_file.h"
 #include "datafile/data_records.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "datafile/family_check.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"

@@ -6,7 +6,8 @@
 #include "common/chain_codes.h"
 #include "main/orbit1.h"
 
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "definition/definition.h"
 
 namespace fs = std::filesystem;

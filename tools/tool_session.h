@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/runtime.h"
-#include "datafile/datafile.h"
+#include "datafile/family_change.h"
 #include "platform/headless_console.h"
 #include "platform/host_io.h"
 

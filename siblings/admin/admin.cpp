@@ -14,7 +14,9 @@
 #include "common/program.h"
 #include "common/prologue.h"
 #include "common/screen_prims.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "platform/errors.h"
 
 namespace orbit {

@@ -6,6 +6,11 @@
 
 #include "common/entry_status.h"
 #include "common/file_messages.h"
+#include "datafile/chain_walk.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
 

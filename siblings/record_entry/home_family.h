@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/runtime.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 
 namespace orbit {
 

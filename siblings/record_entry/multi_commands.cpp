@@ -11,7 +11,7 @@
 #include "common/help.h"
 #include "common/program.h"
 #include "common/screen_prims.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "datafile/index_log.h"
 #include "multirun/multi_setup.h"
 #include "query/selection.h"

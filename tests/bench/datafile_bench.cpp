@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "tools/file_tool.h"
 #include "tools/screen_source.h"
 #include "tools/tool_session.h"

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "datafile/index_repoint.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 
 namespace orbit::testing::datafile_tests {

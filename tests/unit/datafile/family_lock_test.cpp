@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
 #include "tests/unit/datafile/datafile_fixture.h"

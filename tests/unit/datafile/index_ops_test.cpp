@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "common/file_messages.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
+#include "datafile/index_repoint.h"
 #include "platform/files.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 

@@ -1,6 +1,10 @@
 // Moving the last record while the loaded block stays loaded.
 #include <gtest/gtest.h>
 
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
+#include "datafile/index_repoint.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 
 namespace orbit::testing::datafile_tests {

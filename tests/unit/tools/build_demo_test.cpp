@@ -8,7 +8,8 @@
 #include <map>
 
 #include "common/chain_codes.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "tests/unit/test_support.h"

@@ -11,7 +11,10 @@
 #include <functional>
 #include <sstream>
 
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "tests/unit/test_support.h"
 #include "tools/csv.h"
 #include "tools/file_multi.h"

@@ -10,7 +10,8 @@
 
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "tests/unit/layout/laysub_rig.h"
