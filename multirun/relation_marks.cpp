@@ -24,42 +24,15 @@ std::string CurrentAccessName(const CommonBlock& cb) {
   return Padded(a, 4);
 }
 
-// Marks one relation file; true when it was marked. Lines are read one by
-// one so that a file is marked as soon as a line names the data file, and
-// a line that cannot be read ends the file.
+// Marks one relation file of the access name (on the data drive when one
+// is named); true when it was marked.
 bool MarkOne(Runtime& rt, const std::string& name, const std::string& padded) {
   CommonBlock& cb = rt.cb;
   std::string file = name;
   if (!cb.DataDriveLetter.empty() && cb.DataDriveLetter[0] != ' ' && !file.empty())
     file[0] = cb.DataDriveLetter[0];
-  rt.files.Close(kRelationChannel);
-  if (rt.files.OpenRandomExisting(kRelationChannel, StoredFileName(cb, file),
-                                  kRelationRecordBytes) != 0)
-    return false;
-  bool marked = false;
-  std::string first;
-  if (rt.files.GetRecord(kRelationChannel, 1, first) == 0) {
-    const RelationHeader head = DecodeRelationHeader(first);
-    const bool unmarked = static_cast<unsigned char>(head.mark[0]) <= ' ';
-    const int base = std::max<int>(1, cb.TableSizeBase);
-    for (int r = 1; unmarked && head.words[5] != 0 && r <= head.count && !marked; ++r) {
-      std::string rec;
-      if (r == 1) rec = first;
-      else if (rt.files.GetRecord(kRelationChannel, r, rec) != 0) break;
-      const RelationRecord line = DecodeRelationRecord(rec);
-      // Slots base - r + 1 .. base + 1: the line's cells; their master
-      // names from the third character on.
-      for (int j = std::max(1, base - r + 1); j <= std::min(base + 1, kRelationSlots) && !marked;
-           ++j) {
-        if (line.slots[j].master.compare(2, 8, padded, 2, 8) != 0) continue;
-        SetRelationMark(first, padded);
-        if (rt.files.PutRecord(kRelationChannel, 1, first) != 0) r = head.count;  // ends the file
-        else marked = true;
-      }
-    }
-  }
-  rt.files.Close(kRelationChannel);
-  return marked;
+  return MarkRelationFile(rt.files, kRelationChannel, StoredFileName(cb, file), padded,
+                          std::max<int>(1, cb.TableSizeBase));
 }
 
 }  // namespace

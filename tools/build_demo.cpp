@@ -10,7 +10,7 @@
 #include "datafile/family.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
-#include "layout/derived.h"
+#include "definition/derived.h"
 #include "tools/screen_source.h"
 #include "tools/tool_session.h"
 
@@ -28,8 +28,6 @@ int BuildDerivedScreen(const fs::path& source, const fs::path& target_dir, std::
   if (!in) return fail("cannot be read");
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   ToolSession s(target_dir);
-  // The match and the family routines show their messages with a key wait.
-  s.con.AddScript(std::string(40, ' '));
   CommonBlock& cb = s.rt.cb;
   ScreenSourceInfo si;
   std::string why;
@@ -51,7 +49,7 @@ int BuildDerivedScreen(const fs::path& source, const fs::path& target_dir, std::
   cb.BaseScreenFileName = base + ".SCR";
   cb.ChainCode = kChainDataEntry;
   std::vector<AssignmentRule> assignments;
-  if (!MatchWithBase(s.rt, &assignments))
+  if (!MatchDerivedScreen(s.rt, true, &assignments, nullptr))
     return fail("does not match its base " + si.base + " (a base key field is missing, or the "
                 "first data field is not a key field of the base)");
   const bool own_index = cb.ControlFileName == derived + ".CTS";

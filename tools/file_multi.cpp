@@ -14,7 +14,7 @@
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
-#include "main/system_parameters.h"
+#include "common/system_parameters.h"
 #include "multirun/multi_run.h"
 #include "multirun/multi_setup.h"
 #include "multirun/relation_marks.h"

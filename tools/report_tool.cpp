@@ -16,7 +16,7 @@
 #include "datafile/family_change.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
-#include "main/system_parameters.h"
+#include "common/system_parameters.h"
 #include "platform/errors.h"
 #include "platform/headless_console.h"
 #include "platform/host_io.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "common/chain_codes.h"
-#include "main/orbit1.h"
+#include "common/common_defaults.h"
 
 #include "datafile/family.h"
 #include "datafile/family_change.h"

@@ -1,5 +1,10 @@
-// Keyword list files (COMLIST.LST and the users' lists): 80 records of 55
-// bytes, one keyword each, and the keyword list's text table.
+// Keyword list files (COMLIST.LST, the system list on the program drive,
+// and the users' lists XXXX.LST): 80 records of 55 bytes, one keyword each
+// (bytes 1-2 the sequence number, low byte first; 3 the symbol; 4-18 the
+// keyword; 19 the use flag; 20-54 the description; 55 the group), read up
+// to the first record whose sequence number is below 1. Only this module
+// reads or writes the files; ORBIT1 loads KeywordTable from them and edits
+// them (main/keywords.h).
 #pragma once
 
 #include <string>
@@ -7,7 +12,6 @@
 #include <vector>
 
 #include "common/runtime.h"
-#include "main/orbit1.h"
 
 namespace orbit {
 
@@ -40,17 +44,11 @@ KeywordEntry KeywordEntryFromBytes(std::string_view record);
 // Returns the number of records read: 0 for a file that is missing,
 // unreadable or empty.
 int ReadKeywordList(Runtime& rt, std::string_view file_name, std::vector<KeywordEntry>& rows);
-// Replaces the list file with the rows given (records 1 to rows.size());
-// returns the error number, 0 on success.
-int WriteKeywordList(Runtime& rt, std::string_view file_name,
-                     const std::vector<KeywordEntry>& rows);
-
-
-// Copies symbol, keyword name and use flag of the rows into KeywordTable
-// (rows beyond them emptied); at experience level 1 or below the withheld
-// keywords are put out of use.
-void FillKeywordTable(CommonBlock& cb, const Orbit1State& st,
-                      const std::vector<KeywordEntry>& rows);
+// Replaces the list file with the rows given (records 1 to rows.size()) as
+// a whole; returns the error number, 0 on success. ORBIT1 writes a list
+// under the installation's lock (WriteKeywordList, main/keywords.h).
+int WriteKeywordListFile(Runtime& rt, std::string_view file_name,
+                         const std::vector<KeywordEntry>& rows);
 
 // The constant of the user list file-name substitution.
 constexpr int kUserListNameConstant = 155;

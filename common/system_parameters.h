@@ -1,4 +1,9 @@
-// The system parameters held in PARM.SYS, and reading and writing it.
+// The system parameters held in PARM.SYS on the program drive, and reading
+// and writing it. File: the fifteen items of SystemParameters in their
+// order, in the item syntax of sequential files (texts quoted, numbers
+// bare, commas between), on one line ended by CR LF; the system password
+// only in its protected one-way form. Only this module reads or writes the
+// file.
 #pragma once
 
 #include <string>
@@ -36,7 +41,9 @@ SystemParameters DefaultSystemParameters(const Settings& settings);
 int ReadParmSys(Runtime& rt, std::string_view name, SystemParameters& p);
 // The file text: the fifteen items on one line ended by CR LF.
 std::string ParmSysText(const SystemParameters& p);
-// Writes PARM.SYS as a whole; returns the error number (0 on success).
-int WriteParmSys(Runtime& rt, std::string_view name, const SystemParameters& p);
+// Writes PARM.SYS as a whole, readable by its owner only; returns the
+// error number (0 on success). ORBIT1 writes it under the installation's
+// lock (WriteParmSys, main/sysparams.h).
+int WriteParmSysFile(Runtime& rt, std::string_view name, const SystemParameters& p);
 
 }  // namespace orbit

@@ -1,9 +1,8 @@
-#include "main/system_parameters.h"
+#include "common/system_parameters.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "main/installation_write.h"
 #include "platform/password.h"
 
 namespace orbit {
@@ -116,9 +115,7 @@ std::string ParmSysText(const SystemParameters& p) {
   return s;
 }
 
-int WriteParmSys(Runtime& rt, std::string_view name, const SystemParameters& p) {
-  InstallationWrite hold(rt, name);
-  if (!hold.held()) return hold.error();
+int WriteParmSysFile(Runtime& rt, std::string_view name, const SystemParameters& p) {
   // It holds the protected system password: its owner alone reads it.
   return rt.files.ReplaceWhole(name, ParmSysText(p), Files::Readers::kOwnerOnly);
 }
