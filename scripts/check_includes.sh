@@ -27,11 +27,14 @@
 #                          screen the data-entry siblings share), common,
 #                          definition, datafile, display, report, query,
 #                          multirun, platform
+#   tools/                 tools, query, multirun, report, printout, datafile,
+#                          definition, common, platform (the headless console
+#                          included: a tool makes the runtime it runs on)
 #
 # Above platform/ no folder includes a concrete console
-# (terminal_console.h, headless_console.h): programs see the Console.
-# app/, tools/, tests/ and fuzz/ host and drive the programs and are not
-# checked.
+# (terminal_console.h, headless_console.h): programs see the Console; only
+# the tools make a headless one. app/, tests/ and fuzz/ host and drive the
+# programs and are not checked.
 #
 # Usage: scripts/check_includes.sh [source-dir]   (default: the checkout)
 #        scripts/check_includes.sh --self-test
@@ -57,6 +60,7 @@ allowed_for() {
     entry) echo "entry/ query/ common/ definition/ datafile/ display/ platform/" ;;
     multi) echo "multi/ multirun/ query/ common/ definition/ datafile/ platform/" ;;
     procedures | relations) echo "$top/ common/ platform/" ;;
+    tools) echo "tools/ query/ multirun/ report/ printout/ datafile/ definition/ common/ platform/" ;;
     siblings)
       rest=${path#siblings/}
       if [[ $rest == */* ]]; then
@@ -86,8 +90,10 @@ check_tree() {
         if [[ $target == "$prefix"* ]]; then ok=1; break; fi
       done
       case $target in
-        platform/terminal_console.h | platform/headless_console.h)
+        platform/terminal_console.h)
           [[ ${rel%%/*} == platform ]] || ok=0 ;;
+        platform/headless_console.h)
+          [[ ${rel%%/*} == platform || ${rel%%/*} == tools ]] || ok=0 ;;
       esac
       if [[ $ok == 0 ]]; then
         echo "$rel:$number: includes \"$target\"; ${rel%%/*}/ may include only: $allowed"
@@ -103,15 +109,16 @@ self_test() {
   local dir
   dir=$(mktemp -d)
   trap 'rm -rf "$dir"' RETURN
-  mkdir -p "$dir/layout" "$dir/siblings/design" "$dir/app"
+  mkdir -p "$dir/layout" "$dir/siblings/design" "$dir/app" "$dir/tools"
   printf '#include "common/runtime.h"\n#include "definition/definition.h"\n' > "$dir/layout/ok.cpp"
   printf '#include "datafile/family.h"\n' > "$dir/layout/bad.cpp"
   printf '#include "query/query_eval.h"\n#include "multi/panmulti.h"\n' > "$dir/siblings/design/d.cpp"
   printf '#include "layout/anything.h"\n' > "$dir/app/family.cpp"
+  printf '#include "platform/headless_console.h"\n#include "main/orbit1.h"\n' > "$dir/tools/t.cpp"
   local out
   out=$(check_tree "$dir" || true)
-  if [[ $(grep -c . <<< "$out") != 2 || $out != *"layout/bad.cpp:1:"* ||
-        $out != *"siblings/design/d.cpp:2:"* ]]; then
+  if [[ $(grep -c . <<< "$out") != 3 || $out != *"layout/bad.cpp:1:"* ||
+        $out != *"siblings/design/d.cpp:2:"* || $out != *"tools/t.cpp:2:"* ]]; then
     echo "self-test failed; the check reported:"
     echo "$out"
     return 1
