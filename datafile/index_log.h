@@ -17,6 +17,9 @@
 // "UP" and "IN" lines come in pairs: the old record number and key, then
 // the new ones. A "DE" line stands alone and is normally followed by the
 // "IN" pair of the last record moved into the deleted one's number.
+//
+// WriteIndexLog makes each line in a buffer kept from call to call, one
+// per thread (`thread_local`): storage only, cleared for every line.
 #pragma once
 
 #include <string>

@@ -9,6 +9,15 @@
 // occupies RecordsPerBlock consecutive records from its FirstRecord. The
 // block table (FirstRecord, KeysInBlock, NextBlock, HighKey) is kept in the
 // control file.
+//
+// Kept from call to call, one of each per thread (`thread_local`):
+//   - LoadBlock's read buffer: storage only; every load fills it anew.
+//   - FindByKey's chain order (the blocks in chain order and the entries
+//     before each): a function of the block table's NextBlock and
+//     KeysInBlock columns alone. Each look-up compares both columns with
+//     the copy the order was made from and makes it again when either
+//     differs (a split, a dropped block, an insert or a removal, another
+//     family or common block), so it never outlives what it was made of.
 #pragma once
 
 #include <functional>

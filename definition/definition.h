@@ -7,6 +7,12 @@
 // Row, Column, DataLength, attributes 5 to 17 and the title, items 18-20 the
 // edit specification, the value rule and the reserve text. Numbers are
 // signed decimals, texts are in double quotes. TitleLength is not stored.
+//
+// UpperKey and UpperKeyInPlace look characters up in a table of 256 codes
+// kept from call to call, one per thread (`thread_local`): it is made from
+// LowerAlphabet and UpperAlphabet and made again whenever either differs
+// from the copies it was made from, so that a change of the alphabets (or
+// another common block with others) takes effect at the next call.
 #pragma once
 
 #include <array>

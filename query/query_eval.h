@@ -1,7 +1,11 @@
 // Query evaluation: whether the current record (FieldValue) satisfies the
 // encoded query of the common block (QueryConditions, ScanFlag,
 // LiteralPool, QuerySets, SetLength, QueryConstants). Used by PANQRY,
-// PANMULTI and the file tool.
+// PANMULTI, the report programs and the file and report tools.
+//
+// The texts a condition compares are made in buffers kept from call to
+// call, one set per thread (`thread_local`), so that evaluating a record
+// makes no allocation: storage only, each condition fills them anew.
 #pragma once
 
 #include <string>
