@@ -8,12 +8,6 @@ namespace orbit {
 
 namespace {
 
-std::string Fit(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
-
 std::string Printable(std::string_view bytes) {
   std::string s(bytes);
   for (char& c : s)
@@ -32,11 +26,16 @@ KeywordEntry EmptyKeywordEntry(int n) {
 std::string KeywordRecordBytes(const KeywordEntry& e) {
   std::string rec(kKeywordRecordLength, ' ');
   PutInt16(rec, 0, static_cast<int16_t>(e.Sequence));
-  rec.replace(2, 1, Fit(e.Symbol, 1));
-  rec.replace(3, kKeywordNameWidth, Fit(e.Name, kKeywordNameWidth));
-  rec.replace(18, 1, Fit(e.UseFlag, 1));
-  rec.replace(19, kKeywordDescriptionWidth, Fit(e.Description, kKeywordDescriptionWidth));
-  rec.replace(54, 1, Fit(e.Group, 1));
+  // Each field over the blanks at its place, cut to its width.
+  auto put = [&rec](size_t at, std::string_view text, size_t width) {
+    const std::string_view cut = text.substr(0, width);
+    rec.replace(at, cut.size(), cut);
+  };
+  put(2, e.Symbol, 1);
+  put(3, e.Name, kKeywordNameWidth);
+  put(18, e.UseFlag, 1);
+  put(19, e.Description, kKeywordDescriptionWidth);
+  put(54, e.Group, 1);
   return rec;
 }
 
