@@ -7,7 +7,7 @@
 namespace orbit {
 
 int DataRecords::Read(Runtime& rt, std::string_view name, int length, int flush) {
-  bytes_.clear();
+  Clear();
   length_ = static_cast<size_t>(std::max(1, length));
   if (flush > 0)
     if (int e = rt.files.Flush(flush)) return e;
@@ -15,14 +15,8 @@ int DataRecords::Read(Runtime& rt, std::string_view name, int length, int flush)
     bytes_.clear();
     return e;
   }
+  count_ = static_cast<long>(bytes_.size() / length_);
   return 0;
-}
-
-std::string_view DataRecords::Record(long n) const {
-  if (n < 1) return {};
-  const size_t at = Offset(n);
-  if (at >= bytes_.size()) return {};
-  return std::string_view(bytes_).substr(at, length_);
 }
 
 bool DataRecords::Put(long n, std::string_view record) {

@@ -20,18 +20,28 @@ class DataRecords {
   // channel `flush` holds is written out first. 0, or the
   // error of the flush or the read (nothing is held then).
   int Read(Runtime& rt, std::string_view name, int length, int flush = 0);
-  void Clear() { bytes_.clear(); }
+  void Clear() {
+    bytes_.clear();
+    count_ = 0;
+  }
 
   // Whole records held.
-  long count() const { return static_cast<long>(bytes_.size() / length_); }
+  long count() const { return count_; }
   // True when record n is held whole.
   bool Has(long n) const { return n >= 1 && n <= count(); }
   // What is held of record n: its bytes, fewer for a last record that the
   // file ends in cut short, none past the end.
-  std::string_view Record(long n) const;
+  std::string_view Record(long n) const {
+    if (Has(n)) return std::string_view(bytes_.data() + Offset(n), length_);
+    if (n < 1 || Offset(n) >= bytes_.size()) return {};
+    return std::string_view(bytes_).substr(Offset(n));  // the last, cut short
+  }
   // Keeps records 1..n: the rest are cut, and records the file did not
   // hold read as NUL bytes.
-  void Resize(long n) { bytes_.resize(static_cast<size_t>(n < 0 ? 0 : n) * length_, '\0'); }
+  void Resize(long n) {
+    count_ = n < 0 ? 0 : n;
+    bytes_.resize(static_cast<size_t>(count_) * length_, '\0');
+  }
   // Replaces record n (held whole) with `record`, cut or blank-padded to
   // the length. False when record n is not held.
   bool Put(long n, std::string_view record);
@@ -45,6 +55,7 @@ class DataRecords {
   size_t Offset(long n) const { return static_cast<size_t>(n - 1) * length_; }
   std::string bytes_;
   size_t length_ = 1;
+  long count_ = 0;  // whole records in bytes_
 };
 
 }  // namespace orbit

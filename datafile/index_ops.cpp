@@ -119,7 +119,7 @@ size_t HighKeyChars(const CommonBlock& cb) {
   return static_cast<size_t>(std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
 }
 
-void UpdateBug(Runtime& rt, const FileAccess& access) {
+void UpdateBug(const FileAccess& access) {
   ReportFileMessage(access, "47-UPDATE BUG");
 }
 
@@ -384,7 +384,7 @@ int LocateBlock(Runtime& rt, std::string_view sort_value, int* block,
   bool at_end = false;
   for (int steps = 0;; ++steps) {
     if (steps >= cb.BlockCount || b < 1 || b > cb.BlockCount) {
-      UpdateBug(rt, access);
+      UpdateBug(access);
       return kIndexBug;
     }
     const int cmp = ComparePrefix(cb.HighKey(b), sc, c);
@@ -416,7 +416,7 @@ int SplitBlock(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   const int k = cb.LoadedBlock;
   if (k < 1 || k > cb.BlockCount || cb.LoadedKeys < 2) {
-    UpdateBug(rt, access);
+    UpdateBug(access);
     return kIndexBug;
   }
   const int rpb = RecordsPerBlock(cb);
@@ -461,7 +461,7 @@ int InsertEntry(Runtime& rt, std::string_view record, int record_number,
     return kDataFull;
   }
   if (record_number < 0 || record_number > 32767) {
-    UpdateBug(rt, access);
+    UpdateBug(access);
     return kIndexBug;
   }
   if (cb.LoadedBlock == -1 && cb.BlockCount >= 1 && cb.KeyCount > 0)
@@ -518,7 +518,7 @@ int InsertEntry(Runtime& rt, std::string_view record, int record_number,
     placed = true;
   }
   if (!placed) {
-    UpdateBug(rt, access);
+    UpdateBug(access);
     return kIndexBug;
   }
 
@@ -553,7 +553,7 @@ int RemoveEntry(Runtime& rt, int i, RemovedEntry* removed,
   CommonBlock& cb = rt.cb;
   const int k = cb.LoadedBlock;
   if (k < 1 || k > cb.BlockCount || i < 1 || i > cb.LoadedKeys) {
-    UpdateBug(rt, access);
+    UpdateBug(access);
     return kIndexBug;
   }
   const bool only_entry = cb.LoadedKeys == 1;
@@ -568,7 +568,7 @@ int RemoveEntry(Runtime& rt, int i, RemovedEntry* removed,
       }
     if ((k == 1 && (cb.NextBlock(1) < 1 || cb.NextBlock(1) > cb.BlockCount)) ||
         (k != 1 && predecessor == 0)) {
-      UpdateBug(rt, access);
+      UpdateBug(access);
       return kIndexBug;
     }
   }
@@ -677,17 +677,26 @@ int InsertPacking(Runtime& rt, std::string_view record, int number, bool taken_o
   return r;
 }
 
+// Whether two keys hold the same sort value (each blank-padded), as
+// SortValueOfKey would give them, without making either.
+bool SameSortValue(const CommonBlock& cb, std::string_view a, std::string_view b) {
+  const size_t pos = static_cast<size_t>(SortKeyPosition(cb) - 1);
+  const size_t len = static_cast<size_t>(std::max<int>(0, cb.FirstDataLength));
+  for (size_t k = pos; k < pos + len; ++k)
+    if (PaddedAt(a, k) != PaddedAt(b, k)) return false;
+  return true;
+}
+
 }  // namespace
 
 int RekeyEntry(Runtime& rt, int i, std::string_view old_record, std::string_view new_record,
-               const RekeyOptions& options, Rekeyed* done, const FileAccess& access) {
+               std::string_view new_key, const RekeyOptions& options, Rekeyed* done,
+               const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   Rekeyed out;
-  const std::string old_key = cb.EntryKey(i);
-  std::string new_key = RecordKey(cb, new_record);
-  new_key.resize(static_cast<size_t>(KeyLen(cb)), ' ');
+  const std::string& old_key = cb.EntryKey(i);  // read before any change
   int r = kIndexOk;
-  if (SortValueOfKey(cb, old_key) == SortValueOfKey(cb, new_key)) {
+  if (SameSortValue(cb, old_key, new_key)) {
     if (new_key != old_key) {
       cb.EntryKey(i) = new_key;
       cb.BlockDirty = true;

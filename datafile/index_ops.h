@@ -139,13 +139,14 @@ struct Rekeyed {
 };
 
 // Gives entry i of the loaded block the key of its record's new values
-// `new_record` (the record number stays): with the same sort value the
-// key changes in place and the block keeps its order; with another the
-// entry is removed and inserted anew under the new key. `old_record` is the
+// `new_record` (the record number stays); `new_key` is that record's whole
+// key (RecordKey, KeyLength bytes). With the same sort value the key
+// changes in place and the block keeps its order; with another the entry
+// is removed and inserted anew under the new key. `old_record` is the
 // record as it was (for a put-back).
 int RekeyEntry(Runtime& rt, int i, std::string_view old_record, std::string_view new_record,
-               const RekeyOptions& options = {}, Rekeyed* done = nullptr,
-               const FileAccess& access = {});
+               std::string_view new_key, const RekeyOptions& options = {},
+               Rekeyed* done = nullptr, const FileAccess& access = {});
 
 // Deletes the record of entry i of the loaded block: removes the entry and
 // moves the last record into its number.

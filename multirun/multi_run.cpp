@@ -116,7 +116,7 @@ class Scanner {
     return kStop;
   }
   void Report(bool force) {
-    PassMessages(o_, pending_);
+    if (!pending_.empty()) PassMessages(o_, pending_);
     if (!o_.progress) return;
     if (force || run_.looked_at - reported_ >= std::max(1, o_.progress_every)) {
       reported_ = run_.looked_at;
@@ -279,7 +279,7 @@ Scanner::Step Scanner::Entry(int i, int ordinal) {
   }
   // d. The keyboard, without waiting.
   if (o_.look) {
-    PassMessages(o_, pending_);
+    if (!pending_.empty()) PassMessages(o_, pending_);
     if (int k = o_.look()) {
       run_.key_code = k;
       if (k >= 5 && k <= 7) return kStop;
@@ -379,8 +379,8 @@ Scanner::Step Scanner::Update(int i, std::string_view given) {
   // packing the index when the block table is full, and a move that fails
   // leaves the record indexed under its old key.
   Rekeyed rekeyed;
-  const int r = RekeyEntry(rt_, i, record, rec, {.pack_when_full = true, .put_back = true},
-                           &rekeyed, access_);
+  const int r = RekeyEntry(rt_, i, record, rec, new_key,
+                           {.pack_when_full = true, .put_back = true}, &rekeyed, access_);
   run_.packs += rekeyed.packs;
   chain_kept_ = !rekeyed.moved;
   if (r != kIndexOk) return Fail(r);

@@ -80,8 +80,8 @@ std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const st
 // family; keys and lengths are derived. The family's lock is taken first
 // and held in `lock` (exclusive for a command that changes the family).
 // Returns 0, or 1 with the reason.
-int LoadDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
-                   FamilyLock& lock, LockMode mode, std::string* error) {
+int LoadDefinition(Runtime& rt, const std::string& screen, FamilyLock& lock, LockMode mode,
+                   std::string* error) {
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, screen);
   cb.DataDriveLetter = screen.substr(0, 1);
@@ -134,11 +134,11 @@ int CheckUpdatedRecords(const CommonBlock& cb, const MultiRun& run, const std::v
 }
 
 // The run itself, on a runtime whose drives hold the family.
-int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::string& screen, const std::string& admin,
+int RunOn(Runtime& rt, const MultiCommand& c, const std::string& screen, const std::string& admin,
           MultiCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
   FamilyLock lock;  // exclusive for the whole command
-  if (LoadDefinition(rt, con, screen, lock, LockMode::kExclusive, error)) return 1;
+  if (LoadDefinition(rt, screen, lock, LockMode::kExclusive, error)) return 1;
 
   // Everything is checked before anything is changed.
   std::string message;
@@ -273,7 +273,7 @@ int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::stri
     ScreenPath sp;
     if (int r = ResolveScreenPath(c.screen, sp, error)) return r;
     ToolSession s(sp.folder);
-    const int r = RunOn(s.rt, s.con, c, "A:" + sp.name, "", result, error);
+    const int r = RunOn(s.rt, c, "A:" + sp.name, "", result, error);
     if (r) NameByHostPath(error, c.screen);
     return r;
   }
@@ -282,7 +282,7 @@ int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::stri
   HomeSession s(fs::absolute(c.home, ec));
   std::string screen, admin;
   if (int r = HomeScreen(s, c.screen, &screen, &admin, error)) return r;
-  return RunOn(s.rt, s.con, c, screen, admin, result, error);
+  return RunOn(s.rt, c, screen, admin, result, error);
 }
 
 int FileIndexesMain(const std::vector<std::string>& args) {
@@ -312,7 +312,7 @@ int FileIndexesMain(const std::vector<std::string>& args) {
   std::string screen, admin;
   if (int r = HomeScreen(s, given, &screen, &admin, &error)) return refuse(r);
   FamilyLock lock;
-  if (LoadDefinition(s.rt, s.con, screen, lock,
+  if (LoadDefinition(s.rt, screen, lock,
                      cmd == "rebuild" ? LockMode::kExclusive : LockMode::kShared, &error))
     return refuse(1);
   Runtime& rt = s.rt;

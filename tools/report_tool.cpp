@@ -113,8 +113,7 @@ std::string DriveName(const std::string& given, const std::string& extension) {
 
 // Loads the definition of `screen` (drive and name); keys and lengths are
 // derived. The family's lock is taken first and held in `lock`.
-int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, FamilyLock& lock,
-             std::string* error) {
+int LoadBase(Runtime& rt, const std::string& screen, FamilyLock& lock, std::string* error) {
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, screen);
   cb.DataDriveLetter = screen.substr(0, 1);
@@ -191,11 +190,11 @@ int SelectedRecords(Runtime& rt, std::vector<std::string>& out, std::string* err
 }
 
 // The report on a runtime whose drives hold the screen and the form.
-int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const std::string& screen,
+int ReportOn(Runtime& rt, const ReportCommand& c, const std::string& screen,
              const std::string& form_name, ReportCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
   FamilyLock lock;  // no change of the family while the report reads it
-  if (int r = LoadBase(rt, con, screen, lock, error)) return r;
+  if (int r = LoadBase(rt, screen, lock, error)) return r;
 
   FormFile form;
   const int read = ReadFormFile(rt, form_name, form);
@@ -325,7 +324,7 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
     s.drives.SetFolder('B', fs::absolute(form_path, ec).parent_path());
     ApplyPrinterOptions(s.rt.cb, c);
     // Messages name the files as the user gave them.
-    const int r = ReportOn(s.rt, s.con, c, "A:" + sp.name, "B:" + form_file, result, error);
+    const int r = ReportOn(s.rt, c, "A:" + sp.name, "B:" + form_file, result, error);
     if (r != 0 && error) {
       const std::string stored = "B:" + form_file;
       for (size_t at = error->find(stored); at != std::string::npos;
@@ -357,7 +356,7 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
   cb.SymbolWidth = static_cast<int16_t>(p.SymbolWidth);
   cb.SymbolHeight = static_cast<int16_t>(p.SymbolHeight);
   ApplyPrinterOptions(cb, c);
-  const int r = ReportOn(h.rt, h.con, c, screen, form + ".FRM", result, error);
+  const int r = ReportOn(h.rt, c, screen, form + ".FRM", result, error);
   if (result) result->paper = h.settings.Get("printers", "paper");
   return r;
 }

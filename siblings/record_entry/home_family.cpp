@@ -196,7 +196,7 @@ int ChangeInPlace(Runtime& rt, int number, std::string_view old_record,
   }
   if (rt.files.PutRecord(access.data_channel, number, record)) return NotWritten(rt, access, kIndexOk);
   // The entry takes the new key, in its place when the sort value stays.
-  int r = m.Shown(RekeyEntry(rt, entry, old_record, record, {}, nullptr, access));
+  int r = m.Shown(RekeyEntry(rt, entry, old_record, record, new_key, {}, nullptr, access));
   if (r == kIndexOk) r = m.Shown(SaveFamily(rt, access));
   if (r != kIndexOk) {
     std::string old(old_record);
