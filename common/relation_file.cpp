@@ -139,4 +139,31 @@ int WriteRelationFile(Files& files, int channel, std::string_view name,
   return files.ReplaceWhole(name, bytes);
 }
 
+bool MarkRelationFile(Files& files, int channel, std::string_view name, std::string_view padded,
+                      int base) {
+  files.Close(channel);
+  if (files.OpenRandomExisting(channel, name, kRelationRecordBytes) != 0) return false;
+  bool marked = false;
+  std::string first;
+  if (files.GetRecord(channel, 1, first) == 0) {
+    const RelationHeader head = DecodeRelationHeader(first);
+    const bool unmarked = static_cast<unsigned char>(head.mark[0]) <= ' ';
+    for (int r = 1; unmarked && head.words[5] != 0 && r <= head.count && !marked; ++r) {
+      std::string rec;
+      if (r == 1) rec = first;
+      else if (files.GetRecord(channel, r, rec) != 0) break;
+      const RelationRecord line = DecodeRelationRecord(rec);
+      for (int j = std::max(1, base - r + 1); j <= std::min(base + 1, kRelationSlots) && !marked;
+           ++j) {
+        if (line.slots[j].master.compare(2, 8, padded, 2, 8) != 0) continue;
+        SetRelationMark(first, padded);
+        if (files.PutRecord(channel, 1, first) != 0) r = head.count;  // ends the file
+        else marked = true;
+      }
+    }
+  }
+  files.Close(channel);
+  return marked;
+}
+
 }  // namespace orbit

@@ -112,6 +112,17 @@ bool IsValidRelationRecord1(std::string_view record1);
 // Puts the mark of the multi-record run into record 1's bytes.
 void SetRelationMark(std::string& record1, std::string_view padded_name);
 
+// Marks the relation file `name` (a host name as Files opens it, on
+// `channel`, closed at the end) for the data file whose name without
+// extension, padded to 10, is `padded`, when it is not marked yet and one
+// of its lines names that data file: slots base - j + 1 .. base + 1 of
+// line j (`base` the table size base) hold the line's cells, compared by
+// their master names from the third character on. Lines are read one by
+// one, so that the file is marked as soon as a line names the data file; a
+// line that cannot be read ends the file. True when the file was marked.
+bool MarkRelationFile(Files& files, int channel, std::string_view name, std::string_view padded,
+                      int base);
+
 // A relation file as a whole: its lines in order (line j = lines[j-1]).
 struct RelationFile {
   RelationHeader header;

@@ -1,7 +1,6 @@
 #include "definition/definition.h"
 
 #include "common/chain_codes.h"
-#include "common/dialogues.h"
 #include "common/file_messages.h"
 #include "common/names.h"
 
@@ -10,7 +9,6 @@
 #include <climits>
 #include <cstdint>
 
-#include "common/screen_prims.h"
 #include "definition/rules.h"
 #include "platform/errors.h"
 
@@ -45,30 +43,6 @@ std::string QuotedText(std::string_view text) {
   out += '"';
   return out;
 }
-
-// Where the next consistency message goes; pages when the area is full.
-struct MessageList {
-  Runtime& rt;
-  bool page_open = false;
-  int row = 2;
-
-  void Show(const std::string& text) {
-    CommonBlock& cb = rt.cb;
-    if (!page_open) {
-      ClearScreenWithFrame(rt);
-      page_open = true;
-      row = 2;
-    } else if (row >= cb.MessageRow - 2) {
-      rt.con.DiscardTypeahead();
-      rt.con.WaitKey();
-      ClearScreenWithFrame(rt);
-      row = 2;
-    }
-    rt.con.Locate(row, std::clamp<int>(cb.LeftMargin, 1, Screen::kCols));
-    rt.con.Print(text);
-    ++row;
-  }
-};
 
 std::string FieldMessage(int entry) { return "07-FIELD" + NumberText(entry); }
 
@@ -150,8 +124,9 @@ ScreenLoad ScreenLoadFor(int chain_code) {
   return chain_code == kChainDataEntry ? kLoadForEntry : kLoadWhole;
 }
 
-int CountEntries(Runtime& rt, const ScreenLoad& mode) {
+int CountEntries(Runtime& rt, const ScreenLoad& mode, std::string* message) {
   CommonBlock& cb = rt.cb;
+  if (message) message->clear();
   const int ch = mode.channel;
   cb.WidestField = 0;
   int count = 1;
@@ -170,13 +145,12 @@ int CountEntries(Runtime& rt, const ScreenLoad& mode) {
   if (err) {
     // Only a file that is not there is a new name: a drive that is not
     // ready, a refused link or a damaged file say so, with the cause.
-    if (!opened && err != kFileNotFound && err != kPathNotFound)
-      ShowMessage(rt, 6,
-                  CannotReadText(rt, cb.ScreenFileName.substr(0, cb.ScreenFileName.rfind('.')), err),
-                  {.current_colours = true});
-    else
-      ShowMessage(rt, 1, cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE" + std::string(10, ' '),
-                  {.current_colours = true});
+    if (message) {
+      if (!opened && err != kFileNotFound && err != kPathNotFound)
+        *message = "06-" + CannotReadText(rt, cb.ScreenFileName.substr(0, cb.ScreenFileName.rfind('.')), err);
+      else
+        *message = "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE" + std::string(10, ' ');
+    }
     cb.FieldTotal = -1;
     return cb.FieldTotal;
   }
@@ -202,8 +176,8 @@ void LoadEntries(Runtime& rt, const ScreenLoad& mode) {
   rt.files.Close(ch);
 }
 
-int LoadScreen(Runtime& rt, const ScreenLoad& mode) {
-  if (CountEntries(rt, mode) >= 1) LoadEntries(rt, mode);
+int LoadScreen(Runtime& rt, const ScreenLoad& mode, std::string* message) {
+  if (CountEntries(rt, mode, message) >= 1) LoadEntries(rt, mode);
   return rt.cb.FieldTotal;
 }
 
@@ -294,7 +268,8 @@ void ComputeLengths(Runtime& rt) {
   }
 }
 
-int LoadDerivedScreen(Runtime& rt, const ScreenLoad& mode, std::string_view base_screen_file) {
+int LoadDerivedScreen(Runtime& rt, const ScreenLoad& mode, std::string_view base_screen_file,
+                      std::string* message) {
   CommonBlock& cb = rt.cb;
   // The record and key lengths of the base's family: its definition with
   // its keys numbered as the family's are.
@@ -302,7 +277,7 @@ int LoadDerivedScreen(Runtime& rt, const ScreenLoad& mode, std::string_view base
   cb.ScreenFileName = std::string(base_screen_file);
   const int16_t flag = cb.DerivedScreenFlag;
   cb.DerivedScreenFlag = 0;
-  const int base = LoadScreen(rt, mode);
+  const int base = LoadScreen(rt, mode, message);
   cb.ScreenFileName = derived;
   if (base < 1) {
     cb.DerivedScreenFlag = flag;
@@ -313,7 +288,7 @@ int LoadDerivedScreen(Runtime& rt, const ScreenLoad& mode, std::string_view base
   const int16_t record = cb.ScreenRecordLength;
   const float key = cb.KeyLength;
   cb.DerivedScreenFlag = flag;
-  const int total = LoadScreen(rt, mode);
+  const int total = LoadScreen(rt, mode, message);
   if (total < 1) return total;
   cb.BaseScreenFileName = std::string(base_screen_file);
   cb.ScreenRecordLength = record;
@@ -329,24 +304,19 @@ int LoadDerivedScreen(Runtime& rt, const ScreenLoad& mode, std::string_view base
   return total;
 }
 
-// ---- checking and painting -----------------------------------------------
+// ---- checking -------------------------------------------------------------
 
-bool ConsistencyCheck(Runtime& rt, RuleCheck rule_check) {
-  CommonBlock& cb = rt.cb;
-  MessageList list{rt};
-  RuleMessages rules(rt, rule_check == RuleCheck::kCheck);
-  bool shown = false;
-  auto show = [&](const std::string& text) {
-    list.Show(text);
-    rules.NewPage();
-    shown = true;
-  };
+std::vector<ConsistencyFault> ConsistencyFaults(CommonBlock& cb, RuleCheck rule_check) {
+  std::vector<ConsistencyFault> faults;
+  auto show = [&](const std::string& text) { faults.push_back({kRuleOk, 0, 0, text}); };
   const int total = EntriesInTable(cb);
   const long width = cb.ScreenWidth;
   for (int a = 1; a <= total; ++a) {
-    if (rule_check == RuleCheck::kCheck && CheckRule(rt, a, &rules) != kRuleOk) {
-      shown = true;
-      list.page_open = false;  // the rule check used the screen itself
+    if (rule_check == RuleCheck::kCheck) {
+      // The data-entry check of the rule.
+      int excess = 0;
+      const int outcome = CheckRuleText(cb, a, true, nullptr, &excess);
+      if (outcome != kRuleOk) faults.push_back({outcome, a, excess, {}});
     }
     if (cb.DesignSwitch == 0) continue;
     auto at = [&](int entry, int column) -> long {
@@ -390,35 +360,7 @@ bool ConsistencyCheck(Runtime& rt, RuleCheck rule_check) {
         show(FieldMessage(f) + " OVERFLOWS INTO FIELD" + NumberText(g));
     }
   }
-  return shown;
-}
-
-void PaintDefinition(Runtime& rt, PaintStyle style) {
-  CommonBlock& cb = rt.cb;
-  const bool report = style == PaintStyle::kReport;
-  if (report) ClearScreenWithFrameMode(rt, kFrameNone);
-  else ClearScreenWithFrame(rt);
-  const int total = EntriesInTable(cb);
-  for (int i = 1; i <= total; ++i) {
-    if (cb.DerivedScreenFlag != 0 && cb.FieldTable(i, kVideoAttribute) == 3)
-      continue;
-    const int row = cb.FieldTable(i, kRow);
-    const int col = cb.FieldTable(i, kColumn);
-    // Entries outside the screen (a damaged file, a large form) are not
-    // painted.
-    if (row < 1 || row > Screen::kRows || col < 1 || col > Screen::kCols)
-      continue;
-    SetFieldColour(rt, i);
-    rt.con.Locate(row, col);
-    std::string_view title = cb.FieldTitle(i);
-    if (report && title.size() >= 2 && title.back() == ':')
-      title.remove_suffix(1);
-    rt.con.Print(title);
-    const int length = cb.FieldTable(i, kDataLength);
-    if (!report && length > 0)
-      rt.con.PrintRepeat('_', std::min(length, Screen::kRows * Screen::kCols));
-  }
-  rt.con.Color(7, 0);
+  return faults;
 }
 
 // ---- writing ---------------------------------------------------------------

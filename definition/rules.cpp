@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/chain_codes.h"
-#include "common/screen_prims.h"
 #include "platform/files.h"
 
 namespace orbit {
@@ -440,95 +438,27 @@ int CheckAssignmentText(CommonBlock& cb, int entry, bool check_values, Assignmen
   return Assignment(f, check_values, out, excess);
 }
 
-// ---- messages ----------------------------------------------------------------
-
-void RuleMessages::Place(int row) {
-  CommonBlock& cb = rt_.cb;
-  for (int r = row; r <= row + 1; ++r) {
-    rt_.con.Locate(r, cb.LeftMargin);
-    rt_.con.PrintRepeat(' ', cb.RightMargin);
-  }
-  rt_.con.Locate(row, cb.LeftMargin);
-}
-
-RuleMessages::RuleMessages(Runtime& rt)
-    : RuleMessages(rt, rt.cb.ChainCode == kChainDataEntry) {}
-
-void RuleMessages::Show(int outcome, int entry, int excess) {
-  CommonBlock& cb = rt_.cb;
-  Console& con = rt_.con;
-  shown_ = true;
-  const bool listing = listing_;
-  if (outcome == kRuleBadEditSpec) {
-    if (listing && !page_open_) {
-      ClearScreenWithFrame(rt_);
-      page_open_ = true;
-      row_ = 2;
-    }
-    Place(cb.MessageRow);
-    con.Print("96-EDIT SPECS. OF FIELD" + NumberText(entry) +
-              " ARE INCORRECT/INCOMPATIBLE WITH FORMAT    ");
-    if (listing) PressAnyKey(rt_);
-    return;
-  }
-  int row = cb.MessageRow;
-  if (listing) {
-    if (!page_open_) {
-      ClearScreenWithFrame(rt_);
-      page_open_ = true;
-      row_ = 2;
-    } else if (row_ > cb.ScreenRows - 1) {
-      PressAnyKey(rt_);
-      ClearScreenWithFrame(rt_);
-      row_ = 2;
-    }
-    row = row_;
-  }
-  Place(row);
-  if (outcome == kRuleTooLong) {
-    con.Print("09-STRING LENGTH EXCEEDS LENGTH OF FIELD #" + NumberText(entry) + " BY" +
-              NumberText(excess));
-  } else {
-    con.Print("10-ASSIGNMENT OF FIELD #" + NumberText(entry) + " IS INCORRECT");
-    con.Locate(row + 1, cb.LeftMargin);
-    con.Print("EXAPMLE:  ASSIGN  abc  ON-ADD/UPDATE  ELSE  xyz/SKIP");
-  }
-  con.DiscardTypeahead();
-  con.WaitKey();
-  if (listing) row_ = row + 2;
-}
-
-int CheckAssignment(Runtime& rt, int entry, bool check_values, RuleMessages* messages,
-                    AssignmentRule* assignment) {
-  RuleMessages own(rt);
-  RuleMessages& m = messages ? *messages : own;
-  int excess = 0;
-  const int outcome = CheckAssignmentText(rt.cb, entry, check_values, assignment, &excess);
-  if (outcome != kRuleOk) m.Show(outcome, entry, excess);
-  return outcome;
-}
-
-int CheckRule(Runtime& rt, int entry, RuleMessages* messages, AssignmentRule* assignment) {
-  CommonBlock& cb = rt.cb;
+int CheckRuleText(CommonBlock& cb, int entry, bool data_entry, AssignmentRule* assignment,
+                  int* excess) {
   if (assignment) *assignment = AssignmentRule{};
+  if (excess) *excess = 0;
   if (!ValidEntry(entry)) return kRuleOk;
   if (cb.FieldTable(entry, kDataLength) <= 0 || cb.FieldRule(entry).empty()) return kRuleOk;
-  RuleMessages own(rt);
-  RuleMessages& m = messages ? *messages : own;
   switch (KindOfRule(cb.FieldRule(entry))) {
-    case RuleKind::kValueList: {
+    case RuleKind::kValueList:
       // A derived screen's value lists are its base's, checked when the
       // base was stored; the match converted their range wildcards for
       // comparing ("1****" became "1    "), which the edit pattern need
       // not take.
-      if (cb.DerivedScreenFlag == 1 && m.data_entry()) return kRuleOk;
-      const int outcome = CheckValueList(cb, entry);
-      if (outcome != kRuleOk) m.Show(outcome, entry);
+      if (cb.DerivedScreenFlag == 1 && data_entry) return kRuleOk;
+      return CheckValueList(cb, entry);
+    case RuleKind::kAssignment: {
+      if (cb.DerivedScreenFlag == 1 && data_entry) return kRuleOk;
+      int over = 0;
+      const int outcome = CheckAssignmentText(cb, entry, true, assignment, &over);
+      if (excess) *excess = over;
       return outcome;
     }
-    case RuleKind::kAssignment:
-      if (cb.DerivedScreenFlag == 1 && m.data_entry()) return kRuleOk;
-      return CheckAssignment(rt, entry, true, &m, assignment);
     default:
       return kRuleOk;
   }

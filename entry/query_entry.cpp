@@ -7,8 +7,9 @@
 #include "common/help.h"
 #include "common/screen_prims.h"
 #include "definition/definition.h"
+#include "display/paint.h"
 #include "entry/panmain_run.h"
-#include "entry/query_language.h"
+#include "query/query_language.h"
 
 namespace orbit {
 namespace {

@@ -5,7 +5,10 @@
 #include "common/names.h"
 #include "common/prologue.h"
 #include "common/relation_file.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "datafile/family_check.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
@@ -53,7 +56,6 @@ int Fail(std::string* error, const std::string& why) {
 
 FileAccess Quiet(std::string& message) {
   FileAccess a;
-  a.quiet = true;
   a.message = &message;
   return a;
 }
@@ -76,11 +78,13 @@ int LoadDefinition(Runtime& rt, const std::string& screen, const std::string& ma
     return Fail(error, message);
   if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
     return Fail(error, cb.ScreenFileName + " is missing");
-  // A screen file that cannot be read shows its message and waits.
   const bool derived = NoDrive(screen) != NoDrive(master);
-  const int total = derived ? LoadDerivedScreen(rt, kLoadWhole, master_screen)
-                            : LoadScreen(rt, kLoadWhole);
-  if (total < 1) return Fail(error, cb.ScreenFileName + " cannot be read: it is damaged or empty");
+  std::string unreadable;
+  const int total = derived ? LoadDerivedScreen(rt, kLoadWhole, master_screen, &unreadable)
+                            : LoadScreen(rt, kLoadWhole, &unreadable);
+  if (total < 1)
+    return Fail(error, !unreadable.empty() ? unreadable
+                                           : cb.ScreenFileName + " cannot be read: it is damaged or empty");
   if (!derived) {
     NumberKeysAndOffsets(cb);
     ComputeLengths(rt);

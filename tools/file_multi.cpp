@@ -6,20 +6,22 @@
 #include "common/admin_files.h"
 #include "common/file_messages.h"
 #include "common/names.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "datafile/family_check.h"
 #include "datafile/index_log.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
-#include "entry/query_language.h"
-#include "main/system_parameters.h"
-#include "multi/multi_run.h"
-#include "multi/multi_setup.h"
-#include "multi/update_pattern.h"
-#include "multi/relation_marks.h"
+#include "common/system_parameters.h"
+#include "multirun/multi_run.h"
+#include "multirun/multi_setup.h"
+#include "multirun/relation_marks.h"
+#include "multirun/update_pattern.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
+#include "query/query_language.h"
 #include "tools/record_warnings.h"
 #include "tools/tool_session.h"
 
@@ -64,9 +66,8 @@ std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const st
 // "record N: message" in *why.
 int CheckUpdatedRecords(const CommonBlock& cb, const MultiRun& run, const std::vector<int>& fields,
                         const std::string& file, std::string* why) {
-  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
-  const int count = static_cast<int>(run.data.size() / len);
-  auto record = [&](int q) { return std::string_view(run.data).substr(static_cast<size_t>(q - 1) * len, len); };
+  const int count = static_cast<int>(run.data.count());
+  auto record = [&](int q) { return run.data.Record(q); };
   RecordChecker checker(cb);
   checker.NameFileAs(file);
   for (int q = 1; q <= count && q < static_cast<int>(run.changed.size()); ++q) {
@@ -90,11 +91,11 @@ int CheckUpdatedRecords(const CommonBlock& cb, const MultiRun& run, const std::v
 }
 
 // The run itself, on a runtime whose drives hold the family.
-int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::string& screen, const std::string& admin,
+int RunOn(Runtime& rt, const MultiCommand& c, const std::string& screen, const std::string& admin,
           MultiCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
   FamilyLock lock;  // exclusive for the whole command
-  if (LoadHomeDefinition(rt, con, screen, lock, LockMode::kExclusive, error)) return 1;
+  if (LoadHomeDefinition(rt, screen, lock, LockMode::kExclusive, error)) return 1;
 
   // Everything is checked before anything is changed.
   std::string message;
@@ -136,7 +137,6 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   }
 
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   // The run makes its own change of the family with one commit point (its
   // staged files), so that a kill or a failure on the way leaves the family
@@ -170,7 +170,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   const int end = FinishScan(rt, run, options);
   rt.files.Close(kIndexLogChannel);
   if (run.refused) {
-    rt.files.Kill(StoredFileName(cb, IndexLogName(cb)));
+    RemoveIndexLog(rt);
     return Fail(error, refusal);
   }
   if (result) result->processed = run.processed;
@@ -182,10 +182,9 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
     cb.AccessName = RegisteredAccessName(rt, admin, NameWithoutExtension(cb.ScreenFileName));
     int marked = MarkRelationFiles(rt, admin);
     if (result) result->relations_marked = marked;
-    std::string text;
     std::vector<IndexChange> changes;
-    const bool whole = rt.files.ReadWhole(StoredFileName(cb, IndexLogName(cb)), text) == 0 &&
-                       ParseIndexLog(text, EntryLength(cb) - 2, changes);
+    bool whole = false;
+    ReadIndexLog(rt, changes, &whole);
     for (const OtherIndex& index : OtherIndexesOf(rt, admin)) {
       std::string why;
       int r = whole ? UpdateOtherIndex(rt, index, changes, &why) : RebuildOtherIndex(rt, index, &why);
@@ -193,7 +192,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
       if (result) ++result->other_indexes;
     }
   }
-  rt.files.Kill(StoredFileName(cb, IndexLogName(cb)));
+  RemoveIndexLog(rt);
   if (end == kIndexBadData) return Fail(error, message);
   return 0;
 }
@@ -206,7 +205,7 @@ int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::stri
     ScreenPath sp;
     if (int r = ResolveScreenPath(c.screen, sp, error)) return r;
     ToolSession s(sp.folder);
-    const int r = RunOn(s.rt, s.con, c, "A:" + sp.name, "", result, error);
+    const int r = RunOn(s.rt, c, "A:" + sp.name, "", result, error);
     if (r) NameByHostPath(error, c.screen);
     return r;
   }
@@ -215,7 +214,7 @@ int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::stri
   HomeSession s(fs::absolute(c.home, ec));
   std::string screen, admin;
   if (int r = HomeScreen(s, c.screen, &screen, &admin, error)) return r;
-  return RunOn(s.rt, s.con, c, screen, admin, result, error);
+  return RunOn(s.rt, c, screen, admin, result, error);
 }
 
 int FileIndexesMain(const std::vector<std::string>& args) {
@@ -245,7 +244,7 @@ int FileIndexesMain(const std::vector<std::string>& args) {
   std::string screen, admin;
   if (int r = HomeScreen(s, given, &screen, &admin, &error)) return refuse(r);
   FamilyLock lock;
-  if (LoadHomeDefinition(s.rt, s.con, screen, lock,
+  if (LoadHomeDefinition(s.rt, screen, lock,
                          cmd == "rebuild" ? LockMode::kExclusive : LockMode::kShared, &error))
     return refuse(1);
   Runtime& rt = s.rt;
@@ -271,7 +270,7 @@ int FileIndexesMain(const std::vector<std::string>& args) {
   };
   report(screen, CheckFamily(rt));
   PrintRecordWarnings(std::cout, screen, RecordWarnings(rt, NameWithoutExtension(rt.cb.DataFileName)));
-  ReadControlFile(rt, FileAccess{kIndexChannel, kDataChannel, true, nullptr});
+  ReadControlFile(rt, FileAccess{kIndexChannel, kDataChannel, nullptr, nullptr});
   for (const OtherIndex& index : OtherIndexesOf(rt, admin))
     report(NameWithoutExtension(index.index_file), CheckOtherIndex(rt, index));
   return faults ? 1 : 0;

@@ -11,7 +11,11 @@
 #include <memory>
 #include <sstream>
 
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/data_records.h"
+#include "datafile/family.h"
+#include "datafile/family_build.h"
+#include "datafile/family_change.h"
 #include "datafile/family_check.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
@@ -173,7 +177,6 @@ std::string CheckTitles(const CommonBlock& cb, const std::vector<int>& fields, c
 // Quiet access to the family for the tool, its messages kept.
 FileAccess ToolAccess(std::string& message) {
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   return access;
 }
@@ -198,12 +201,10 @@ void RemoveOldWorkFolders(const fs::path& folder) {
 bool HoldFamilyRecords(Runtime& rt, RecordChecker& checker) {
   const CommonBlock& cb = rt.cb;
   if (cb.RecordCount < 1) return true;
-  std::string data;
-  if (rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk) return false;
-  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
-  const size_t n = std::min(data.size() / len, static_cast<size_t>(cb.RecordCount));
-  for (size_t q = 1; q <= n; ++q)
-    checker.Hold(std::string_view(data).substr((q - 1) * len, len), static_cast<int>(q));
+  DataRecords data;
+  if (data.Read(rt, cb.DataFileName, cb.ScreenRecordLength) != kOk) return false;
+  const long n = std::min<long>(data.count(), cb.RecordCount);
+  for (long q = 1; q <= n; ++q) checker.Hold(data.Record(q), static_cast<int>(q));
   return true;
 }
 
@@ -377,14 +378,15 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
     CloseFamily(s.rt, access);
     // The index and the data file, each read in one call; the records in
     // index order from memory, the text written out in large pieces.
-    std::string index, data;
+    std::string index;
+    DataRecords data;
     if (s.rt.files.ReadWhole(StoredFileName(cb, cb.IndexFileName), index) != kOk ||
-        s.rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk)
+        data.Read(s.rt, cb.DataFileName, cb.ScreenRecordLength) != kOk)
       return Fail(error, "the index or data file cannot be read");
     const size_t len = static_cast<size_t>(cb.ScreenRecordLength);
     const ControlValues cv = TakeControlValues(cb);
-    // Where each field lies in a record (the record is whole: n * len is
-    // checked against the data file).
+    // Where each field lies in a record (the record is whole: data.Has(n) is
+    // checked for each entry).
     struct Span {
       size_t start = 0, length = 0;
     };
@@ -402,11 +404,11 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
     int bad_record = 0;
     bool whole = VisitIndexEntries(cb, cv, index, [&](int n, std::string_view) {
       if (bad_record) return;
-      if (n < 1 || n > cb.RecordCount || static_cast<size_t>(n) * len > data.size()) {
+      if (n < 1 || n > cb.RecordCount || !data.Has(n)) {
         bad_record = n == 0 ? -1 : n;
         return;
       }
-      const std::string_view record = std::string_view(data).substr((n - 1) * len, len);
+      const std::string_view record = data.Record(n);
       for (size_t k = 0; k < spans.size(); ++k) {
         if (k) text += ',';
         std::string_view v = record.substr(spans[k].start, spans[k].length);

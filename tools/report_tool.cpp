@@ -12,20 +12,22 @@
 #include "common/editline.h"
 #include "common/file_messages.h"
 #include "common/names.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
-#include "entry/query_language.h"
-#include "entry/sort_spec.h"
-#include "main/system_parameters.h"
-#include "multi/query_eval.h"
+#include "common/system_parameters.h"
 #include "platform/errors.h"
 #include "platform/headless_console.h"
 #include "platform/host_io.h"
 #include "platform/lazy_libraries.h"
 #include "printout/printout.h"
+#include "query/query_eval.h"
+#include "query/query_language.h"
+#include "query/selection.h"
+#include "query/sort_spec.h"
 #include "report/report.h"
-#include "siblings/record_entry/selection.h"
 #include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
@@ -162,22 +164,19 @@ std::string DriveName(const std::string& given, const std::string& extension) {
 
 // Loads the definition of `screen` (drive and name); keys and lengths are
 // derived. The family's lock is taken first and held in `lock`.
-int LoadBase(Runtime& rt, HeadlessConsole& con, const std::string& screen, FamilyLock& lock,
-             std::string* error) {
+int LoadBase(Runtime& rt, const std::string& screen, FamilyLock& lock, std::string* error) {
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, screen);
   cb.DataDriveLetter = screen.substr(0, 1);
   {
     std::string message;
     FileAccess quiet;
-    quiet.quiet = true;
     quiet.message = &message;
     if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return Fail(error, message);
   }
   if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
     return Fail(error, MissingFileText(rt, cb.ScreenFileName, e));
-  con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
-  if (LoadScreen(rt, kLoadForEntry) < 1)
+  if (LoadScreen(rt, kLoadForEntry, nullptr) < 1)
     return Fail(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
@@ -228,7 +227,6 @@ int SelectedRecords(Runtime& rt, const std::vector<ReportGroup>& groups, const R
   CommonBlock& cb = rt.cb;
   std::string message;
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   const int opened = ReadControlFile(rt, access);
   if (opened == kIndexEmpty) return 0;
@@ -250,12 +248,12 @@ int SelectedRecords(Runtime& rt, const std::vector<ReportGroup>& groups, const R
 }
 
 // The report on a runtime whose drives hold the screen and the form.
-int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const std::string& screen,
+int ReportOn(Runtime& rt, const ReportCommand& c, const std::string& screen,
              const std::string& form_name, ReportCommandResult* result, std::string* error,
              ReportTextSink* out) {
   CommonBlock& cb = rt.cb;
   FamilyLock lock;  // no change of the family while the report reads it
-  if (int r = LoadBase(rt, con, screen, lock, error)) return r;
+  if (int r = LoadBase(rt, screen, lock, error)) return r;
 
   FormFile form;
   const int read = ReadFormFile(rt, form_name, form);
@@ -412,7 +410,7 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
     s.drives.SetFolder('B', fs::absolute(form_path, ec).parent_path());
     ApplyPrinterOptions(s.rt.cb, c);
     // Messages name the files as the user gave them.
-    const int r = ReportOn(s.rt, s.con, c, "A:" + sp.name, "B:" + form_file, result, error, out);
+    const int r = ReportOn(s.rt, c, "A:" + sp.name, "B:" + form_file, result, error, out);
     if (r != 0 && error) {
       const std::string stored = "B:" + form_file;
       for (size_t at = error->find(stored); at != std::string::npos;
@@ -444,7 +442,7 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
   cb.SymbolWidth = static_cast<int16_t>(p.SymbolWidth);
   cb.SymbolHeight = static_cast<int16_t>(p.SymbolHeight);
   ApplyPrinterOptions(cb, c);
-  const int r = ReportOn(h.rt, h.con, c, screen, form + ".FRM", result, error, out);
+  const int r = ReportOn(h.rt, c, screen, form + ".FRM", result, error, out);
   if (result) result->paper = h.settings.Get("printers", "paper");
   return r;
 }

@@ -6,7 +6,10 @@
 
 #include "common/admin_files.h"
 #include "common/names.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "sqlbridge/sql_export.h"
@@ -127,7 +130,7 @@ void AddMissingAlternates(HomeSession& s, const std::string& master, const std::
     cb.ScreenFileName = view + ".SCR";
     int offset = 0;
     if (s.files.Exists(StoredFileName(cb, cb.ScreenFileName)) &&
-        LoadDerivedScreen(s.rt, kLoadWhole, master + ".SCR") > 0 && cb.FirstDataField > 0)
+        LoadDerivedScreen(s.rt, kLoadWhole, master + ".SCR", nullptr) > 0 && cb.FirstDataField > 0)
       offset = cb.FieldTable(cb.FirstDataField, kRecordOffset);
     cb = def;
     if (offset <= 1) continue;
@@ -223,9 +226,8 @@ int Import(const Arguments& a) {
   // The alternate indexes registered for the file follow its records.
   int rebuilt = 0;
   FamilyLock lock;  // exclusive while the alternate indexes are built
-  if (LoadHomeDefinition(s.rt, s.con, screen, lock, LockMode::kExclusive, &error)) return refuse(1);
+  if (LoadHomeDefinition(s.rt, screen, lock, LockMode::kExclusive, &error)) return refuse(1);
   FileAccess quiet;
-  quiet.quiet = true;
   ReadControlFile(s.rt, quiet);
   std::vector<OtherIndex> indexes = OtherIndexesOf(s.rt, admin);
   AddMissingAlternates(s, screen, admin, indexes);

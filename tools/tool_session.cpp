@@ -4,12 +4,13 @@
 #include <fstream>
 
 #include "common/chain_codes.h"
+#include "common/common_defaults.h"
 #include "common/file_messages.h"
-#include "main/orbit1.h"
+#include "common/system_parameters.h"
 
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "definition/definition.h"
-#include "main/system_parameters.h"
 
 namespace fs = std::filesystem;
 
@@ -169,14 +170,10 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error, Loc
     // that the definition is the one of the data file.
     std::string message;
     FileAccess quiet;
-    quiet.quiet = true;
     quiet.message = &message;
     if (LockFamilyForReading(rt, family_lock, quiet, mode) != kIndexOk) return fail(message);
   }
-  // A definition that cannot be read shows its message and waits for a
-  // key; these keys answer such waits.
-  con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
-  int total = LoadScreen(rt, kLoadForEntry);
+  int total = LoadScreen(rt, kLoadForEntry, nullptr);
   if (total < 0) return fail(name + ".SCR cannot be read: it is missing, damaged or cut short");
   if (total == 0)
     return fail(name + ".SCR holds no entries, or more than " + std::to_string(cb.MaxFields));
@@ -228,8 +225,8 @@ int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, st
   return 0;
 }
 
-int LoadHomeDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
-                       FamilyLock& lock, LockMode mode, std::string* error) {
+int LoadHomeDefinition(Runtime& rt, const std::string& screen, FamilyLock& lock, LockMode mode,
+                       std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return 1;
@@ -242,14 +239,12 @@ int LoadHomeDefinition(Runtime& rt, HeadlessConsole& con, const std::string& scr
     // read is then the one of the data file.
     std::string message;
     FileAccess quiet;
-    quiet.quiet = true;
     quiet.message = &message;
     if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return fail(message);
   }
   if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
     return fail(MissingFileText(rt, cb.ScreenFileName, e));
-  con.AddScript("<Enter><Enter><Enter><Enter>");  // answers a message's key wait
-  if (LoadScreen(rt, kLoadForEntry) < 1)
+  if (LoadScreen(rt, kLoadForEntry, nullptr) < 1)
     return fail(cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);

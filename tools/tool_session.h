@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/runtime.h"
-#include "datafile/datafile.h"
+#include "datafile/family_change.h"
 #include "platform/headless_console.h"
 #include "platform/host_io.h"
 
@@ -107,7 +107,7 @@ int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, st
 // family; keys and lengths are derived. The family's lock is taken first
 // and held in `lock` (exclusive for a command that changes the family).
 // Returns 0, or 1 with the reason.
-int LoadHomeDefinition(Runtime& rt, HeadlessConsole& con, const std::string& screen,
-                       FamilyLock& lock, LockMode mode, std::string* error);
+int LoadHomeDefinition(Runtime& rt, const std::string& screen, FamilyLock& lock, LockMode mode,
+                       std::string* error);
 
 }  // namespace orbit

@@ -18,7 +18,7 @@
 #include "common/form_list.h"
 #include "common/names.h"
 #include "common/prologue.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "definition/form_file.h"
 #include "siblings/design/design.h"
 #include "siblings/design/store.h"

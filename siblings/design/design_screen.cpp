@@ -7,7 +7,8 @@
 #include "common/help.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 #include "siblings/design/design.h"
@@ -34,7 +35,10 @@ Found LoadForDesign(Runtime& rt, const std::string& name) {
   // replaces the screen file with the family's other files: finished
   // first, so that the definition read is the one of the data file.
   FamilyLock lock;
-  if (LockFamilyForReading(rt, lock) == kFamilyInUse) return Found::kRefused;
+  FileMessages shown;
+  const int locked = LockFamilyForReading(rt, lock, HomeFiles(&shown));
+  ShowFileMessages(rt, shown);
+  if (locked == kFamilyInUse) return Found::kRefused;
   // Only a name that is free is new: a drive that is not ready or a
   // refused link says so.
   if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName))) {
@@ -44,7 +48,9 @@ Found LoadForDesign(Runtime& rt, const std::string& name) {
   }
   const int16_t context = cb.ChainCode;
   cb.ChainCode = kChainDesign;
-  const int n = LoadScreen(rt, kLoadWhole);
+  std::string message;
+  const int n = LoadScreen(rt, kLoadWhole, &message);
+  if (!message.empty()) ShowFileMessage(rt, message);
   cb.ChainCode = context;
   if (n < 0) {
     cb.FieldTotal = 0;

@@ -10,6 +10,8 @@
 #include "common/screen_prims.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
+#include "display/paint.h"
+#include "display/rule_messages.h"
 #include "platform/files.h"
 #include "siblings/design/design.h"
 #include "siblings/design/details.h"

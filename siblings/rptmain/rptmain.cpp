@@ -12,7 +12,10 @@
 #include "common/names.h"
 #include "common/relation_file.h"
 #include "common/screen_prims.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "datafile/selection_table.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
@@ -104,7 +107,6 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
   // the one of the data file.
   std::string message;
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   FamilyLock lock;
   if (int r = LockFamilyForReading(rt, lock, access)) {
@@ -115,10 +117,12 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
     Note(rt, MissingFileText(rt, cb.ScreenFileName, e));
     return e == kFileNotFound || e == kPathNotFound ? 1 : 6;
   }
-  if (alternate) {
-    if (LoadDerivedScreen(rt, kLoadForEntry, master_screen) < 1) return 6;
-  } else {
-    if (LoadScreen(rt, kLoadForEntry) < 1) return 6;
+  std::string unreadable;
+  const int loaded = alternate ? LoadDerivedScreen(rt, kLoadForEntry, master_screen, &unreadable)
+                               : LoadScreen(rt, kLoadForEntry, &unreadable);
+  if (!unreadable.empty()) ShowFileMessage(rt, unreadable);
+  if (loaded < 1) return 6;
+  if (!alternate) {
     NumberKeysAndOffsets(cb);
     ComputeLengths(rt);
   }

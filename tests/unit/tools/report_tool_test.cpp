@@ -15,8 +15,8 @@
 #include <random>
 
 #include "definition/form_file.h"
-#include "entry/sort_spec.h"
-#include "siblings/record_entry/selection.h"
+#include "query/sort_spec.h"
+#include "query/selection.h"
 #include "tests/unit/test_support.h"
 #include "tools/file_tool.h"
 #include "tools/report_tool.h"
