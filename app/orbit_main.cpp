@@ -20,6 +20,7 @@
 #include "tools/command_line.h"
 #include "tools/file_tool.h"
 #include "tools/report_tool.h"
+#include "tools/sql_tool.h"
 
 namespace fs = std::filesystem;
 using namespace orbit;
@@ -31,6 +32,7 @@ const char* kUsage =
     "             [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
     "       orbit file import|export|check|rebuild|update|delete|query SCREEN ...\n"
     "       orbit report SCREEN FORM [--where QUERY] [--sort N[-],...] [--out FILE] ...\n"
+    "       orbit sql export|import --home DIR ...\n"
     "       orbit build-data SOURCE-DIR HOME-TEMPLATE-DIR\n"
     "       orbit --help | --version";
 
@@ -65,6 +67,7 @@ const std::vector<ToolCommand> kTools = {
     {"file", "import, export, check, rebuild, update, delete or query a file family",
      FileToolMain},
     {"report", "print a report through a form, without the screens", ReportToolMain},
+    {"sql", "an application into SQLite or PostgreSQL, or a table's rows back", SqlToolMain},
     {"build-data", "make the default installation from data/ (the build runs it)",
      BuildDataMain},
 };
@@ -177,16 +180,16 @@ int main(int argc, char** argv) {
       std::cerr << "orbit: the system password could not be protected: " << why << "\n";
   }
 
-  Settings settings;
+  Settings settings;  // ORBIT.INI, read once for every part that takes settings
   settings.Load(home / kSettingsFileName);
   Drives drives(home);
-  drives.LoadSettings(home / kSettingsFileName);
+  drives.ApplySettings(settings);
   Files files(drives);
   files.ApplySettings(settings);
   if (const auto parm = drives.Resolve(std::string(1, drives.current()) + ":PARM.SYS"); !parm.error)
     MakeOwnerOnly(parm.path);
   Printers printers(home);
-  printers.LoadSettings(home / kSettingsFileName);
+  printers.ApplySettings(settings);
 
   std::unique_ptr<Console> console;
   if (headless) {

@@ -81,6 +81,28 @@ AdminRecord AdminRecord::FromBytes(std::string_view bytes) {
   return r;
 }
 
+bool AdminRecord::FromFields(const std::vector<std::string>& fields, AdminRecord& out,
+                             int* bad, size_t* width) {
+  static constexpr FieldSpan kSpans[7] = {kFirstName, kSecondName, kAccessName, kTypeCode,
+                                          kKeyField,  kSecondCode, kDescription};
+  if (bad) *bad = 0;
+  if (fields.size() != 7) return false;
+  for (size_t i = 0; i < 7; ++i)
+    if (fields[i].size() > kSpans[i].width) {
+      if (bad) *bad = static_cast<int>(i + 1);
+      if (width) *width = kSpans[i].width;
+      return false;
+    }
+  out.first_name = Padded(fields[0], kFirstName.width);
+  out.second_name = Padded(fields[1], kSecondName.width);
+  out.access_name = Padded(fields[2], kAccessName.width);
+  out.type_code = Padded(fields[3], kTypeCode.width);
+  out.key_field = Padded(fields[4], kKeyField.width);
+  out.second_code = Padded(fields[5], kSecondCode.width);
+  out.description = Padded(fields[6], kDescription.width);
+  return true;
+}
+
 std::string AdminRecord::ToBytes() const {
   std::string b;
   b.reserve(kAdminRecordLength);
@@ -140,11 +162,16 @@ std::vector<AdminRecord> ReadAdminList(Runtime& rt, std::string_view file_name) 
   return list;
 }
 
-int WriteAdminList(Runtime& rt, std::string_view file_name, const std::vector<AdminRecord>& list) {
-  if (int e = rt.files.BeginInstallationWrite()) return e;
+int WriteAdminListFile(Runtime& rt, std::string_view file_name,
+                       const std::vector<AdminRecord>& list) {
   std::string bytes;
   for (const AdminRecord& r : list) bytes += r.ToBytes();
-  const int e = rt.files.ReplaceWhole(StoredFileName(rt.cb, file_name), bytes);
+  return rt.files.ReplaceWhole(StoredFileName(rt.cb, file_name), bytes);
+}
+
+int WriteAdminList(Runtime& rt, std::string_view file_name, const std::vector<AdminRecord>& list) {
+  if (int e = rt.files.BeginInstallationWrite()) return e;
+  const int e = WriteAdminListFile(rt, file_name, list);
   rt.files.EndInstallationWrite();
   return e;
 }

@@ -21,6 +21,11 @@ struct AdminRecord {
   std::string description;  // bytes 41-80
 
   static AdminRecord FromBytes(std::string_view bytes);
+  // A record of its seven fields' texts in record order; false, with the
+  // 1-based number of the field in *bad and its width in *width, when a
+  // text is longer than its field, or (*bad 0) when there are not seven.
+  static bool FromFields(const std::vector<std::string>& fields, AdminRecord& out, int* bad,
+                         size_t* width);
   std::string ToBytes() const;  // exactly 80 bytes
 };
 
@@ -39,8 +44,10 @@ int AppendAdminRecord(Runtime& rt, std::string_view file, const AdminRecord& rec
 // The entries of a file's list (records 1 up to the first blank one).
 std::vector<AdminRecord> ReadAdminList(Runtime& rt, std::string_view file);
 // Writes the list as the whole file (records 1..n), replacing the old file
-// only when the new one is complete, while the installation's lock is
-// held. Returns the file error (kFileInUse: another session holds the
+// only when the new one is complete; returns the file error, 0 if none.
+// For a file no session uses yet (`orbit build-data`).
+int WriteAdminListFile(Runtime& rt, std::string_view file, const std::vector<AdminRecord>& list);
+// WriteAdminListFile while the installation's lock is held. Returns the file error (kFileInUse: another session holds the
 // lock), 0 if none.
 int WriteAdminList(Runtime& rt, std::string_view file, const std::vector<AdminRecord>& list);
 // Reads the whole list, lets `change` alter it and writes it back, all

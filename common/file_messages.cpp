@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/dialogues.h"
 #include "platform/errors.h"
 #include "platform/printers.h"
 
@@ -76,6 +77,14 @@ std::string PrintFailureNote(const Runtime& rt) {
 std::string PrintFailureText(const Runtime& rt, int error, const std::string& unavailable) {
   return error == kPrintoutNotStored ? rt.printers.LastMessage()
                                      : unavailable + PrintFailureNote(rt);
+}
+
+void ShowFileMessage(Runtime& rt, const std::string& text) {
+  ShowNumberedText(rt, text, {.current_colours = true});
+}
+
+void ShowFileMessages(Runtime& rt, const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) ShowFileMessage(rt, text);
 }
 
 }  // namespace orbit

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/runtime.h"
 
@@ -53,5 +54,13 @@ std::string PrintFailureNote(const Runtime& rt);
 // else `unavailable` ("51-PRINTER1 IS NOT AVAILABLE") with the cause of
 // PrintFailureNote after it.
 std::string PrintFailureText(const Runtime& rt, int error, const std::string& unavailable);
+
+// Shows the numbered message of a file or definition routine's outcome
+// ("04-NOTE: B:CUST IS EMPTY", "56-...") in the message area in the
+// colours in force and waits for a key: how a program shows what the
+// storage and definition modules hand back. ShowFileMessages shows each
+// of a list in turn.
+void ShowFileMessage(Runtime& rt, const std::string& text);
+void ShowFileMessages(Runtime& rt, const std::vector<std::string>& texts);
 
 }  // namespace orbit

@@ -13,7 +13,23 @@ std::string Bytes(std::string_view rec, size_t at, size_t width) {
   return Padded(rec.substr(at, width), width);
 }
 
+constexpr MatchTypeRule kMatchTypeRules[] = {
+    {true, true, false},    // 0: as 2
+    {true, true, true},     // 1  A + B
+    {true, true, false},    // 2  A + MATCH from B
+    {true, false, true},    // 3  MATCH from A + B
+    {true, false, false},   // 4  MATCH from A + MATCH from B
+    {false, true, true},    // 5  NO_MATCH from A + NO_MATCH from B
+    {false, true, false},   // 6  NO_MATCH from A
+    {false, false, true},   // 7  NO_MATCH from B
+};
+
 }  // namespace
+
+const MatchTypeRule& RuleOfType(int type) {
+  if (type < 1 || type > 7) type = 2;
+  return kMatchTypeRules[type];
+}
 
 bool RelationCell::Empty() const {
   return master.find_first_not_of(' ') == std::string::npos &&
@@ -117,6 +133,33 @@ int WriteRelationFile(Files& files, int channel, std::string_view name,
     bytes += EncodeRelationRecord(lines[j - 1], static_cast<int>(j), j == 1 ? &header : nullptr);
   if (old.size() > bytes.size()) bytes += old.substr(bytes.size());
   return files.ReplaceWhole(name, bytes);
+}
+
+bool MarkRelationFile(Files& files, int channel, std::string_view name, std::string_view padded,
+                      int base) {
+  files.Close(channel);
+  if (files.OpenRandomExisting(channel, name, kRelationRecordBytes) != 0) return false;
+  bool marked = false;
+  std::string first;
+  if (files.GetRecord(channel, 1, first) == 0) {
+    const RelationHeader head = DecodeRelationHeader(first);
+    const bool unmarked = static_cast<unsigned char>(head.mark[0]) <= ' ';
+    for (int r = 1; unmarked && head.words[5] != 0 && r <= head.count && !marked; ++r) {
+      std::string rec;
+      if (r == 1) rec = first;
+      else if (files.GetRecord(channel, r, rec) != 0) break;
+      const RelationRecord line = DecodeRelationRecord(rec);
+      for (int j = std::max(1, base - r + 1); j <= std::min(base + 1, kRelationSlots) && !marked;
+           ++j) {
+        if (line.slots[j].master.compare(2, 8, padded, 2, 8) != 0) continue;
+        SetRelationMark(first, padded);
+        if (files.PutRecord(channel, 1, first) != 0) r = head.count;  // ends the file
+        else marked = true;
+      }
+    }
+  }
+  files.Close(channel);
+  return marked;
 }
 
 }  // namespace orbit

@@ -26,6 +26,19 @@
 //
 // The file is valid when record 1 has 0 < n <= 8 and a character above
 // the blank at byte 153 (the first character of line 1's A cell).
+//
+// The seven match types of a line (a type of 0 or out of range counts as
+// 2), and what each keeps of the rows combined so far and the line's B
+// file's records (constant table kMatchTypeRules):
+//   1  A + B                      every row and every B record: matched
+//                                 pairs combined, the others alone
+//   2  A + MATCH from B           every row, with its matching B records
+//   3  MATCH from A + B           every B record, with its matching rows
+//   4  MATCH from A + MATCH from B  only matched pairs
+//   5  NO_MATCH from A + NO_MATCH from B  rows without a match and B records
+//                                 without a match, each alone
+//   6  NO_MATCH from A            rows without a match
+//   7  NO_MATCH from B            B records without a match
 #pragma once
 
 #include <cstdint>
@@ -53,6 +66,15 @@ constexpr size_t kRelationMarkWidth = 10;
 constexpr size_t kRelationDupOffset = 192;    // bytes 193-195
 constexpr size_t kRelationTypeOffset = 197;   // byte 198
 constexpr size_t kRelationValidOffset = 152;  // byte 153
+
+// What a match type keeps.
+struct MatchTypeRule {
+  bool pairs;        // matched row + B record, combined
+  bool rows_alone;   // rows without a matching B record
+  bool b_alone;      // B records without a matching row
+};
+// The rule of a type; 0 and values outside 1..7 give type 2's.
+const MatchTypeRule& RuleOfType(int type);
 
 // One cell of a line: the file's master name and entry name (10 each), or
 // both blank.
@@ -89,6 +111,17 @@ bool IsValidRelationRecord1(std::string_view record1);
 
 // Puts the mark of the multi-record run into record 1's bytes.
 void SetRelationMark(std::string& record1, std::string_view padded_name);
+
+// Marks the relation file `name` (a host name as Files opens it, on
+// `channel`, closed at the end) for the data file whose name without
+// extension, padded to 10, is `padded`, when it is not marked yet and one
+// of its lines names that data file: slots base - j + 1 .. base + 1 of
+// line j (`base` the table size base) hold the line's cells, compared by
+// their master names from the third character on. Lines are read one by
+// one, so that the file is marked as soon as a line names the data file; a
+// line that cannot be read ends the file. True when the file was marked.
+bool MarkRelationFile(Files& files, int channel, std::string_view name, std::string_view padded,
+                      int base);
 
 // A relation file as a whole: its lines in order (line j = lines[j-1]).
 struct RelationFile {

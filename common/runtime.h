@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/common_block.h"
 #include "platform/clock.h"
@@ -59,6 +60,21 @@ struct Runtime {
   // Sends a print job to a printer device ("LPT1:"...), made for the
   // printer of PrinterType with pages of LinesPerPage lines (Printers::Print).
   int Print(std::string_view device, std::string_view text);
+};
+
+// Keeps a copy of the common block and puts it back when it goes: for a
+// routine that loads other definitions and files into it on the way and
+// leaves it as it was.
+class KeepCommonBlock {
+ public:
+  explicit KeepCommonBlock(Runtime& rt) : rt_(rt), saved_(rt.cb) {}
+  ~KeepCommonBlock() { rt_.cb = std::move(saved_); }
+  KeepCommonBlock(const KeepCommonBlock&) = delete;
+  KeepCommonBlock& operator=(const KeepCommonBlock&) = delete;
+
+ private:
+  Runtime& rt_;
+  CommonBlock saved_;
 };
 
 // Registers every program of the family (app/family; see common/program.h).

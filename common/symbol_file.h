@@ -3,9 +3,10 @@
 // SymbolHeight bytes. Record i holds the glyph of character i of
 // UpperAlphabet (A-Z, 1-9), record 36 the zero; a glyph is SymbolHeight
 // rows of SymbolWidth characters, top row first, each the printer's block
-// character or a blank. Written by the system parameters editor and by the
-// main menu when the glyphs travel to another program diskette; read by the
-// main menu and the reports. Only this module reads or writes the file.
+// character or a blank. Written by the system parameters editor, by the
+// main menu when the glyphs travel to another program diskette and by
+// `orbit build-data`; read by the main menu and the reports. Only this
+// module reads or writes the file and draws its glyphs.
 #pragma once
 
 #include <array>
@@ -26,7 +27,14 @@ std::string SymbolFileName(const CommonBlock& cb);
 int ReadSymbolFile(Runtime& rt, SymbolGlyphSet& glyphs);
 
 // Writes the glyphs (each padded or cut to the record length) as a whole:
-// a failed write leaves the old file. Returns 0 or the error.
+// a failed write leaves the old file. Returns 0 or the error. ORBIT1
+// writes the file under the installation's lock (WriteSymbolFile,
+// main/sysparams.h).
 int WriteSymbolRecords(Runtime& rt, const SymbolGlyphSet& glyphs);
+
+// Glyph of character i of UpperAlphabet (1-35; 36 is the slashed zero) in
+// the given size (7 x 7 or 5 x 5; blanks in any other), drawn with the
+// printer's block character and blanks.
+std::string SymbolGlyph(int i, int width, int height, int block_char);
 
 }  // namespace orbit

@@ -2,6 +2,13 @@
 // fitted to a width, the trims (each meaning its own name), upper case
 // through the alphabets of the common block, and the family's number
 // format. Call these; do not write another copy beside the caller.
+//
+// UpperCased and UpperCaseInPlace look characters up in a table of 256
+// codes kept from call to call, one per thread (`thread_local`): it is made
+// from LowerAlphabet and UpperAlphabet and made again whenever either
+// differs from the copies it was made from, so that a change of the
+// alphabets (or another common block with others) takes effect at the next
+// call.
 #pragma once
 
 #include <string>
@@ -33,9 +40,7 @@ std::string TrimField(std::string_view text);
 // LowerAlphabet becomes the character at the place of its first
 // occurrence there in UpperAlphabet (a place past UpperAlphabet's end
 // leaves it); every other character stays. Keys, typed text, queries and
-// names all go through this one mapping. The mapping of every code is
-// kept per thread and made again when the alphabets change, so that a
-// text costs one look-up a character.
+// names all go through this one mapping, a look-up a character.
 std::string UpperCased(const CommonBlock& cb, std::string_view text);
 void UpperCaseInPlace(const CommonBlock& cb, std::string& text);
 

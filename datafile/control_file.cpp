@@ -1,14 +1,15 @@
-// Names and sizes of a file family, the control file, opening and saving.
+#include "datafile/control_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "common/dialogues.h"
 #include "common/file_messages.h"
 #include "common/names.h"
-#include "common/screen_prims.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 
@@ -103,105 +104,6 @@ int ClampKeysPerBlock(int k) {
 }
 
 }  // namespace
-
-// ---- sizes -----------------------------------------------------------------
-
-int IndexRecordBytes(const CommonBlock& cb) {
-  return cb.IndexRecordWords > 0 ? 2 * cb.IndexRecordWords : 510;
-}
-
-int EntryLength(const CommonBlock& cb) {
-  return static_cast<int>(std::lround(cb.KeyLength)) + 2;
-}
-
-int EntriesPerRecord(const CommonBlock& cb) {
-  int el = EntryLength(cb);
-  return el > 0 ? IndexRecordBytes(cb) / el : 0;
-}
-
-int RecordsPerBlock(const CommonBlock& cb) {
-  int epr = EntriesPerRecord(cb);
-  if (epr < 1) return 1;
-  int r = cb.KeysPerBlock / epr;
-  if (epr * r < cb.KeysPerBlock) ++r;
-  return std::max(r, 1);
-}
-
-int MaxRecordNumberOf(const CommonBlock& cb) {
-  if (cb.MaxRecordNumber < 1) return kDefaultMaxRecordNumber;
-  return static_cast<int>(std::min<float>(cb.MaxRecordNumber, 32767.0f));
-}
-
-// ---- names -----------------------------------------------------------------
-
-std::string NameWithoutExtension(std::string_view name) {
-  if (name.size() >= 4 && name[name.size() - 4] == '.')
-    return std::string(name.substr(0, name.size() - 4));
-  return std::string(name);
-}
-
-void SetFamilyNames(CommonBlock& cb, std::string_view screen_name) {
-  std::string base(screen_name);
-  if (base.size() >= 4 && base.compare(base.size() - 4, 4, ".SCR") == 0)
-    base.resize(base.size() - 4);
-  cb.ScreenFileName = base + ".SCR";
-  cb.DataFileName = base + ".DAT";
-  cb.ControlFileName = base + ".CTL";
-  cb.IndexFileName = base + ".IND";
-}
-
-void SetAlternateIndexNames(CommonBlock& cb, std::string_view alternate) {
-  std::string base = NameWithoutExtension(alternate);
-  cb.ControlFileName = base + ".CTS";
-  cb.IndexFileName = base + ".INS";
-}
-
-// ---- keys and sort values -------------------------------------------------
-
-int SortKeyPosition(const CommonBlock& cb) {
-  if (cb.FirstDataField < 1 || cb.FirstDataField > kMaxFieldsCapacity) return 1;
-  return std::max<int>(1, cb.FieldTable(cb.FirstDataField, kKeyPosition));
-}
-
-std::string SortValueOfKey(const CommonBlock& cb, std::string_view key) {
-  size_t pos = static_cast<size_t>(SortKeyPosition(cb) - 1);
-  size_t len = static_cast<size_t>(std::max<int>(0, cb.FirstDataLength));
-  std::string v = pos < key.size() ? std::string(key.substr(pos, len)) : "";
-  v.resize(len, ' ');
-  return v;
-}
-
-std::string SortValueOfEntry(const CommonBlock& cb, int i) {
-  return SortValueOfKey(cb, cb.EntryKey(i));
-}
-
-std::string HighKeyOf(const CommonBlock& cb, std::string_view sort_value) {
-  size_t c = static_cast<size_t>(
-      std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
-  std::string h(sort_value.substr(0, std::min(c, sort_value.size())));
-  h.resize(kHighKeyLength, ' ');
-  return h;
-}
-
-// ---- messages ----------------------------------------------------------
-
-void ShowFileMessage(Runtime& rt, const FileAccess& access,
-                     const std::string& text) {
-  if (access.message) *access.message = text;
-  if (access.quiet) return;
-  ShowNumberedText(rt, text, {.current_colours = true});
-}
-
-std::string FileFailureText(const Runtime& rt, std::string_view name, int code) {
-  const FileError& last = rt.files.last_error();
-  return FileErrorText(code, name, last.code == code ? last.cause : std::string());
-}
-
-void ShowIncompatible(Runtime& rt, const FileAccess& access) {
-  ShowFileMessage(rt, access,
-                  "56-" + NameWithoutExtension(rt.cb.DataFileName) +
-                      " IS EMPTY OR INCOMPATIBLE WITH SCREEN FILE");
-}
 
 // ---- control file ----------------------------------------------------------
 
@@ -453,13 +355,13 @@ int ReadControl(Runtime& rt, const FileAccess& access, bool note_empty) {
     // A file that could not be read says why (a drive not ready, a refused
     // link); one that reads but holds no control values is damaged.
     const std::string name = NameWithoutExtension(cb.ControlFileName);
-    ShowFileMessage(rt, access,
-                    "06-" + (err ? CannotReadText(rt, name, err) : CannotReadText(name)));
+    ReportFileMessage(access,
+                      "06-" + (err ? CannotReadText(rt, name, err) : CannotReadText(name)));
     return r;
   }
   if (r == kIndexEmpty) {
     if (note_empty)
-      ShowFileMessage(rt, access,
+      ReportFileMessage(access,
                       "04-NOTE: " + NameWithoutExtension(cb.ControlFileName) +
                           " IS EMPTY");
     SetEmptyControlValues(cb);
@@ -507,13 +409,13 @@ int OpenChannels(Runtime& rt, const FileAccess& access, bool create) {
 // cannot be had says why ("06-", a drive not ready, a refused link).
 int OpenFailure(Runtime& rt, const FileAccess& access, int e) {
   if (e == kFileNotFound || e == kPathNotFound) {
-    ShowIncompatible(rt, access);
+    ReportFileMessage(access, IncompatibleText(rt.cb));
     return kIndexIncompatible;
   }
   const std::string& file = rt.files.last_error().file;
   const std::string name = file.size() >= 2 && file[1] == ':' ? NameWithoutExtension(file)
                                                               : NameWithoutExtension(rt.cb.DataFileName);
-  ShowFileMessage(rt, access, "06-" + CannotReadText(rt, name, e));
+  ReportFileMessage(access, "06-" + CannotReadText(rt, name, e));
   return kIndexUnreadable;
 }
 
@@ -532,7 +434,7 @@ int WriteControlFile(Runtime& rt, const FileAccess& access) {
   if (!err)
     err = rt.files.ReplaceWhole(StoredFileName(cb, cb.ControlFileName), ControlFileText(cb));
   if (err) {
-    ShowFileMessage(rt, access, "05-" + CannotStoreText(rt, NameWithoutExtension(cb.ControlFileName), err));
+    ReportFileMessage(access, "05-" + CannotStoreText(rt, NameWithoutExtension(cb.ControlFileName), err));
     return kIndexNotStored;
   }
   return kIndexOk;
@@ -554,7 +456,7 @@ int OpenFamilyWithKeys(Runtime& rt, const FileAccess& access) {
   int r = ReadControl(rt, access, true);
   if (r == kIndexUnreadable || r == kFamilyInUse) return r;
   if (!DefinitionFits(cb) || cb.NextRecord <= 1 || cb.SortFieldLength != cb.FirstDataLength) {
-    ShowIncompatible(rt, access);
+    ReportFileMessage(access, IncompatibleText(rt.cb));
     return kIndexIncompatible;
   }
   if (int e = OpenChannels(rt, access, false)) return OpenFailure(rt, access, e);
@@ -575,7 +477,7 @@ int OpenFamilyForUpdate(Runtime& rt, const FileAccess& access) {
   int r = ReadControl(rt, access, false);
   if (r == kIndexUnreadable || r == kFamilyInUse) return r;
   if (!DefinitionFits(cb) || (r == kIndexOk && cb.SortFieldLength != cb.FirstDataLength)) {
-    ShowIncompatible(rt, access);
+    ReportFileMessage(access, IncompatibleText(rt.cb));
     return kIndexIncompatible;
   }
   if (int e = OpenChannels(rt, access, true)) return OpenFailure(rt, access, e);

@@ -1,13 +1,16 @@
-// Building the files of a family in one pass (imports): a new data file
-// written record after record, the keys sorted once, the index written
-// packed, then the control file.
+#include "datafile/family_build.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "common/names.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_build.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 
@@ -59,7 +62,7 @@ int FamilyBuilder::Begin(FamilyChange& change, bool keep) {
   if (cb.NextRecord > 1) {
     // The entries of the records taken over, in chain order.
     FileAccess quiet = access_;
-    quiet.quiet = true;
+    quiet.messages = nullptr;
     if (int e = files.OpenRandomExisting(quiet.index_channel,
                                          StoredFileName(cb, cb.IndexFileName),
                                          IndexRecordBytes(cb)))
@@ -89,7 +92,7 @@ int FamilyBuilder::Add(std::string_view record) {
   CommonBlock& cb = rt_.cb;
   const int n = cb.NextRecord;
   if (n > MaxRecordNumberOf(cb)) {
-    ShowFileMessage(rt_, access_,
+    ReportFileMessage(access_,
                     "38-" + NameWithoutExtension(cb.DataFileName) + " CANNOT HOLD MORE THAN" +
                         NumberText(MaxRecordNumberOf(cb)) + "RECORDS");
     rt_.files.Close(kStageChannel);

@@ -1,10 +1,10 @@
-// Changing a family as a whole: staged files, the commit record, renames,
-// and the recovery of a change that was cut short.
+#include "datafile/family_change.h"
+
 #include <algorithm>
 #include <set>
 
 #include "common/names.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
 
@@ -148,7 +148,7 @@ int FamilyLock::Take(Runtime& rt, LockMode mode, const FileAccess& access) {
   const std::string name = StoredFileName(cb, FamilyLockName(cb.DataFileName));
   int e = rt.files.AcquireLock(name, mode);
   if (e == kFileInUse) {
-    ShowFileMessage(rt, access, FileInUseMessage(NameWithoutExtension(cb.DataFileName)));
+    ReportFileMessage(access, FileInUseMessage(NameWithoutExtension(cb.DataFileName)));
     return kFamilyInUse;
   }
   if (e) {
@@ -191,7 +191,7 @@ int LockOpenFamilyForChange(Runtime& rt, const FileAccess& access) {
   if (int r = lock.Take(rt, LockMode::kExclusive, access)) return r;
   const bool has = rt.files.ReadWhole(control, after) == kOk;
   if (had != has || before != after) {
-    ShowFileMessage(rt, access, FileInUseMessage(NameWithoutExtension(cb.DataFileName)));
+    ReportFileMessage(access, FileInUseMessage(NameWithoutExtension(cb.DataFileName)));
     return kFamilyInUse;
   }
   lock.HandTo(access.data_channel);

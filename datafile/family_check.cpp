@@ -6,7 +6,10 @@
 #include <unordered_set>
 
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_build.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 
@@ -283,7 +286,6 @@ std::vector<std::string> CheckFamily(Runtime& rt) {
   ComputeLengths(rt);
   std::string message;
   FileAccess quiet;
-  quiet.quiet = true;
   quiet.message = &message;
   FamilyLock lock;  // shared while the files are read
   if (LockFamilyForReading(rt, lock, quiet) != kIndexOk) return {"family: " + message};
@@ -309,7 +311,6 @@ int RebuildFamily(Runtime& rt, std::string* error, int* records) {
   CommonBlock& cb = rt.cb;
   std::string message;
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   auto fail = [&](const std::string& why) {
     if (error) *error = why;

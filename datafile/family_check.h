@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/runtime.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
 
 namespace orbit {
 

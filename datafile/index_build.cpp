@@ -1,10 +1,10 @@
-// Building an index in one pass: keys of many records in a compact array,
-// their index order, and a writer of packed blocks.
+#include "datafile/index_build.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "platform/errors.h"
 
 namespace orbit {
@@ -29,6 +29,11 @@ int CompareBytes(std::string_view a, std::string_view b, size_t from, size_t n) 
 }
 
 }  // namespace
+
+int PackedFill(const CommonBlock& cb) {
+  const double factor = cb.FillFactor > 0 && cb.FillFactor <= 1 ? cb.FillFactor : 0.9;
+  return std::max(1, static_cast<int>(std::floor(cb.KeysPerBlock * factor + 1e-4)));
+}
 
 int PackedFillFor(const CommonBlock& cb, long entries) {
   int fill = PackedFill(cb);

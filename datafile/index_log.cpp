@@ -4,7 +4,7 @@
 
 #include "common/names.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 
 namespace orbit {
 
@@ -142,5 +142,17 @@ bool ParseIndexLog(std::string_view text, int key_length,
   }
   return true;
 }
+
+int ReadIndexLog(Runtime& rt, std::vector<IndexChange>& changes, bool* whole, int* bad_line,
+                 std::string* why) {
+  changes.clear();
+  *whole = false;
+  std::string text;
+  if (int e = rt.files.ReadWhole(StoredFileName(rt.cb, IndexLogName(rt.cb)), text)) return e;
+  *whole = ParseIndexLog(text, EntryLength(rt.cb) - 2, changes, bad_line, why);
+  return 0;
+}
+
+void RemoveIndexLog(Runtime& rt) { rt.files.Kill(StoredFileName(rt.cb, IndexLogName(rt.cb))); }
 
 }  // namespace orbit

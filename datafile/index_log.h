@@ -17,6 +17,9 @@
 // "UP" and "IN" lines come in pairs: the old record number and key, then
 // the new ones. A "DE" line stands alone and is normally followed by the
 // "IN" pair of the last record moved into the deleted one's number.
+//
+// WriteIndexLog makes each line in a buffer kept from call to call, one
+// per thread (`thread_local`): storage only, cleared for every line.
 #pragma once
 
 #include <string>
@@ -60,5 +63,14 @@ struct IndexChange {
 bool ParseIndexLog(std::string_view text, int key_length,
                    std::vector<IndexChange>& changes, int* bad_line = nullptr,
                    std::string* why = nullptr);
+
+// Reads the log of the data file in the common block (keys of its key
+// length) and parses it as ParseIndexLog does; *whole tells whether every
+// line was read. Returns the file error, 0 when the log was read.
+int ReadIndexLog(Runtime& rt, std::vector<IndexChange>& changes, bool* whole,
+                 int* bad_line = nullptr, std::string* why = nullptr);
+
+// Removes the log of the data file in the common block.
+void RemoveIndexLog(Runtime& rt);
 
 }  // namespace orbit

@@ -1,12 +1,16 @@
-// The loaded block, finding entries, and the changes to the index: insert,
-// split, remove, drop a block, move the last record, packing.
+#include "datafile/index_ops.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/chain_walk.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/index_build.h"
+#include "datafile/index_repoint.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 
@@ -112,8 +116,8 @@ size_t HighKeyChars(const CommonBlock& cb) {
   return static_cast<size_t>(std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
 }
 
-void UpdateBug(Runtime& rt, const FileAccess& access) {
-  ShowFileMessage(rt, access, "47-UPDATE BUG");
+void UpdateBug(const FileAccess& access) {
+  ReportFileMessage(access, "47-UPDATE BUG");
 }
 
 // Writes entries a..b of the loaded block into index records from `first`,
@@ -271,7 +275,7 @@ int ReadDataRecord(Runtime& rt, int n, std::string& record,
 int CheckEntryRecord(Runtime& rt, int i, const FileAccess& access) {
   int q = rt.cb.EntryRecord(i);
   if (q < 1 || q > rt.cb.RecordCount) {
-    ShowFileMessage(rt, access,
+    ReportFileMessage(access,
                     "36-" + NumberText(i) + NumberText(q) + " BAD DATA");
     return kIndexBadData;
   }
@@ -352,19 +356,12 @@ int FindByKey(Runtime& rt, std::string_view typed, std::string* record,
 int FindByPosition(Runtime& rt, std::string* record, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   const int want = cb.IndexPosition;
-  int p = 0;
-  int b = 1;
-  if (want >= 1) {
-    for (int steps = 0; steps < cb.BlockCount && b >= 1 && b <= cb.BlockCount;
-         ++steps) {
-      if (cb.KeysInBlock(b) + p < want) {
-        p += cb.KeysInBlock(b);
-        b = cb.NextBlock(b);
-        continue;
-      }
-      if (int r = EnsureBlockLoaded(rt, b, access)) return r;
-      int i = want - p;
-      if (i < 1 || i > cb.LoadedKeys) break;
+  int b = 0, p = 0;
+  bool bug = false;
+  if (want >= 1 && FindBlockOfPosition(cb, want, &b, &p, &bug)) {
+    if (int r = EnsureBlockLoaded(rt, b, access)) return r;
+    const int i = want - p;
+    if (i >= 1 && i <= cb.LoadedKeys) {
       if (int r = ReadEntryRecord(rt, i, record, access)) return r;
       cb.IndexPosition = static_cast<int16_t>(p + i + 1);
       return kIndexOk;
@@ -384,7 +381,7 @@ int LocateBlock(Runtime& rt, std::string_view sort_value, int* block,
   bool at_end = false;
   for (int steps = 0;; ++steps) {
     if (steps >= cb.BlockCount || b < 1 || b > cb.BlockCount) {
-      UpdateBug(rt, access);
+      UpdateBug(access);
       return kIndexBug;
     }
     const int cmp = ComparePrefix(cb.HighKey(b), sc, c);
@@ -416,13 +413,13 @@ int SplitBlock(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   const int k = cb.LoadedBlock;
   if (k < 1 || k > cb.BlockCount || cb.LoadedKeys < 2) {
-    UpdateBug(rt, access);
+    UpdateBug(access);
     return kIndexBug;
   }
   const int rpb = RecordsPerBlock(cb);
   const int first = FreeRange(cb);
   if (cb.BlockCount >= kMaxBlocks || first + rpb - 1 > 32767) {
-    ShowFileMessage(rt, access,
+    ReportFileMessage(access,
                     "37-INDEX " + NameWithoutExtension(cb.IndexFileName) +
                         " CANNOT HOLD MORE THAN" + NumberText(kMaxBlocks) +
                         "BLOCKS");
@@ -454,14 +451,14 @@ int InsertEntry(Runtime& rt, std::string_view record, int record_number,
   const std::string s = SortValueOfKey(cb, key);
 
   if (record_number == 0 && cb.NextRecord > MaxRecordNumberOf(cb)) {
-    ShowFileMessage(rt, access,
+    ReportFileMessage(access,
                     "38-" + NameWithoutExtension(cb.DataFileName) +
                         " CANNOT HOLD MORE THAN" +
                         NumberText(MaxRecordNumberOf(cb)) + "RECORDS");
     return kDataFull;
   }
   if (record_number < 0 || record_number > 32767) {
-    UpdateBug(rt, access);
+    UpdateBug(access);
     return kIndexBug;
   }
   if (cb.LoadedBlock == -1 && cb.BlockCount >= 1 && cb.KeyCount > 0)
@@ -518,7 +515,7 @@ int InsertEntry(Runtime& rt, std::string_view record, int record_number,
     placed = true;
   }
   if (!placed) {
-    UpdateBug(rt, access);
+    UpdateBug(access);
     return kIndexBug;
   }
 
@@ -553,7 +550,7 @@ int RemoveEntry(Runtime& rt, int i, RemovedEntry* removed,
   CommonBlock& cb = rt.cb;
   const int k = cb.LoadedBlock;
   if (k < 1 || k > cb.BlockCount || i < 1 || i > cb.LoadedKeys) {
-    UpdateBug(rt, access);
+    UpdateBug(access);
     return kIndexBug;
   }
   const bool only_entry = cb.LoadedKeys == 1;
@@ -568,7 +565,7 @@ int RemoveEntry(Runtime& rt, int i, RemovedEntry* removed,
       }
     if ((k == 1 && (cb.NextBlock(1) < 1 || cb.NextBlock(1) > cb.BlockCount)) ||
         (k != 1 && predecessor == 0)) {
-      UpdateBug(rt, access);
+      UpdateBug(access);
       return kIndexBug;
     }
   }
@@ -636,51 +633,6 @@ int RemoveEntry(Runtime& rt, int i, RemovedEntry* removed,
   return kIndexOk;
 }
 
-int MoveLastRecord(Runtime& rt, const RemovedEntry& removed,
-                   const IndexLogHook& log, const FileAccess& access) {
-  CommonBlock& cb = rt.cb;
-  if (removed.was_last || cb.NextRecord <= 1) return kIndexOk;
-  auto bug = [&] {
-    ShowFileMessage(rt, access, "47-DELETE BUG");
-    return static_cast<int>(kIndexBug);
-  };
-  const int q = removed.record;
-  const int last = cb.NextRecord - 1;
-  if (q < 1 || q >= last) return bug();
-  std::string record;
-  if (ReadDataRecord(rt, last, record, access)) return kIndexIoError;
-  std::string key = RecordKey(cb, record);
-  key.resize(static_cast<size_t>(cb.KeyBytes()), ' ');
-  const std::string v = SortValueOfKey(cb, key);
-  const size_t c = HighKeyChars(cb);
-  const std::string vc = Prefix(v, c);
-
-  int b = 1;
-  int steps = 0;
-  while (b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount &&
-         ComparePrefix(cb.HighKey(b), vc, c) < 0) {
-    b = cb.NextBlock(b);
-    ++steps;
-  }
-  for (; b >= 1 && b <= cb.BlockCount && steps < cb.BlockCount; ++steps) {
-    if (int r = EnsureBlockLoaded(rt, b, access)) return r;
-    for (int i = 1; i <= cb.LoadedKeys; ++i) {
-      if (cb.EntryRecord(i) != last) continue;
-      if (rt.files.PutRecord(access.data_channel, q, record)) return kIndexIoError;
-      if (log) log("IN", last, cb.EntryKey(i));
-      cb.EntryRecord(i) = static_cast<int16_t>(q);
-      cb.BlockDirty = true;
-      if (log) log("IN", q, cb.EntryKey(i));
-      cb.NextRecord = static_cast<int16_t>(cb.NextRecord - 1);
-      cb.RecordCount = static_cast<int16_t>(cb.RecordCount - 1);
-      return kIndexOk;
-    }
-    if (cb.LoadedKeys < 1 || SortValueOfEntry(cb, cb.LoadedKeys) > v) break;
-    b = cb.NextBlock(b);
-  }
-  return bug();
-}
-
 int AddRecord(Runtime& rt, std::string_view record, int* number,
               const FileAccess& access) {
   CommonBlock& cb = rt.cb;
@@ -694,6 +646,75 @@ int AddRecord(Runtime& rt, std::string_view record, int* number,
   if (int r = InsertEntry(rt, rec, 0, false, nullptr, access)) return r;
   if (number) *number = n;
   return kIndexOk;
+}
+
+namespace {
+
+// InsertEntry; with `pack`, a block table that is full while the records
+// fit is packed and the insert tried again, as an import does (only the
+// last message is kept, and reported when the insert fails in the end).
+int InsertPacking(Runtime& rt, std::string_view record, int number, bool taken_off, int* place,
+                  bool pack, int* packs, const FileAccess& access) {
+  if (!pack) return InsertEntry(rt, record, number, taken_off, place, access);
+  CommonBlock& cb = rt.cb;
+  std::string message;
+  FileAccess quiet = access;
+  quiet.messages = nullptr;
+  quiet.message = &message;
+  int r = InsertEntry(rt, record, number, taken_off, place, quiet);
+  if (r == kIndexFull) {
+    int fill = PackedFill(cb);
+    if ((cb.KeyCount + fill - 1) / fill > kMaxBlocks - 1) fill = cb.KeysPerBlock;
+    if (CompactIndex(rt, quiet, fill) == kIndexOk) {
+      ++*packs;
+      r = InsertEntry(rt, record, number, taken_off, place, quiet);
+    }
+  }
+  if (r != kIndexOk && !message.empty()) ReportFileMessage(access, message);
+  return r;
+}
+
+// Whether two keys hold the same sort value (each blank-padded), as
+// SortValueOfKey would give them, without making either.
+bool SameSortValue(const CommonBlock& cb, std::string_view a, std::string_view b) {
+  const size_t pos = static_cast<size_t>(SortKeyPosition(cb) - 1);
+  const size_t len = static_cast<size_t>(std::max<int>(0, cb.FirstDataLength));
+  for (size_t k = pos; k < pos + len; ++k)
+    if (PaddedAt(a, k) != PaddedAt(b, k)) return false;
+  return true;
+}
+
+}  // namespace
+
+int RekeyEntry(Runtime& rt, int i, std::string_view old_record, std::string_view new_record,
+               std::string_view new_key, const RekeyOptions& options, Rekeyed* done,
+               const FileAccess& access) {
+  CommonBlock& cb = rt.cb;
+  Rekeyed out;
+  const std::string& old_key = cb.EntryKey(i);  // read before any change
+  int r = kIndexOk;
+  if (SameSortValue(cb, old_key, new_key)) {
+    if (new_key != old_key) {
+      cb.EntryKey(i) = new_key;
+      cb.BlockDirty = true;
+    }
+    out.place = i;
+  } else {
+    out.moved = true;
+    const int number = cb.EntryRecord(i);
+    RemovedEntry removed;
+    r = RemoveEntry(rt, i, &removed, access);
+    if (r == kIndexOk) {
+      r = InsertPacking(rt, new_record, number, removed.was_last, &out.place,
+                        options.pack_when_full, &out.packs, access);
+      // Put the record back under its old key, so that it stays indexed.
+      if (r != kIndexOk && options.put_back)
+        InsertPacking(rt, old_record, number, removed.was_last, nullptr, options.pack_when_full,
+                      &out.packs, access);
+    }
+  }
+  if (done) *done = out;
+  return r;
 }
 
 int DeleteRecordEntry(Runtime& rt, int i, const IndexLogHook& log,
@@ -751,9 +772,5 @@ int CompactIndex(Runtime& rt, const FileAccess& access, int fill) {
   return WritePackedIndex(rt, entries, fill, access);
 }
 
-int PackedFill(const CommonBlock& cb) {
-  const double factor = cb.FillFactor > 0 && cb.FillFactor <= 1 ? cb.FillFactor : 0.9;
-  return std::max(1, static_cast<int>(std::floor(cb.KeysPerBlock * factor + 1e-4)));
-}
 
 }  // namespace orbit

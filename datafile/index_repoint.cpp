@@ -1,14 +1,12 @@
-// Moving the last record into a freed number while the loaded block stays
-// loaded: the entry of the moved record is re-pointed in its block's index
-// records on the file itself when that block is not the loaded one. A run
-// over many records deletes in the loaded block and would otherwise write
-// it back, load another block for the moved record and load the first one
-// again, for every record it deletes.
+#include "datafile/index_repoint.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "datafile/datafile.h"
+#include "datafile/data_records.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 
 namespace orbit {
@@ -61,23 +59,21 @@ void BlockChainGuide::Locate(const CommonBlock& cb, std::string_view value, size
   *steps = static_cast<int>(lo);
 }
 
-int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
-                               const IndexLogHook& log, const FileAccess& access,
-                               std::string* data, BlockChainGuide* guide) {
+int MoveLastRecord(Runtime& rt, const RemovedEntry& removed, const IndexLogHook& log,
+                   const FileAccess& access, DataRecords* data, BlockChainGuide* guide) {
   CommonBlock& cb = rt.cb;
   if (removed.was_last || cb.NextRecord <= 1) return kIndexOk;
   auto bug = [&] {
-    ShowFileMessage(rt, access, "47-DELETE BUG");
+    ReportFileMessage(access, "47-DELETE BUG");
     return static_cast<int>(kIndexBug);
   };
   const int q = removed.record;
   const int last = cb.NextRecord - 1;
   if (q < 1 || q >= last) return bug();
-  const size_t len = static_cast<size_t>(std::max<int>(0, cb.ScreenRecordLength));
   std::string record;
   if (data) {
-    if (static_cast<size_t>(last) * len > data->size()) return kIndexIoError;
-    record.assign(*data, static_cast<size_t>(last - 1) * len, len);
+    if (!data->Has(last)) return kIndexIoError;
+    record.assign(data->Record(last));
   } else if (ReadDataRecord(rt, last, record, access)) {
     return kIndexIoError;
   }
@@ -91,7 +87,7 @@ int MoveLastRecordKeepingBlock(Runtime& rt, const RemovedEntry& removed,
 
   // The record's new number is in place: its entry follows.
   auto moved = [&](std::string_view entry_key) {
-    if (data) data->replace(static_cast<size_t>(q - 1) * len, len, record);
+    if (data) data->Put(q, record);
     else if (rt.files.PutRecord(access.data_channel, q, record))
       return static_cast<int>(kIndexIoError);
     if (log) log("IN", last, entry_key);

@@ -7,8 +7,13 @@
 #include "common/admin_files.h"
 #include "common/names.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/data_records.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "datafile/family_check.h"
+#include "datafile/index_build.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 
@@ -40,19 +45,6 @@ std::string FirstDataTitle(Runtime& rt, const std::string& screen_file) {
   rt.files.Close(kViewScreenChannel);
   return title;
 }
-
-// The common block as it was, whatever a routine changes for one index.
-class KeepCommonBlock {
- public:
-  explicit KeepCommonBlock(Runtime& rt) : rt_(rt), saved_(rt.cb) {}
-  ~KeepCommonBlock() { rt_.cb = std::move(saved_); }
-  KeepCommonBlock(const KeepCommonBlock&) = delete;
-  KeepCommonBlock& operator=(const KeepCommonBlock&) = delete;
-
- private:
-  Runtime& rt_;
-  CommonBlock saved_;
-};
 
 // Makes the index's sort field and names those of the common block.
 void UseIndex(CommonBlock& cb, const OtherIndex& index) {
@@ -104,7 +96,7 @@ int BuildOtherIndex(Runtime& rt, const OtherIndex& index, int records, std::stri
 
 int LockFamilyForIndex(Runtime& rt, FamilyLock& lock, int& records, std::string* error) {
   std::string message;
-  const FileAccess quiet{kOtherIndexChannel, kDataChannel, true, &message};
+  const FileAccess quiet{kOtherIndexChannel, kDataChannel, nullptr, &message};
   if (const int r = lock.Take(rt, LockMode::kExclusive, quiet); r != kIndexOk) {
     if (error) *error = message;
     return r == kFamilyInUse ? kFamilyInUse : 1;
@@ -180,7 +172,7 @@ int UpdateOtherIndex(Runtime& rt, const OtherIndex& index,
   }
   const size_t kl = static_cast<size_t>(cb.KeyBytes());
   UseIndex(cb, index);
-  FileAccess access{kOtherIndexChannel, kDataChannel, true, nullptr};
+  FileAccess access{kOtherIndexChannel, kDataChannel, nullptr, nullptr};
 
   // The index as it is: entries in chain order.
   struct Item {
@@ -295,16 +287,15 @@ int BuildOtherIndex(Runtime& rt, const OtherIndex& index, int records, std::stri
   UseIndex(cb, index);
   // The keys per block of the index as it was, when it can be read.
   const int kpb = cb.KeysPerBlock;
-  FileAccess access{kOtherIndexChannel, kDataChannel, true, nullptr};
+  FileAccess access{kOtherIndexChannel, kDataChannel, nullptr, nullptr};
   if (ReadControlFile(rt, access) != kIndexOk) cb.KeysPerBlock = static_cast<int16_t>(kpb);
   if (cb.KeysPerBlock < 2) cb.KeysPerBlock = kDefaultKeysPerBlock;
-  std::string data;
-  if (rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk) {
+  DataRecords data;
+  if (data.Read(rt, cb.DataFileName, cb.ScreenRecordLength) != kOk) {
     if (error) *error = "cannot read " + cb.DataFileName;
     return 1;
   }
-  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
-  if (data.size() / len < static_cast<size_t>(std::max(0, records))) {
+  if (data.count() < std::max(0, records)) {
     if (error) *error = cb.DataFileName + " holds fewer records than its control file counts";
     return 1;
   }
@@ -312,7 +303,7 @@ int BuildOtherIndex(Runtime& rt, const OtherIndex& index, int records, std::stri
   std::vector<std::pair<std::string, IndexEntry>> items;
   items.reserve(static_cast<size_t>(std::max(0, records)));
   for (int r = 1; r <= records; ++r) {
-    std::string key = RecordKey(cb, std::string_view(data).substr((static_cast<size_t>(r) - 1) * len, len));
+    std::string key = RecordKey(cb, data.Record(r));
     key.resize(kl, ' ');
     items.push_back({SortValueOfKey(cb, key), {r, key}});
   }

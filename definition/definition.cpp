@@ -1,7 +1,6 @@
 #include "definition/definition.h"
 
 #include "common/chain_codes.h"
-#include "common/dialogues.h"
 #include "common/file_messages.h"
 #include "common/names.h"
 
@@ -10,7 +9,6 @@
 #include <climits>
 #include <cstdint>
 
-#include "common/screen_prims.h"
 #include "common/text.h"
 #include "definition/rules.h"
 #include "platform/errors.h"
@@ -46,31 +44,6 @@ std::string QuotedText(std::string_view text) {
   out += '"';
   return out;
 }
-
-// Where the next consistency message goes; pages when the area is full.
-struct MessageList {
-  Runtime& rt;
-  Context ctx;
-  bool page_open = false;
-  int row = 2;
-
-  void Show(const std::string& text) {
-    CommonBlock& cb = rt.cb;
-    if (!page_open) {
-      ClearScreenWithFrame(rt, ctx);
-      page_open = true;
-      row = 2;
-    } else if (row >= cb.MessageRow - 2) {
-      rt.con.DiscardTypeahead();
-      rt.con.WaitKey();
-      ClearScreenWithFrame(rt, ctx);
-      row = 2;
-    }
-    rt.con.Locate(row, std::clamp<int>(cb.LeftMargin, 1, Screen::kCols));
-    rt.con.Print(text);
-    ++row;
-  }
-};
 
 std::string FieldMessage(int entry) { return "07-FIELD" + NumberText(entry); }
 
@@ -152,8 +125,9 @@ ScreenLoad ScreenLoadFor(int chain_code) {
   return chain_code == kChainDataEntry ? kLoadForEntry : kLoadWhole;
 }
 
-int CountEntries(Runtime& rt, const ScreenLoad& mode) {
+int CountEntries(Runtime& rt, const ScreenLoad& mode, std::string* message) {
   CommonBlock& cb = rt.cb;
+  if (message) message->clear();
   const int ch = mode.channel;
   cb.WidestField = 0;
   int count = 1;
@@ -172,13 +146,12 @@ int CountEntries(Runtime& rt, const ScreenLoad& mode) {
   if (err) {
     // Only a file that is not there is a new name: a drive that is not
     // ready, a refused link or a damaged file say so, with the cause.
-    if (!opened && err != kFileNotFound && err != kPathNotFound)
-      ShowMessage(rt, 6,
-                  CannotReadText(rt, cb.ScreenFileName.substr(0, cb.ScreenFileName.rfind('.')), err),
-                  {.current_colours = true});
-    else
-      ShowMessage(rt, 1, cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE" + std::string(10, ' '),
-                  {.current_colours = true});
+    if (message) {
+      if (!opened && err != kFileNotFound && err != kPathNotFound)
+        *message = "06-" + CannotReadText(rt, cb.ScreenFileName.substr(0, cb.ScreenFileName.rfind('.')), err);
+      else
+        *message = "01-" + cb.ScreenFileName + " IS A NEW NAME IN THE SPECIFIED DRIVE" + std::string(10, ' ');
+    }
     cb.FieldTotal = -1;
     return cb.FieldTotal;
   }
@@ -204,8 +177,8 @@ void LoadEntries(Runtime& rt, const ScreenLoad& mode) {
   rt.files.Close(ch);
 }
 
-int LoadScreen(Runtime& rt, const ScreenLoad& mode) {
-  if (CountEntries(rt, mode) >= 1) LoadEntries(rt, mode);
+int LoadScreen(Runtime& rt, const ScreenLoad& mode, std::string* message) {
+  if (CountEntries(rt, mode, message) >= 1) LoadEntries(rt, mode);
   return rt.cb.FieldTotal;
 }
 
@@ -296,24 +269,55 @@ void ComputeLengths(Runtime& rt) {
   }
 }
 
-// ---- checking and painting -----------------------------------------------
-
-bool ConsistencyCheck(Runtime& rt, Context ctx, RuleCheck rule_check) {
+int LoadDerivedScreen(Runtime& rt, const ScreenLoad& mode, std::string_view base_screen_file,
+                      std::string* message) {
   CommonBlock& cb = rt.cb;
-  MessageList list{rt, ctx};
-  RuleMessages rules(rt, ctx, rule_check == RuleCheck::kCheck);
-  bool shown = false;
-  auto show = [&](const std::string& text) {
-    list.Show(text);
-    rules.NewPage();
-    shown = true;
-  };
+  // The record and key lengths of the base's family: its definition with
+  // its keys numbered as the family's are.
+  const std::string derived = cb.ScreenFileName;
+  cb.ScreenFileName = std::string(base_screen_file);
+  const int16_t flag = cb.DerivedScreenFlag;
+  cb.DerivedScreenFlag = 0;
+  const int base = LoadScreen(rt, mode, message);
+  cb.ScreenFileName = derived;
+  if (base < 1) {
+    cb.DerivedScreenFlag = flag;
+    return base < 0 ? base : 0;
+  }
+  NumberKeysAndOffsets(cb);
+  ComputeLengths(rt);
+  const int16_t record = cb.ScreenRecordLength;
+  const float key = cb.KeyLength;
+  cb.DerivedScreenFlag = flag;
+  const int total = LoadScreen(rt, mode, message);
+  if (total < 1) return total;
+  cb.BaseScreenFileName = std::string(base_screen_file);
+  cb.ScreenRecordLength = record;
+  cb.KeyLength = key;
+  cb.FirstDataField = 0;
+  cb.FirstDataLength = 0;
+  for (int i = 1; i <= EntriesInTable(cb); ++i)
+    if (cb.FieldTable(i, kDataLength) > 0) {
+      cb.FirstDataField = static_cast<int16_t>(i);
+      cb.FirstDataLength = cb.FieldTable(i, kDataLength);
+      break;
+    }
+  return total;
+}
+
+// ---- checking -------------------------------------------------------------
+
+std::vector<ConsistencyFault> ConsistencyFaults(CommonBlock& cb, RuleCheck rule_check) {
+  std::vector<ConsistencyFault> faults;
+  auto show = [&](const std::string& text) { faults.push_back({kRuleOk, 0, 0, text}); };
   const int total = EntriesInTable(cb);
   const long width = cb.ScreenWidth;
   for (int a = 1; a <= total; ++a) {
-    if (rule_check == RuleCheck::kCheck && CheckRule(rt, a, rules) != kRuleOk) {
-      shown = true;
-      list.page_open = false;  // the rule check used the screen itself
+    if (rule_check == RuleCheck::kCheck) {
+      // The data-entry check of the rule.
+      int excess = 0;
+      const int outcome = CheckRuleText(cb, a, true, nullptr, &excess);
+      if (outcome != kRuleOk) faults.push_back({outcome, a, excess, {}});
     }
     if (cb.DesignSwitch == 0) continue;
     auto at = [&](int entry, int column) -> long {
@@ -357,35 +361,7 @@ bool ConsistencyCheck(Runtime& rt, Context ctx, RuleCheck rule_check) {
         show(FieldMessage(f) + " OVERFLOWS INTO FIELD" + NumberText(g));
     }
   }
-  return shown;
-}
-
-void PaintDefinition(Runtime& rt, Context ctx, PaintStyle style) {
-  CommonBlock& cb = rt.cb;
-  const bool report = style == PaintStyle::kReport;
-  if (report) ClearScreenWithFrameMode(rt, ctx, kFrameNone);
-  else ClearScreenWithFrame(rt, ctx);
-  const int total = EntriesInTable(cb);
-  for (int i = 1; i <= total; ++i) {
-    if (cb.DerivedScreenFlag != 0 && cb.FieldTable(i, kVideoAttribute) == 3)
-      continue;
-    const int row = cb.FieldTable(i, kRow);
-    const int col = cb.FieldTable(i, kColumn);
-    // Entries outside the screen (a damaged file, a large form) are not
-    // painted.
-    if (row < 1 || row > Screen::kRows || col < 1 || col > Screen::kCols)
-      continue;
-    SetFieldColour(rt, i);
-    rt.con.Locate(row, col);
-    std::string_view title = cb.FieldTitle(i);
-    if (report && title.size() >= 2 && title.back() == ':')
-      title.remove_suffix(1);
-    rt.con.Print(title);
-    const int length = cb.FieldTable(i, kDataLength);
-    if (!report && length > 0)
-      rt.con.PrintRepeat('_', std::min(length, Screen::kRows * Screen::kCols));
-  }
-  rt.con.Color(7, 0);
+  return faults;
 }
 
 // ---- writing ---------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Screen definitions: the field table and text tables in the common block,
 // the ".SCR" screen file they are loaded from and written to, and the
-// shared operations that number, measure, check and paint a definition.
+// shared operations that number, measure and check a definition (display/
+// paints it and shows the messages of its checks).
 //
 // Screen file: per entry twenty items, written as two lines; items 1-17 are
 // Row, Column, DataLength, attributes 5 to 17 and the title, items 18-20 the
@@ -12,8 +13,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "common/context.h"
 #include "common/runtime.h"
 
 namespace orbit {
@@ -75,10 +76,12 @@ ScreenLoad ScreenLoadFor(int chain_code);
 
 // Counts the complete entries of the screen file ScreenFileName into
 // FieldTotal and sets WidestField. A missing or unreadable file (an entry
-// cut short included) shows message 01, waits for a key and gives
-// FieldTotal -1; more entries than MaxFields give FieldTotal 0. Returns
+// cut short included) gives FieldTotal -1 and, in *message, "01-d:NAME.SCR
+// IS A NEW NAME IN THE SPECIFIED DRIVE" (a file that is not there) or
+// "06-CANNOT READ ..." with the cause, for the program to show (*message is
+// empty otherwise); more entries than MaxFields give FieldTotal 0. Returns
 // FieldTotal.
-int CountEntries(Runtime& rt, const ScreenLoad& mode);
+int CountEntries(Runtime& rt, const ScreenLoad& mode, std::string* message);
 
 // Reads entries 1 to FieldTotal of the screen file into the tables, as the
 // mode says. A file error ends the loading silently; the entries read
@@ -86,8 +89,8 @@ int CountEntries(Runtime& rt, const ScreenLoad& mode);
 void LoadEntries(Runtime& rt, const ScreenLoad& mode);
 
 // CountEntries, then LoadEntries when there is at least one entry.
-// Returns FieldTotal.
-int LoadScreen(Runtime& rt, const ScreenLoad& mode);
+// Returns FieldTotal; *message as CountEntries gives it.
+int LoadScreen(Runtime& rt, const ScreenLoad& mode, std::string* message);
 
 // ---- derived values ----------------------------------------------------
 
@@ -104,23 +107,38 @@ void NumberKeysAndOffsets(CommonBlock& cb);
 // base screen's file BaseScreenFileName; a flag above 1 leaves all as is.
 void ComputeLengths(Runtime& rt);
 
-// ---- checking and painting ---------------------------------------------
+// Loads the screen file ScreenFileName of a derived screen as it is used
+// over its base's data file `base_screen_file` ("C:ORDERS.SCR"): the
+// record offsets and key positions stay as the derived-screen match stored
+// them (the base's; -1 for a field without a place in the record), the
+// record and key lengths are those of the base's definition with its keys
+// numbered (as the family's index has them), the first data field is the
+// derived screen's, and BaseScreenFileName names the base. Returns
+// FieldTotal, as LoadScreen (0 when the base cannot be read); `message`
+// as LoadScreen's.
+int LoadDerivedScreen(Runtime& rt, const ScreenLoad& mode, std::string_view base_screen_file,
+                      std::string* message);
+
+// ---- checking ---------------------------------------------------------
+
+// One fault of the consistency check: a rule fault (`rule`, the outcome of
+// CheckRuleText, with its entry and excess) or the text of an attribute or
+// position fault ("07-FIELD ...").
+struct ConsistencyFault {
+  int rule = 0;
+  int entry = 0;
+  int excess = 0;
+  std::string text;
+};
 
 // Checks every entry (with RuleCheck::kCheck first its value rule by the
-// data-entry check of CheckRule, definition/rules.h; then, when
-// DesignSwitch is not 0, the attributes and positions) and lists the faults
-// down the screen, a page at a time. Nothing is changed but the
-// right-alignment of short numeric items in value lists. Returns true when
-// any message was shown. Rule messages and attribute messages each start a
-// fresh page after the other kind.
+// data-entry check of CheckRuleText, definition/rules.h; then, when
+// DesignSwitch is not 0, the attributes and positions) and gives the
+// faults in that order; the program lists them (ConsistencyCheck,
+// display/consistency.h). Nothing is changed but the right-alignment of
+// short numeric items in value lists.
 enum class RuleCheck { kSkip, kCheck };
-bool ConsistencyCheck(Runtime& rt, Context ctx, RuleCheck rules);
-
-// Paints titles and entry areas of the definition on a cleared screen.
-// The report variant uses frame mode 2, drops the closing colon of titles
-// and writes no entry areas; a derived screen hides HIDDEN entries.
-enum class PaintStyle { kScreen, kReport };
-void PaintDefinition(Runtime& rt, Context ctx, PaintStyle style = PaintStyle::kScreen);
+std::vector<ConsistencyFault> ConsistencyFaults(CommonBlock& cb, RuleCheck rules);
 
 // ---- writing -----------------------------------------------------------
 

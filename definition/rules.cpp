@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/chain_codes.h"
-#include "common/screen_prims.h"
 #include "common/text.h"
 #include "platform/files.h"
 
@@ -286,22 +284,23 @@ FieldReference FieldReferenceAt(std::string_view rule, int position) {
 }
 
 double NumericValue(std::string_view text) {
-  std::string digits;
-  for (char c : text)
-    if (c != ' ') digits += c;
+  // The characters other than blanks, one after the other.
   size_t k = 0;
+  auto at = [&]() -> char {
+    while (k < text.size() && text[k] == ' ') ++k;
+    return k < text.size() ? text[k] : '\0';
+  };
   double sign = 1;
-  if (k < digits.size() && (digits[k] == '+' || digits[k] == '-')) {
-    if (digits[k] == '-') sign = -1;
+  if (at() == '+' || at() == '-') {
+    if (text[k] == '-') sign = -1;
     ++k;
   }
   double value = 0;
-  while (k < digits.size() && std::isdigit(static_cast<unsigned char>(digits[k])))
-    value = value * 10 + (digits[k++] - '0');
-  if (k < digits.size() && digits[k] == '.') {
+  while (std::isdigit(static_cast<unsigned char>(at()))) value = value * 10 + (text[k++] - '0');
+  if (at() == '.') {
     double scale = 0.1;
-    for (++k; k < digits.size() && std::isdigit(static_cast<unsigned char>(digits[k])); ++k) {
-      value += (digits[k] - '0') * scale;
+    for (++k; std::isdigit(static_cast<unsigned char>(at())); ++k) {
+      value += (text[k] - '0') * scale;
       scale /= 10;
     }
   }
@@ -440,91 +439,27 @@ int CheckAssignmentText(CommonBlock& cb, int entry, bool check_values, Assignmen
   return Assignment(f, check_values, out, excess);
 }
 
-// ---- messages ----------------------------------------------------------------
-
-void RuleMessages::Place(int row) {
-  CommonBlock& cb = rt_.cb;
-  for (int r = row; r <= row + 1; ++r) {
-    rt_.con.Locate(r, cb.LeftMargin);
-    rt_.con.PrintRepeat(' ', cb.RightMargin);
-  }
-  rt_.con.Locate(row, cb.LeftMargin);
-}
-
-RuleMessages::RuleMessages(Runtime& rt, Context ctx)
-    : RuleMessages(rt, ctx, ctx == Context::kDataEntry) {}
-
-void RuleMessages::Show(int outcome, int entry, int excess) {
-  CommonBlock& cb = rt_.cb;
-  Console& con = rt_.con;
-  shown_ = true;
-  const bool listing = listing_;
-  if (outcome == kRuleBadEditSpec) {
-    if (listing && !page_open_) {
-      ClearScreenWithFrame(rt_, ctx_);
-      page_open_ = true;
-      row_ = 2;
-    }
-    Place(cb.MessageRow);
-    con.Print("96-EDIT SPECS. OF FIELD" + NumberText(entry) +
-              " ARE INCORRECT/INCOMPATIBLE WITH FORMAT    ");
-    if (listing) PressAnyKey(rt_);
-    return;
-  }
-  int row = cb.MessageRow;
-  if (listing) {
-    if (!page_open_) {
-      ClearScreenWithFrame(rt_, ctx_);
-      page_open_ = true;
-      row_ = 2;
-    } else if (row_ > cb.ScreenRows - 1) {
-      PressAnyKey(rt_);
-      ClearScreenWithFrame(rt_, ctx_);
-      row_ = 2;
-    }
-    row = row_;
-  }
-  Place(row);
-  if (outcome == kRuleTooLong) {
-    con.Print("09-STRING LENGTH EXCEEDS LENGTH OF FIELD #" + NumberText(entry) + " BY" +
-              NumberText(excess));
-  } else {
-    con.Print("10-ASSIGNMENT OF FIELD #" + NumberText(entry) + " IS INCORRECT");
-    con.Locate(row + 1, cb.LeftMargin);
-    con.Print("EXAPMLE:  ASSIGN  abc  ON-ADD/UPDATE  ELSE  xyz/SKIP");
-  }
-  con.DiscardTypeahead();
-  con.WaitKey();
-  if (listing) row_ = row + 2;
-}
-
-int CheckAssignment(Runtime& rt, int entry, bool check_values, RuleMessages& m,
-                    AssignmentRule* assignment) {
-  int excess = 0;
-  const int outcome = CheckAssignmentText(rt.cb, entry, check_values, assignment, &excess);
-  if (outcome != kRuleOk) m.Show(outcome, entry, excess);
-  return outcome;
-}
-
-int CheckRule(Runtime& rt, int entry, RuleMessages& m, AssignmentRule* assignment) {
-  CommonBlock& cb = rt.cb;
+int CheckRuleText(CommonBlock& cb, int entry, bool data_entry, AssignmentRule* assignment,
+                  int* excess) {
   if (assignment) *assignment = AssignmentRule{};
+  if (excess) *excess = 0;
   if (!ValidEntry(entry)) return kRuleOk;
   if (cb.FieldTable(entry, kDataLength) <= 0 || cb.FieldRule(entry).empty()) return kRuleOk;
   switch (KindOfRule(cb.FieldRule(entry))) {
-    case RuleKind::kValueList: {
+    case RuleKind::kValueList:
       // A derived screen's value lists are its base's, checked when the
       // base was stored; the match converted their range wildcards for
       // comparing ("1****" became "1    "), which the edit pattern need
       // not take.
-      if (cb.DerivedScreenFlag == 1 && m.data_entry()) return kRuleOk;
-      const int outcome = CheckValueList(cb, entry);
-      if (outcome != kRuleOk) m.Show(outcome, entry);
+      if (cb.DerivedScreenFlag == 1 && data_entry) return kRuleOk;
+      return CheckValueList(cb, entry);
+    case RuleKind::kAssignment: {
+      if (cb.DerivedScreenFlag == 1 && data_entry) return kRuleOk;
+      int over = 0;
+      const int outcome = CheckAssignmentText(cb, entry, true, assignment, &over);
+      if (excess) *excess = over;
       return outcome;
     }
-    case RuleKind::kAssignment:
-      if (cb.DerivedScreenFlag == 1 && m.data_entry()) return kRuleOk;
-      return CheckAssignment(rt, entry, true, m, assignment);
     default:
       return kRuleOk;
   }

@@ -1,6 +1,6 @@
 // Value rules and edit specifications of the fields of a screen definition:
 // their stored forms, the parsed forms that the data-entry programs
-// evaluate, and the check of a rule with its messages 09, 10 and 96.
+// evaluate, and the check of a rule with its outcomes 09, 10 and 96.
 //
 // Edit specification (FieldEditSpec): two-character pairs, a count
 // character whose code is 35 + n and a type character; the pair stands for
@@ -39,7 +39,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/context.h"
 #include "common/runtime.h"
 
 namespace orbit {
@@ -198,44 +197,14 @@ int CheckValueList(CommonBlock& cb, int entry);
 int CheckAssignmentText(CommonBlock& cb, int entry, bool check_values,
                         AssignmentRule* out, int* excess);
 
-// Where the messages of one check go. In the data-entry check the messages
-// of a whole check are listed down a cleared screen (and a derived screen's
-// assignments are left to its completion); otherwise each goes to the
-// message row. Made with a context alone, the data-entry check is the one
-// of Context::kDataEntry; `ctx` is also the context of the listing's frame.
-class RuleMessages {
- public:
-  RuleMessages(Runtime& rt, Context ctx);
-  RuleMessages(Runtime& rt, Context ctx, bool listing) : rt_(rt), ctx_(ctx), listing_(listing) {}
-  void Show(int outcome, int entry, int excess = 0);
-  bool shown() const { return shown_; }
-  bool data_entry() const { return listing_; }
-  // The screen was used by other messages: the next one clears it again.
-  void NewPage() { page_open_ = false; }
-
- private:
-  void Place(int row);
-  Runtime& rt_;
-  Context ctx_;
-  bool listing_;
-  bool shown_ = false;
-  bool page_open_ = false;
-  int row_ = 2;
-};
-
-// Checks entry's rule by its kind: a value list (and its values against
-// the edit specification), an assignment (neither when DerivedScreenFlag
-// is 1 in the data-entry check: a derived screen takes its base's rules,
-// converted by the match); computations and look-ups are not checked. Shows the
-// message of a fault through `messages` (one of its own when null) and
-// leaves the parsed assignment in *assignment when given. Returns the
-// outcome.
-int CheckRule(Runtime& rt, int entry, RuleMessages& messages,
-              AssignmentRule* assignment = nullptr);
-
-// The assignment check of entry's rule with its messages; `check_values`
-// as for CheckAssignmentText. Used by the derived-screen completion.
-int CheckAssignment(Runtime& rt, int entry, bool check_values, RuleMessages& messages,
-                    AssignmentRule* assignment = nullptr);
+// Checks entry's rule by its kind without messages: a value list (and its
+// values against the edit specification), an assignment (neither when
+// DerivedScreenFlag is 1 in the data-entry check, `data_entry`: a derived
+// screen takes its base's rules, converted by the match); computations and
+// look-ups are not checked. Leaves the parsed assignment in *assignment and
+// the excess of kRuleTooLong in *excess when given. Returns the outcome,
+// whose message the program shows (CheckRule, display/rule_messages.h).
+int CheckRuleText(CommonBlock& cb, int entry, bool data_entry,
+                  AssignmentRule* assignment = nullptr, int* excess = nullptr);
 
 }  // namespace orbit

@@ -6,15 +6,20 @@
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/keyword_rows.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
+#include "display/paint.h"
 #include "entry/panmain_run.h"
-#include "entry/query_language.h"
+#include "query/query_language.h"
 
 namespace orbit {
 namespace {
@@ -337,20 +342,27 @@ int Panmain::OpenLookupFile(const FileKey& file) {
   // replaces the screen file with the family's other files: finished
   // first, so that the definition read is the one of the data file.
   FamilyLock lock;
-  if (int l = LockFamilyForReading(rt_, lock, LookupFiles())) return l;
-  const int total = LoadScreen(rt_, kLoadLookupFile);
+  FileMessages shown;
+  const int l = LockFamilyForReading(rt_, lock, LookupFiles(&shown));
+  ShowFileMessages(rt_, shown);
+  if (l) return l;
+  std::string message;
+  const int total = LoadScreen(rt_, kLoadLookupFile, &message);
+  if (!message.empty()) ShowFileMessage(rt_, message);
   if (total < 0) return 1;
   if (total == 0) {
-    ShowIncompatible(rt_, LookupFiles());
+    ShowFileMessage(rt_, IncompatibleText(cb_));
     return kIndexIncompatible;
   }
   NumberKeysAndOffsets(cb_);
   ComputeLengths(rt_);
   if (!file.FieldName.empty() && SortFieldByName(cb_, file.FieldName) == 0) {
-    ShowIncompatible(rt_, LookupFiles());
+    ShowFileMessage(rt_, IncompatibleText(cb_));
     return kIndexIncompatible;
   }
-  const int r = OpenFamilyWithKeys(rt_, LookupFiles());
+  shown.clear();
+  const int r = OpenFamilyWithKeys(rt_, LookupFiles(&shown));
+  ShowFileMessages(rt_, shown);
   if (r != kIndexOk) return r;
   cb_.IndexPosition = 1;
   st_.file_open = true;
@@ -474,7 +486,10 @@ void Panmain::ShowByPosition() {
     return;
   }
   if (cb_.IndexPosition > cb_.KeyCount) cb_.IndexPosition = 1;
-  if (FindByPosition(rt_, nullptr, LookupFiles()) != kIndexOk) return;
+  FileMessages shown;
+  const int found = FindByPosition(rt_, nullptr, LookupFiles(&shown));
+  ShowFileMessages(rt_, shown);
+  if (found != kIndexOk) return;
   st_.first_field = 1;
   DrawWindow();
 }
@@ -511,7 +526,10 @@ void Panmain::FindInLookup() {
                                                ? typed.size()
                                                : typed.find_first_not_of(' '));
   if (typed.empty()) return;
-  if (FindByKey(rt_, typed, nullptr, LookupFiles()) != kIndexOk) return;
+  FileMessages shown;
+  const int found = FindByKey(rt_, typed, nullptr, LookupFiles(&shown));
+  ShowFileMessages(rt_, shown);
+  if (found != kIndexOk) return;
   st_.first_field = 1;
   DrawWindow();
 }

@@ -4,13 +4,17 @@
 #include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/entry_status.h"
+#include "common/file_messages.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "definition/definition.h"
+#include "display/paint.h"
 #include "entry/panmain_run.h"
-#include "entry/query_language.h"
-#include "entry/sort_spec.h"
+#include "query/query_language.h"
+#include "query/sort_spec.h"
 
 namespace orbit {
 namespace {
@@ -194,13 +198,17 @@ int Panmain::OpenHome(const FileChoice& choice) {
   // the definition read is the one of the data file.
   FamilyLock lock;
   const bool for_update = !alternate && choice.field.empty();
-  if (int l = LockFamilyForReading(rt_, lock, HomeFiles(),
-                                   for_update ? LockMode::kExclusive : LockMode::kShared))
-    return l;
-  const int total = LoadScreen(rt_, kLoadForEntry);
+  FileMessages shown;
+  const int l = LockFamilyForReading(rt_, lock, HomeFiles(&shown),
+                                     for_update ? LockMode::kExclusive : LockMode::kShared);
+  ShowFileMessages(rt_, shown);
+  if (l) return l;
+  std::string message;
+  const int total = LoadScreen(rt_, kLoadForEntry, &message);
+  if (!message.empty()) ShowFileMessage(rt_, message);
   if (total < 0) return 1;
   if (total == 0) {
-    ShowIncompatible(rt_, HomeFiles());
+    ShowFileMessage(rt_, IncompatibleText(cb_));
     return kIndexIncompatible;
   }
   int r;
@@ -208,13 +216,16 @@ int Panmain::OpenHome(const FileChoice& choice) {
     NumberKeysAndOffsets(cb_);
     ComputeLengths(rt_);
     if (!choice.field.empty() && SortFieldByName(cb_, choice.field) == 0) {
-      ShowIncompatible(rt_, HomeFiles());
+      ShowFileMessage(rt_, IncompatibleText(cb_));
       return kIndexIncompatible;
     }
-    r = OpenFamilyWithKeys(rt_, HomeFiles());
+    shown.clear();
+    r = OpenFamilyWithKeys(rt_, HomeFiles(&shown));
   } else {
-    r = OpenFamilyForUpdate(rt_, HomeFiles());
+    shown.clear();
+    r = OpenFamilyForUpdate(rt_, HomeFiles(&shown));
   }
+  ShowFileMessages(rt_, shown);
   if (r != kIndexOk) return r;
   cb_.HomeScreenFileName = cb_.ScreenFileName;
   cb_.HomeFieldName = choice.field;

@@ -8,8 +8,9 @@
 #include "common/screen_prims.h"
 #include "common/text.h"
 #include "definition/definition.h"
+#include "display/paint.h"
 #include "entry/panmain_run.h"
-#include "entry/query_language.h"
+#include "query/query_language.h"
 
 namespace orbit {
 namespace {

@@ -10,10 +10,10 @@
 #include "common/keyword_rows.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "entry/panmain_run.h"
-#include "entry/query_language.h"
-#include "entry/sort_spec.h"
+#include "query/query_language.h"
+#include "query/sort_spec.h"
 
 namespace orbit {
 namespace {

@@ -14,7 +14,7 @@
 #include "common/text.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
-#include "definition/form_window.h"
+#include "display/form_window.h"
 #include "definition/rules.h"
 
 namespace orbit {

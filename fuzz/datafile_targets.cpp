@@ -2,9 +2,11 @@
 // (open, find, change, check, rebuild), the index log and selection
 // tables.
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "datafile/family_check.h"
 #include "datafile/index_log.h"
+#include "datafile/index_ops.h"
 #include "datafile/selection_table.h"
 #include "definition/definition.h"
 #include "fuzz/fuzz.h"
@@ -76,7 +78,6 @@ void FuzzFamily(std::string_view input) {
     w.Put("B:FUZZ.DAT", parts[2]);
   };
   FileAccess quiet;
-  quiet.quiet = true;
 
   // Checked, then rebuilt: a rebuilt family checks clean.
   bool clean = false;

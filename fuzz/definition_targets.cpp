@@ -1,10 +1,14 @@
 // Fuzz targets of the definition readers: screen files, form files and the
 // readable screen sources of the shipped data.
 #include "common/chain_codes.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "datafile/family_check.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
+#include "display/consistency.h"
+#include "display/paint.h"
 #include "fuzz/fuzz.h"
 #include "tools/screen_source.h"
 
@@ -17,7 +21,7 @@ std::string LoadedScreenText(std::string_view content) {
   World w;
   w.Put("B:FUZZ.SCR", content);
   SetFamilyNames(w.rt.cb, "B:FUZZ");
-  if (LoadScreen(w.rt, kLoadWhole) <= 0) return {};
+  if (LoadScreen(w.rt, kLoadWhole, nullptr) <= 0) return {};
   return ScreenFileText(w.rt.cb);
 }
 
@@ -46,7 +50,7 @@ void FuzzScreenFile(std::string_view input) {
     w.Put("B:FUZZ.SCR", input);
     SetFamilyNames(cb, "B:FUZZ");
     try {
-      if (LoadScreen(w.rt, ScreenLoadFor(chain)) <= 0) continue;
+      if (LoadScreen(w.rt, ScreenLoadFor(chain), nullptr) <= 0) continue;
       NumberKeysAndOffsets(cb);
       ComputeLengths(w.rt);
       PaintDefinition(w.rt, ContextOf(chain), PaintStyle::kScreen);
@@ -65,7 +69,6 @@ void FuzzScreenFile(std::string_view input) {
     // A new family of the screen takes a record and checks clean.
     record.resize(static_cast<size_t>(cb.ScreenRecordLength), ' ');
     FileAccess quiet;
-    quiet.quiet = true;
     if (OpenFamilyForUpdate(w.rt, quiet) != kIndexOk) continue;
     const int added = AddRecord(w.rt, record, nullptr, quiet);
     SaveFamily(w.rt, quiet);

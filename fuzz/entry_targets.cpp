@@ -1,12 +1,13 @@
 // Fuzz targets of typed input in data entry and the multi-record run: the
 // query language (checked, encoded and evaluated) and update patterns.
 #include "common/chain_codes.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
-#include "entry/query_language.h"
 #include "fuzz/fuzz.h"
-#include "multi/query_eval.h"
-#include "multi/update_pattern.h"
+#include "multirun/update_pattern.h"
+#include "query/query_eval.h"
+#include "query/query_language.h"
 
 namespace orbit::fuzz {
 
@@ -29,7 +30,6 @@ void FuzzQuery(std::string_view input) {
            "a stored query is accepted again");
     // Evaluated on records made of the input.
     FileAccess quiet;
-    quiet.quiet = true;
     for (size_t shift = 0; shift < 3; ++shift) {
       std::string record(input.substr(std::min(input.size(), shift * 7)));
       record.resize(static_cast<size_t>(std::max<int>(cb.ScreenRecordLength, 0)), ' ');

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "definition/definition.h"
 #include "main/orbit1.h"
 #include "platform/password.h"
@@ -35,6 +35,7 @@ const std::vector<Target>& Targets() {
       {"relation_file", FuzzRelationFile},
       {"selection_table", FuzzSelectionTable},
       {"printer_text", FuzzPrinterText},
+      {"sql_number", FuzzSqlNumber},
   };
   return targets;
 }
@@ -144,7 +145,7 @@ void LoadFixedScreen(World& w, std::string_view stored_name, const std::vector<i
   }
   w.Put(stored_name, text);
   SetFamilyNames(cb, stored_name);
-  LoadScreen(w.rt, kLoadWhole);
+  LoadScreen(w.rt, kLoadWhole, nullptr);
   NumberKeysAndOffsets(cb);
   ComputeLengths(w.rt);
 }

@@ -105,5 +105,6 @@ void FuzzScreenSource(std::string_view input);
 void FuzzProcedureFile(std::string_view input);
 void FuzzRelationFile(std::string_view input);
 void FuzzSelectionTable(std::string_view input);
+void FuzzSqlNumber(std::string_view input);
 
 }  // namespace orbit::fuzz

@@ -4,9 +4,11 @@
 #include "common/prologue.h"
 #include "common/symbol_file.h"
 #include "fuzz/fuzz.h"
-#include "main/keyword_file.h"
+#include "common/keyword_file.h"
+#include "main/keywords.h"
 #include "main/orbit1.h"
-#include "main/system_parameters.h"
+#include "common/system_parameters.h"
+#include "main/sysparams.h"
 
 namespace orbit::fuzz {
 

@@ -10,9 +10,10 @@
 #include "common/screen_prims.h"
 #include "common/text.h"
 #include "main/installation_write.h"
-#include "main/keyword_file.h"
+#include "common/keyword_file.h"
 #include "main/keywords.h"
-#include "main/system_parameters.h"
+#include "common/system_parameters.h"
+#include "main/sysparams.h"
 #include "platform/errors.h"
 
 namespace orbit {

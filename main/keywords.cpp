@@ -4,16 +4,16 @@
 #include <cstdio>
 
 #include "common/chain_codes.h"
-#include "common/file_messages.h"
-#include "common/names.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
+#include "common/file_messages.h"
 #include "common/help.h"
+#include "common/keyword_file.h"
+#include "common/names.h"
 #include "common/program.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
 #include "main/installation_write.h"
-#include "main/keyword_file.h"
 #include "main/menu.h"
 #include "platform/errors.h"
 
@@ -23,69 +23,15 @@ namespace orbit {
 
 namespace {
 
-std::string Printable(std::string_view bytes) {
-  std::string s(bytes);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return s;
-}
-
 const char* const kComlist = "COMLIST.LST";
 
 }  // namespace
 
-KeywordEntry EmptyKeywordEntry(int n) {
-  KeywordEntry e;
-  e.Sequence = n;
-  return e;
-}
-
-std::string KeywordRecordBytes(const KeywordEntry& e) {
-  std::string rec(kKeywordRecordLength, ' ');
-  PutInt16(rec, 0, static_cast<int16_t>(e.Sequence));
-  rec.replace(2, 1, Padded(e.Symbol, 1));
-  rec.replace(3, kKeywordNameWidth, Padded(e.Name, kKeywordNameWidth));
-  rec.replace(18, 1, Padded(e.UseFlag, 1));
-  rec.replace(19, kKeywordDescriptionWidth, Padded(e.Description, kKeywordDescriptionWidth));
-  rec.replace(54, 1, Padded(e.Group, 1));
-  return rec;
-}
-
-KeywordEntry KeywordEntryFromBytes(std::string_view record) {
-  std::string rec(record.substr(0, kKeywordRecordLength));
-  rec.resize(kKeywordRecordLength, '\0');
-  KeywordEntry e;
-  e.Sequence = GetInt16(rec, 0);
-  e.Symbol = Printable(rec.substr(2, 1));
-  e.Name = Printable(rec.substr(3, kKeywordNameWidth));
-  e.UseFlag = Printable(rec.substr(18, 1));
-  e.Description = Printable(rec.substr(19, kKeywordDescriptionWidth));
-  e.Group = Printable(rec.substr(54, 1));
-  return e;
-}
-
-int ReadKeywordList(Runtime& rt, std::string_view file_name, std::vector<KeywordEntry>& rows) {
-  rows.clear();
-  std::string content;
-  if (rt.files.ReadWhole(file_name, content) != 0) return 0;
-  const size_t whole = content.size() / kKeywordRecordLength;
-  for (size_t n = 1; n <= whole && n <= static_cast<size_t>(kKeywordRows); ++n) {
-    KeywordEntry e = KeywordEntryFromBytes(
-        std::string_view(content).substr((n - 1) * kKeywordRecordLength, kKeywordRecordLength));
-    if (e.Sequence < 1) break;
-    rows.push_back(e);
-  }
-  return static_cast<int>(rows.size());
-}
-
 int WriteKeywordList(Runtime& rt, std::string_view file_name,
                      const std::vector<KeywordEntry>& rows) {
-  std::string content;
-  content.reserve(rows.size() * kKeywordRecordLength);
-  for (const KeywordEntry& e : rows) content += KeywordRecordBytes(e);
   InstallationWrite hold(rt, file_name);
   if (!hold.held()) return hold.error();
-  return rt.files.ReplaceWhole(file_name, content);
+  return WriteKeywordListFile(rt, file_name, rows);
 }
 
 void FillKeywordTable(CommonBlock& cb, const Orbit1State& st,

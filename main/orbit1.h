@@ -4,8 +4,9 @@
 #include <array>
 #include <string>
 
+#include "common/common_defaults.h"
 #include "common/program.h"
-#include "main/system_parameters.h"
+#include "common/system_parameters.h"
 
 namespace orbit {
 
@@ -22,9 +23,6 @@ struct Orbit1State {
   std::string UserListName;
 };
 
-// Every default of the common block, as ORBIT1 sets it at each start
-// (without reading PARM.SYS).
-void SetCommonDefaults(CommonBlock& cb);
 // Copies the parameters into the common block and derives FrameMode, the
 // frame characters and ParmString positions 46-54.
 void ApplySystemParameters(CommonBlock& cb, Orbit1State& st);

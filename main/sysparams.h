@@ -3,18 +3,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/runtime.h"
+#include "common/symbol_file.h"
+#include "common/system_parameters.h"
 #include "main/orbit1.h"
 
 namespace orbit {
 
+// Writes PARM.SYS (WriteParmSysFile) while the installation's lock is held
+// (message 33 when another session holds it); returns the error number, 0
+// on success.
+int WriteParmSys(Runtime& rt, std::string_view name, const SystemParameters& p);
 // Runs the panel; returns when the parameters were saved.
 void SystemParametersEditor(Runtime& rt, Orbit1State& st);
-// Glyph of character i of UpperAlphabet (1-35; 36 is the slashed zero) in
-// the given size, from the block character and blanks.
-std::string SymbolGlyph(int i, int width, int height, int block_char);
-// Writes SYMBOLW.LOG on ProgramDrive + WorkDirectory; 0 or the error.
+// Writes SYMBOLW.LOG on ProgramDrive + WorkDirectory (SymbolGlyph in the
+// symbol size of the common block) under the installation's lock; 0 or the
+// error.
 int WriteSymbolFile(Runtime& rt, int block_char);
 
 }  // namespace orbit

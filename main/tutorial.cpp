@@ -7,7 +7,9 @@
 #include "common/dialogues.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "platform/files.h"
 

@@ -7,10 +7,10 @@
 #include "common/keyword_rows.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "datafile/index_log.h"
-#include "multi/multi_run.h"
-#include "multi/relation_marks.h"
+#include "multirun/multi_run.h"
+#include "multirun/relation_marks.h"
 
 namespace orbit {
 
@@ -94,12 +94,11 @@ void PanMultiMain(Runtime& rt, const PrologueResult& pro) {
   rt.con.Color(7, 0);
   if (!PrepareMultiRun(cb, st.run)) ChainQuery(rt);
   if (!OpenChannels(rt)) {
-    ShowIncompatible(rt, HomeFiles());
+    ShowFileMessage(rt, IncompatibleText(cb));
     ChainQuery(rt);
   }
   if (!rt.files.IsOpen(kIndexLogChannel) && OpenIndexLog(rt) != 0) {
-    ShowFileMessage(rt, HomeFiles(),
-                    "05-" + CannotStoreText(rt, NameWithoutExtension(IndexLogName(cb)), LastFailure(rt)));
+    ShowFileMessage(rt, "05-" + CannotStoreText(rt, NameWithoutExtension(IndexLogName(cb)), LastFailure(rt)));
     ChainQuery(rt);
   }
 
@@ -110,6 +109,7 @@ void PanMultiMain(Runtime& rt, const PrologueResult& pro) {
     return key ? RunKeyCode(*key) : 0;
   };
   options.progress = [&rt](const MultiRunProgress& p) { ShowProgress(rt, p); };
+  options.show = [&rt](const FileMessages& messages) { ShowFileMessages(rt, messages); };
   cb.IndexLogUsed = 0;
   ScanRecords(rt, st.run, options);
 

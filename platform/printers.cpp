@@ -11,6 +11,7 @@
 #include "platform/drives.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
+#include "platform/lazy_libraries.h"
 #include "platform/settings.h"
 #include "printout/printout.h"
 
@@ -136,6 +137,11 @@ int Printers::PrintPages(int n, std::string_view text, const PrinterModel& model
   if (!ParsePaper(paper_, &setup.paper)) {
     last_message_ = CannotStoreHostText(Shown(pattern) + ": [printers] paper = " + paper_ +
                                         " in ORBIT.INI is neither a4 nor letter");
+    return kPrintoutNotStored;
+  }
+  std::string missing;
+  if (!LoadLazyLibraries(&missing)) {
+    last_message_ = "05-CANNOT STORE " + Shown(pattern) + ": " + missing;
     return kPrintoutNotStored;
   }
   const PrintoutResult r = WriteNumberedPrintout(*io_, format, text, setup, pattern, &written);

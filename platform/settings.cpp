@@ -20,13 +20,25 @@ std::string Trim(const std::string& s) {
   size_t b = s.find_last_not_of(" \t\r\n");
   return s.substr(a, b - a + 1);
 }
+
+// The rest of the file, read a block at a time; false when it cannot be
+// read.
+bool ReadRest(std::ifstream& in, std::string& text) {
+  char block[4096];
+  do {
+    in.read(block, sizeof block);
+    text.append(block, static_cast<size_t>(in.gcount()));
+  } while (in);
+  return !in.bad();
+}
+
 }  // namespace
 
 bool Settings::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  std::string text(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return false;
+  std::string text;
+  if (!ReadRest(in, text)) return false;
   Parse(text);
   return true;
 }
@@ -103,8 +115,8 @@ bool ProtectSettingsFile(const std::filesystem::path& file, std::string* error) 
   if (!std::filesystem::exists(file, ec)) return true;
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail("cannot be read");
-  const std::string text(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return fail("cannot be read");
+  std::string text;
+  if (!ReadRest(in, text)) return fail("cannot be read");
   in.close();
   Settings settings;
   settings.Parse(text);

@@ -57,7 +57,8 @@ void PageReader::Put(PrintedPage* page, std::string_view bytes, bool block) {
   x_ += static_cast<int>(bytes.size()) * PitchWidth(pitch);
   widest_ = std::max(widest_, x_);
   if (!page) return;
-  if (page->lines.size() <= static_cast<size_t>(line_)) page->lines.resize(static_cast<size_t>(line_) + 1);
+  lines_used_ = std::max(lines_used_, static_cast<size_t>(line_) + 1);
+  if (page->lines.size() < lines_used_) page->lines.resize(lines_used_);
   std::vector<PrintedRun>& runs = page->lines[static_cast<size_t>(line_)].runs;
   if (runs.empty() || runs.back().pitch != pitch || runs.back().block != block ||
       runs.back().End() != x)
@@ -66,7 +67,17 @@ void PageReader::Put(PrintedPage* page, std::string_view bytes, bool block) {
 }
 
 bool PageReader::Next(PrintedPage* page) {
-  if (page) page->lines.clear();
+  // The lines of the page before are emptied, not freed: a page takes
+  // their memory again.
+  if (page)
+    for (PrintedLine& line : page->lines) line.runs.clear();
+  lines_used_ = 0;
+  const bool more = Read(page);
+  if (page) page->lines.resize(lines_used_);
+  return more;
+}
+
+bool PageReader::Read(PrintedPage* page) {
   printed_ = false;
   while (at_ < text_.size()) {
     const Kind kind = kind_[static_cast<uint8_t>(text_[at_])];

@@ -78,6 +78,8 @@ class PageReader {
   size_t Code();
   // Prints characters of one kind (block or not) at the carriage.
   void Put(PrintedPage* page, std::string_view bytes, bool block);
+  // Reads the rest of the page into *page (when not null); Next's result.
+  bool Read(PrintedPage* page);
 
   std::string_view text_;
   const PrinterCodes& codes_;
@@ -86,6 +88,7 @@ class PageReader {
   int widest_ = 0;
   bool printed_ = false;  // a character other than a blank, on this page
   int line_ = 0;  // 0-based line of the page
+  size_t lines_used_ = 0;  // lines of the page that have runs, up to the last
   int x_ = 0;
   bool double_ = false;
   bool condensed_ = false;

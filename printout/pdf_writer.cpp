@@ -2,10 +2,21 @@
 // their cells (so that a column stays a column whatever the font's
 // advance), the blocks of a page as one filled path (no seams between the
 // rows of a large symbol).
+//
+// Blocks come in groups, the lines of one row of large symbols; each group
+// is drawn as rectangles, a cell and the cells below it of the same place
+// and width as one. A group that comes again (a LARGE title on every page)
+// is recorded once and drawn from that recording on every page after,
+// which cairo writes into the file once: filling the same rectangles anew
+// on each page took cairo longer than all the text of the page.
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
+#include <deque>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -46,6 +57,7 @@ class PdfWriter : public PageWriter {
       blank_[static_cast<size_t>(code)] = Cp437ToUnicode(static_cast<uint8_t>(code)) == U' ';
   }
   ~PdfWriter() override {
+    for (auto& [key, recording] : recordings_) cairo_surface_destroy(recording);
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
   }
@@ -59,12 +71,12 @@ class PdfWriter : public PageWriter {
     for (size_t i = 0; i < page.lines.size(); ++i) {
       const double top = static_cast<double>(i) * kLinePoints;
       for (const PrintedRun& run : page.lines[i].runs) {
-        const double cell = CellPoints(run.pitch);
-        const double x = run.x * kPointsPerUnit;
         if (run.block) {
-          blocks_.push_back({x, top, cell * static_cast<double>(run.text.size())});
+          blocks_.push_back({run.x, static_cast<int>(i), run.End() - run.x, 1});
           continue;
         }
+        const double cell = CellPoints(run.pitch);
+        const double x = run.x * kPointsPerUnit;
         std::vector<cairo_glyph_t>& glyphs = glyphs_[static_cast<size_t>(run.pitch)];
         for (size_t k = 0; k < run.text.size(); ++k) {
           const auto code = static_cast<uint8_t>(run.text[k]);
@@ -84,8 +96,14 @@ class PdfWriter : public PageWriter {
       cairo_set_font_matrix(cr_, &m);
       cairo_show_glyphs(cr_, glyphs_[p].data(), static_cast<int>(glyphs_[p].size()));
     }
-    for (const Block& b : blocks_) cairo_rectangle(cr_, b.x, b.top, b.width, kLinePoints);
-    if (!blocks_.empty()) cairo_fill(cr_);
+    bool filling = false;
+    for (size_t first = 0, last; first < blocks_.size(); first = last) {
+      // A group ends before a line without blocks.
+      for (last = first + 1; last < blocks_.size() && blocks_[last].line <= blocks_[last - 1].line + 1;)
+        ++last;
+      filling = DrawGroup(first, last) || filling;
+    }
+    if (filling) cairo_fill(cr_);
     cairo_restore(cr_);
     cairo_show_page(cr_);
   }
@@ -99,9 +117,88 @@ class PdfWriter : public PageWriter {
   }
 
  private:
+  // Blocks from `line` (of the page, or of their group) on, `lines` high;
+  // places and widths in units.
   struct Block {
-    double x, top, width;
+    int x, line, width, lines;
   };
+  // At most this many groups are recorded in a job (cairo keeps each one
+  // to the end of the file), from those met among the last kRemembered.
+  static constexpr size_t kMaxRecordings = 16;
+  static constexpr size_t kRemembered = 16;
+
+  static void AddRectangles(cairo_t* cr, const std::vector<Block>& blocks, int top) {
+    for (const Block& b : blocks)
+      cairo_rectangle(cr, b.x * kPointsPerUnit, (top + b.line) * kLinePoints, b.width * kPointsPerUnit,
+                      b.lines * kLinePoints);
+  }
+
+  // Draws the group blocks_[first, last): from its recording, else as
+  // rectangles added to the page's path (then true).
+  bool DrawGroup(size_t first, size_t last) {
+    const int top = blocks_[first].line;
+    group_.assign(blocks_.begin() + static_cast<std::ptrdiff_t>(first),
+                  blocks_.begin() + static_cast<std::ptrdiff_t>(last));
+    std::sort(group_.begin(), group_.end(), [](const Block& a, const Block& b) {
+      return a.x != b.x ? a.x < b.x : a.width != b.width ? a.width < b.width : a.line < b.line;
+    });
+    // Each cell joins the one above it of the same place and width.
+    size_t kept = 0;
+    for (size_t k = 0; k < group_.size(); ++k) {
+      Block b = group_[k];
+      b.line -= top;
+      if (kept > 0) {
+        Block& above = group_[kept - 1];
+        if (above.x == b.x && above.width == b.width && above.line + above.lines == b.line) {
+          ++above.lines;
+          continue;
+        }
+      }
+      group_[kept++] = b;
+    }
+    group_.resize(kept);
+    const std::string key(reinterpret_cast<const char*>(group_.data()), group_.size() * sizeof(Block));
+    if (cairo_surface_t* recording = RecordingOf(key)) {
+      cairo_set_source_surface(cr_, recording, 0, top * kLinePoints);
+      cairo_paint(cr_);
+      cairo_set_source_rgb(cr_, 0, 0, 0);
+      return false;
+    }
+    AddRectangles(cr_, group_, top);
+    return true;
+  }
+
+  // The recording of the group `key` (group_): made when the group was
+  // met before; null when it is to be drawn anew.
+  cairo_surface_t* RecordingOf(const std::string& key) {
+    if (const auto it = recordings_.find(key); it != recordings_.end()) return it->second;
+    const auto met = std::find(remembered_.begin(), remembered_.end(), key);
+    if (met == remembered_.end()) {
+      remembered_.push_back(key);
+      if (remembered_.size() > kRemembered) remembered_.pop_front();
+      return nullptr;
+    }
+    if (recordings_.size() >= kMaxRecordings) return nullptr;
+    remembered_.erase(met);
+    int width = 0, lines = 0;
+    for (const Block& b : group_) {
+      width = std::max(width, b.x + b.width);
+      lines = std::max(lines, b.line + b.lines);
+    }
+    const cairo_rectangle_t extents{0, 0, width * kPointsPerUnit, lines * kLinePoints};
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, &extents);
+    cairo_t* cr = cairo_create(recording);
+    AddRectangles(cr, group_, 0);
+    cairo_fill(cr);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    if (!ok || cairo_surface_status(recording) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(recording);
+      return nullptr;
+    }
+    return recordings_.emplace(key, recording).first->second;
+  }
+
   PageGeometry geometry_;
   const PrintoutFont& font_;
   cairo_surface_t* surface_ = nullptr;
@@ -109,7 +206,10 @@ class PdfWriter : public PageWriter {
   double size_ = 12;
   std::array<bool, 256> blank_{};  // the codes that print as a blank
   std::array<std::vector<cairo_glyph_t>, 4> glyphs_;  // by Pitch
-  std::vector<Block> blocks_;
+  std::vector<Block> blocks_;  // of the page, in line order
+  std::vector<Block> group_;   // of the group being drawn
+  std::map<std::string, cairo_surface_t*> recordings_;  // by group
+  std::deque<std::string> remembered_;  // groups drawn anew, the oldest first
 };
 
 }  // namespace

@@ -46,6 +46,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,11 @@ struct ReportGroup {
 // The grouping entries of the sort in the common block, outermost first
 // (by the order of their fields in the sort entries).
 std::vector<ReportGroup> GroupsOfSort(const CommonBlock& cb);
+// Appends to `out` the part of a record's value of the group's field that
+// makes its group: the characters from its start for its length, or the
+// whole value when those are not set.
+void AppendGroupValue(const ReportSource& source, const ReportGroup& group,
+                      std::string_view record, std::string& out);
 
 struct ReportOptions {
   bool headings_every_page = true;  // repeat the header block on every page
@@ -145,6 +151,26 @@ std::vector<ReportPage> LayOutReport(const FormFile& form, const ReportSource& s
 // The printer's bytes: lines ended by CR LF, a form feed after each page.
 std::string PrinterText(const CommonBlock& cb, const std::vector<ReportPage>& pages,
                         const PrinterCodes& codes, const LargeSymbols& symbols);
+
+// Where the printer text of a report goes as it is made.
+class ReportTextSink {
+ public:
+  virtual ~ReportTextSink() = default;
+  // Takes the text of the next page; false when it cannot be written.
+  virtual bool Write(std::string_view text) = 0;
+};
+
+struct ReportRequest;
+
+// Lays the report out and writes its printer text (as PrinterText gives
+// it) into `sink` a page at a time: only the page being laid out is held,
+// in buffers kept from line to line, so that the memory does not grow with
+// the records. The pages are of request.options.lines_per_page lines, a
+// LARGE item symbols.height lines high. Returns the number of pages, or -1
+// when the sink refused a page (the report stops there).
+int WriteReportText(const CommonBlock& cb, const ReportRequest& request,
+                    std::span<const std::string_view> records, const PrinterCodes& codes,
+                    const LargeSymbols& symbols, ReportTextSink& sink);
 
 // ---- running a report --------------------------------------------------------
 

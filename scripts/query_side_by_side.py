@@ -52,7 +52,7 @@ QUERIES = {
 }
 
 
-def write_csv(path, n):
+def write_csv(path, n, cities=CITIES):
     rng = random.Random(n)
     numbers = list(range(100000, 100000 + n))
     rng.shuffle(numbers)
@@ -60,7 +60,7 @@ def write_csv(path, n):
         f.write(",".join(COLUMNS) + "\r\n")
         for i, k in enumerate(numbers):
             name = f"CUSTOMER {rng.randrange(1000):03d}"
-            f.write(f"{k},{name},CONTACT {i},{i % 9000} MAIN ST,{CITIES[k % 3]},MA,"
+            f.write(f"{k},{name},CONTACT {i},{i % 9000} MAIN ST,{cities[k % len(cities)]},MA,"
                     f"02110,617-555-{i % 10000:04d},{500 + 500 * (i % 19)},01/01/90,\r\n")
 
 

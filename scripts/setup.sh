@@ -7,12 +7,15 @@ cd "$(dirname "$0")/.."
 
 # clang is for the fuzz targets (scripts/fuzz.sh); its fuzzer runtime is
 # checked below. cairo, fontconfig, FreeType and the DejaVu fonts make the
-# PDF and HTML printouts; CLI11 reads the command lines.
+# PDF and HTML printouts; libpq-dev is the PostgreSQL client of `orbit sql`;
+# CLI11 reads the command lines.
 packages=(cmake ninja-build g++ libncurses-dev libcrypt-dev libgtest-dev libbenchmark-dev tmux
-          sqlite3 libsqlite3-dev python3 time clang pkg-config libcairo2-dev libfontconfig-dev
-          libfreetype-dev fonts-dejavu-core libcli11-dev)
-# --tests: also the outside readers the tests check printouts with.
-if [ "${1:-}" = --tests ]; then packages+=(poppler-utils chromium); fi
+          sqlite3 libsqlite3-dev libpq-dev python3 time clang pkg-config libcairo2-dev
+          libfontconfig-dev libfreetype-dev fonts-dejavu-core libcli11-dev)
+# --tests: also the outside readers the tests check printouts with, and a
+# PostgreSQL server the tests start a throwaway cluster of
+# (scripts/with_postgres.sh).
+if [ "${1:-}" = --tests ]; then packages+=(poppler-utils chromium postgresql); fi
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 updated=0
 install_packages() {

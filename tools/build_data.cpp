@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/admin_files.h"
 #include "platform/settings.h"
 #include "tools/build_keywords.h"
 #if __has_include("tools/build_tutorial.h")
@@ -15,21 +16,25 @@
 #endif
 #include "tools/build_demo.h"
 #include "tools/command_line.h"
+#include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
 
 namespace orbit {
 namespace {
 
-// One administration file from its CSV source (plain fields, no quotes).
-bool BuildAdminFile(const fs::path& csv, const fs::path& out, std::string* error) {
+// One administration file from its CSV source (plain fields, no quotes),
+// written through the module that owns the format. `folder` is the home's
+// folder of the file (drive A: of a tool session there).
+bool BuildAdminFile(const fs::path& csv, const fs::path& folder, const std::string& name,
+                    std::string* error) {
   std::ifstream in(csv);
   if (!in) {
     *error = "cannot read " + csv.string();
     return false;
   }
-  static const size_t kWidths[7] = {10, 10, 4, 2, 12, 2, 40};
-  std::string line, bytes;
+  std::vector<AdminRecord> list;
+  std::string line;
   int number = 0;
   std::getline(in, line);  // header
   ++number;
@@ -42,27 +47,20 @@ bool BuildAdminFile(const fs::path& csv, const fs::path& out, std::string* error
     std::string item;
     while (std::getline(ss, item, ',')) f.push_back(item);
     if (!line.empty() && line.back() == ',') f.push_back("");
-    if (f.size() != 7) {
-      *error = csv.string() + ":" + std::to_string(number) + ": 7 fields wanted";
+    AdminRecord rec;
+    int bad = 0;
+    size_t width = 0;
+    if (!AdminRecord::FromFields(f, rec, &bad, &width)) {
+      *error = csv.string() + ":" + std::to_string(number) +
+               (bad ? ": field " + std::to_string(bad) + " longer than " + std::to_string(width)
+                    : std::string(": 7 fields wanted"));
       return false;
     }
-    for (size_t i = 0; i < 7; ++i) {
-      if (f[i].size() > kWidths[i]) {
-        *error = csv.string() + ":" + std::to_string(number) + ": field " +
-                 std::to_string(i + 1) + " longer than " + std::to_string(kWidths[i]);
-        return false;
-      }
-    }
-    for (size_t i = 0; i < 7; ++i) {
-      std::string field = f[i];
-      field.resize(kWidths[i], ' ');
-      bytes += field;
-    }
+    list.push_back(rec);
   }
-  std::ofstream o(out, std::ios::binary);
-  o << bytes;
-  if (!o) {
-    *error = "cannot write " + out.string();
+  ToolSession s(folder);
+  if (WriteAdminListFile(s.rt, "A:" + name, list) != 0) {
+    *error = "cannot write " + (folder / name).string() + ": " + s.rt.files.LastErrorText();
     return false;
   }
   return true;
@@ -99,8 +97,8 @@ int BuildDataMain(const std::vector<std::string>& args) {
     std::cerr << "orbit build-data: " << error << "\n";
     return 1;
   }
-  bool ok = BuildAdminFile(src / "admin" / "SCREEN.ADM.csv", out / "B" / "SCREEN.ADM", &error) &&
-            BuildAdminFile(src / "admin" / "FORM.ADM.csv", out / "B" / "FORM.ADM", &error);
+  bool ok = BuildAdminFile(src / "admin" / "SCREEN.ADM.csv", out / "B", "SCREEN.ADM", &error) &&
+            BuildAdminFile(src / "admin" / "FORM.ADM.csv", out / "B", "FORM.ADM", &error);
   ok = ok && BuildKeywords(src, out, &error) == 0;
 #ifdef ORBIT_HAVE_TUTORIAL
   ok = ok && BuildTutorial(src, out, &error) == 0;

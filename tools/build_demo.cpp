@@ -5,11 +5,11 @@
 #include <iterator>
 #include <vector>
 
-#include "common/chain_codes.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
-#include "layout/derived.h"
+#include "definition/derived.h"
 #include "tools/screen_source.h"
 #include "tools/tool_session.h"
 
@@ -27,8 +27,6 @@ int BuildDerivedScreen(const fs::path& source, const fs::path& target_dir, std::
   if (!in) return fail("cannot be read");
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   ToolSession s(target_dir);
-  // The match and the family routines show their messages with a key wait.
-  s.con.AddScript(std::string(40, ' '));
   CommonBlock& cb = s.rt.cb;
   ScreenSourceInfo si;
   std::string why;
@@ -49,7 +47,7 @@ int BuildDerivedScreen(const fs::path& source, const fs::path& target_dir, std::
   cb.IndexFileName = base_index;
   cb.BaseScreenFileName = base + ".SCR";
   std::vector<AssignmentRule> assignments;
-  if (!MatchWithBase(s.rt, Context::kDataEntry, &assignments))
+  if (!MatchDerivedScreen(s.rt, true, &assignments, nullptr))
     return fail("does not match its base " + si.base + " (a base key field is missing, or the "
                 "first data field is not a key field of the base)");
   const bool own_index = cb.ControlFileName == derived + ".CTS";
@@ -63,13 +61,12 @@ int BuildDerivedScreen(const fs::path& source, const fs::path& target_dir, std::
     // The alternate index over the base's data file, ordered by the derived
     // screen's first field (a key field of the base).
     SetFamilyNames(cb, base);
-    const int n = LoadScreen(s.rt, kLoadWhole);
+    const int n = LoadScreen(s.rt, kLoadWhole, nullptr);
     if (n <= 0) return fail("its base " + si.base + ".SCR cannot be read");
     cb.DerivedScreenFlag = 0;
     NumberKeysAndOffsets(cb);
     ComputeLengths(s.rt);
     FileAccess quiet;
-    quiet.quiet = true;
     const int read = ReadControlFile(s.rt, quiet);
     if (read != kIndexOk && read != kIndexEmpty)
       return fail("the control file of " + si.base + " cannot be read");

@@ -4,8 +4,10 @@
 #include <iterator>
 #include <set>
 
-#include "main/sysparams.h"
+#include "common/keyword_file.h"
+#include "common/symbol_file.h"
 #include "tools/csv.h"
+#include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
 
@@ -16,16 +18,6 @@ namespace {
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
-}
-
-bool WriteFile(const fs::path& path, const std::string& content, std::string* error) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-  out.close();
-  if (!out) return Fail(error, "cannot write " + path.string());
-  return true;
 }
 
 // Printer block character of the default printer (OKI).
@@ -97,12 +89,23 @@ int BuildKeywords(const fs::path& data_dir, const fs::path& home_out, std::strin
   if (!fs::is_regular_file(source, ec)) source = data_dir / "comlist.csv";
   std::vector<KeywordEntry> rows;
   if (!ReadKeywordSource(source, rows, error)) return 1;
-  std::string list;
-  for (const KeywordEntry& e : rows) list += KeywordRecordBytes(e);
-  if (!WriteFile(home_out / "A" / "COMLIST.LST", list, error)) return 1;
-  std::string glyphs;
-  for (int i = 1; i <= 36; ++i) glyphs += SymbolGlyph(i, 7, 7, kDefaultBlockChar);
-  if (!WriteFile(home_out / "A" / "SYMBOLW.LOG", glyphs, error)) return 1;
+  // Both files go through the modules that own their formats, on a tool
+  // session whose drive A: is the home's program drive.
+  fs::create_directories(home_out / "A", ec);
+  ToolSession s(home_out / "A");
+  if (WriteKeywordListFile(s.rt, "A:COMLIST.LST", rows) != 0) {
+    Fail(error, "cannot write " + (home_out / "A" / "COMLIST.LST").string());
+    return 1;
+  }
+  s.rt.cb.SymbolWidth = 7;
+  s.rt.cb.SymbolHeight = 7;
+  SymbolGlyphSet glyphs;
+  for (int i = 1; i <= kSymbolGlyphs; ++i)
+    glyphs[static_cast<size_t>(i - 1)] = SymbolGlyph(i, 7, 7, kDefaultBlockChar);
+  if (WriteSymbolRecords(s.rt, glyphs) != 0) {
+    Fail(error, "cannot write " + (home_out / "A" / "SYMBOLW.LOG").string());
+    return 1;
+  }
   return 0;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/keyword_file.h"
+#include "common/keyword_file.h"
 
 namespace orbit {
 

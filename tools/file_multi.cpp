@@ -7,22 +7,24 @@
 #include "common/file_messages.h"
 #include "common/names.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "datafile/family_check.h"
 #include "datafile/index_log.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
-#include "entry/query_language.h"
-#include "main/system_parameters.h"
-#include "multi/multi_run.h"
-#include "multi/multi_setup.h"
-#include "multi/update_pattern.h"
-#include "multi/relation_marks.h"
+#include "common/system_parameters.h"
+#include "multirun/multi_run.h"
+#include "multirun/multi_setup.h"
+#include "multirun/relation_marks.h"
+#include "multirun/update_pattern.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
 #include "tools/command_line.h"
 #include "tools/file_tool.h"
+#include "query/query_language.h"
 #include "tools/record_warnings.h"
 #include "tools/tool_session.h"
 
@@ -70,9 +72,8 @@ std::string RegisteredAccessName(Runtime& rt, const std::string& admin, const st
 // "record N: message" in *why.
 int CheckUpdatedRecords(const CommonBlock& cb, const MultiRun& run, const std::vector<int>& fields,
                         const std::string& file, std::string* why) {
-  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
-  const int count = static_cast<int>(run.data.size() / len);
-  auto record = [&](int q) { return std::string_view(run.data).substr(static_cast<size_t>(q - 1) * len, len); };
+  const int count = static_cast<int>(run.data.count());
+  auto record = [&](int q) { return run.data.Record(q); };
   RecordChecker checker(cb);
   checker.NameFileAs(file);
   for (int q = 1; q <= count && q < static_cast<int>(run.changed.size()); ++q) {
@@ -96,11 +97,11 @@ int CheckUpdatedRecords(const CommonBlock& cb, const MultiRun& run, const std::v
 }
 
 // The run itself, on a runtime whose drives hold the family.
-int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::string& screen, const std::string& admin,
+int RunOn(Runtime& rt, const MultiCommand& c, const std::string& screen, const std::string& admin,
           MultiCommandResult* result, std::string* error) {
   CommonBlock& cb = rt.cb;
   FamilyLock lock;  // exclusive for the whole command
-  if (LoadDriveScreen(rt, con, screen, lock, LockMode::kExclusive, error)) return 1;
+  if (LoadHomeDefinition(rt, screen, lock, LockMode::kExclusive, error)) return 1;
 
   // Everything is checked before anything is changed.
   std::string message;
@@ -142,7 +143,6 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   }
 
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   // The run makes its own change of the family with one commit point (its
   // staged files), so that a kill or a failure on the way leaves the family
@@ -176,7 +176,7 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
   const int end = FinishScan(rt, run, options);
   rt.files.Close(kIndexLogChannel);
   if (run.refused) {
-    rt.files.Kill(StoredFileName(cb, IndexLogName(cb)));
+    RemoveIndexLog(rt);
     return ToolFailure(error, refusal);
   }
   if (result) result->processed = run.processed;
@@ -188,10 +188,9 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
     cb.AccessName = RegisteredAccessName(rt, admin, NameWithoutExtension(cb.ScreenFileName));
     int marked = MarkRelationFiles(rt, admin);
     if (result) result->relations_marked = marked;
-    std::string text;
     std::vector<IndexChange> changes;
-    const bool whole = rt.files.ReadWhole(StoredFileName(cb, IndexLogName(cb)), text) == 0 &&
-                       ParseIndexLog(text, EntryLength(cb) - 2, changes);
+    bool whole = false;
+    ReadIndexLog(rt, changes, &whole);
     for (const OtherIndex& index : OtherIndexesOf(rt, admin)) {
       std::string why;
       int r = whole ? UpdateOtherIndex(rt, index, changes, &why) : RebuildOtherIndex(rt, index, &why);
@@ -199,34 +198,9 @@ int RunOn(Runtime& rt, HeadlessConsole& con, const MultiCommand& c, const std::s
       if (result) ++result->other_indexes;
     }
   }
-  rt.files.Kill(StoredFileName(cb, IndexLogName(cb)));
+  RemoveIndexLog(rt);
   if (end == kIndexBadData) return ToolFailure(error, message);
   return 0;
-}
-
-// A screen of a home given as a drive and a name ("C:CUSTOMER"): the
-// runtime gets the home's administration drive and directory. Returns 0,
-// or 2 with the reason.
-int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, std::string* admin,
-               std::string* error) {
-  std::string name = given;
-  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".SCR") == 0) name.resize(name.size() - 4);
-  if (name.size() < 3 || name.size() > 10 || name[1] != ':' || name[0] < 'A' || name[0] > 'Z')
-    return ToolFailure(error, given + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER", 2);
-  SystemParameters p = DefaultSystemParameters(s.settings);
-  ReadParmSys(s.rt, std::string(1, s.drives.current()) + ":PARM.SYS", p);
-  s.rt.cb.AdminDrive = p.AdminDrive;
-  s.rt.cb.WorkDirectory = p.WorkDirectory;
-  *screen = name;
-  *admin = p.AdminDrive + "SCREEN.ADM";
-  return 0;
-}
-
-bool IsHomeDirectory(const fs::path& home, std::string* error) {
-  std::error_code ec;
-  if (fs::is_directory(home, ec)) return true;
-  ToolFailure(error, home.string() + ": no such home");
-  return false;
 }
 
 }  // namespace
@@ -237,7 +211,7 @@ int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::stri
     ScreenPath sp;
     if (int r = ResolveScreenPath(c.screen, sp, error)) return r;
     ToolSession s(sp.folder);
-    const int r = RunOn(s.rt, s.con, c, "A:" + sp.name, "", result, error);
+    const int r = RunOn(s.rt, c, "A:" + sp.name, "", result, error);
     if (r) NameByHostPath(error, c.screen);
     return r;
   }
@@ -246,7 +220,7 @@ int RunMultiCommand(const MultiCommand& c, MultiCommandResult* result, std::stri
   HomeSession s(fs::absolute(c.home, ec));
   std::string screen, admin;
   if (int r = HomeScreen(s, c.screen, &screen, &admin, error)) return r;
-  return RunOn(s.rt, s.con, c, screen, admin, result, error);
+  return RunOn(s.rt, c, screen, admin, result, error);
 }
 
 int RunIndexesCommand(const std::string& cmd, const std::string& home_dir,
@@ -273,8 +247,8 @@ int RunIndexesCommand(const std::string& cmd, const std::string& home_dir,
   std::string screen, admin;
   if (int r = HomeScreen(s, given, &screen, &admin, &error)) return refuse(r);
   FamilyLock lock;
-  if (LoadDriveScreen(s.rt, s.con, screen, lock,
-                     cmd == "rebuild" ? LockMode::kExclusive : LockMode::kShared, &error))
+  if (LoadHomeDefinition(s.rt, screen, lock,
+                         cmd == "rebuild" ? LockMode::kExclusive : LockMode::kShared, &error))
     return refuse(1);
   Runtime& rt = s.rt;
   if (cmd == "rebuild") {
@@ -299,7 +273,7 @@ int RunIndexesCommand(const std::string& cmd, const std::string& home_dir,
   };
   report(screen, CheckFamily(rt));
   PrintRecordWarnings(std::cout, screen, RecordWarnings(rt, NameWithoutExtension(rt.cb.DataFileName)));
-  ReadControlFile(rt, FileAccess{kIndexChannel, kDataChannel, true, nullptr});
+  ReadControlFile(rt, FileAccess{kIndexChannel, kDataChannel, nullptr, nullptr});
   for (const OtherIndex& index : OtherIndexesOf(rt, admin))
     report(NameWithoutExtension(index.index_file), CheckOtherIndex(rt, index));
   return faults ? 1 : 0;

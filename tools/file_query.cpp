@@ -6,13 +6,14 @@
 #include "common/editline.h"
 #include "common/names.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "definition/definition.h"
-#include "entry/query_language.h"
-#include "entry/sort_spec.h"
-#include "multi/query_eval.h"
 #include "platform/cp437.h"
-#include "siblings/record_entry/selection.h"
+#include "query/query_eval.h"
+#include "query/query_language.h"
+#include "query/selection.h"
+#include "query/sort_spec.h"
 #include "tools/command_line.h"
 #include "tools/csv.h"
 #include "tools/file_tool.h"
@@ -98,7 +99,6 @@ int QueryFamily(const FileQueryCommand& c, std::ostream& out, std::string* error
   if (int r = SetUpSort(cb, c.sort, error)) return r;
 
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   std::vector<int16_t> records;
   std::vector<std::string> texts;  // the selected records' texts, by record number

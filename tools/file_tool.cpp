@@ -11,7 +11,11 @@
 #include <memory>
 #include <sstream>
 
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/data_records.h"
+#include "datafile/family.h"
+#include "datafile/family_build.h"
+#include "datafile/family_change.h"
 #include "datafile/family_check.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
@@ -150,7 +154,6 @@ std::string CheckTitles(const CommonBlock& cb, const std::vector<int>& fields, c
 // Quiet access to the family for the tool, its messages kept.
 FileAccess ToolAccess(std::string& message) {
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   return access;
 }
@@ -175,20 +178,43 @@ void RemoveOldWorkFolders(const fs::path& folder) {
 bool HoldFamilyRecords(Runtime& rt, RecordChecker& checker) {
   const CommonBlock& cb = rt.cb;
   if (cb.RecordCount < 1) return true;
-  std::string data;
-  if (rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk) return false;
-  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
-  const size_t n = std::min(data.size() / len, static_cast<size_t>(cb.RecordCount));
-  for (size_t q = 1; q <= n; ++q)
-    checker.Hold(std::string_view(data).substr((q - 1) * len, len), static_cast<int>(q));
+  DataRecords data;
+  if (data.Read(rt, cb.DataFileName, cb.ScreenRecordLength) != kOk) return false;
+  const long n = std::min<long>(data.count(), cb.RecordCount);
+  for (long q = 1; q <= n; ++q) checker.Hold(data.Record(q), static_cast<int>(q));
   return true;
 }
 
-// Import into the family; `replace` starts from no files at all. The CSV
-// file is read row by row; each record goes to the new data file at once
-// and only its key stays in memory. Nothing of the family changes until
+// The rows of a CSV file, read as the import goes.
+class CsvFileSource : public ImportSource {
+ public:
+  explicit CsvFileSource(const fs::path& csv) : csv_(csv) {}
+  int Open(const CommonBlock&, std::string* error) override {
+    in_.open(csv_, std::ios::binary);
+    if (!in_) return ToolFailure(error, "cannot read " + csv_.string(), 2);
+    reader_ = std::make_unique<CsvReader>(in_);
+    return 0;
+  }
+  bool Next(CsvRow& row) override { return reader_->Next(row); }
+  bool failed() const override { return reader_->failed() || in_.bad(); }
+  std::string Fault() const override {
+    if (reader_->failed()) return Where(reader_->error_line()) + ": " + reader_->error();
+    return "cannot read " + csv_.string();
+  }
+  std::string Name() const override { return csv_.string(); }
+  std::string Where(int line) const override { return csv_.string() + ": line " + std::to_string(line); }
+
+ private:
+  fs::path csv_;
+  std::ifstream in_;
+  std::unique_ptr<CsvReader> reader_;
+};
+
+// Import into the family; `replace` starts from no files at all. The rows
+// are read one by one; each record goes to the new data file at once and
+// only its key stays in memory. Nothing of the family changes until
 // every row has been read and checked and the new files are complete.
-int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool replace,
+int ImportIntoFolder(const fs::path& screen_file, ImportSource& source, bool replace,
                      const ImportOptions& options, std::string* error, int* added) {
   ScreenPath sp;
   if (int r = ResolveScreenPath(screen_file, sp, error)) return r;
@@ -196,18 +222,14 @@ int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool repl
   if (int r = s.LoadDefinition(sp.name, error, LockMode::kExclusive)) return r;
   CommonBlock& cb = s.rt.cb;
 
-  std::ifstream in(csv, std::ios::binary);
-  if (!in) return ToolFailure(error, "cannot read " + csv.string(), 2);
-  CsvReader reader(in);
-  auto at_line = [&](int line, const std::string& why) {
-    return csv.string() + ": line " + std::to_string(line) + ": " + why;
-  };
+  if (int r = source.Open(cb, error)) return r;
+  auto at_line = [&](int line, const std::string& why) { return source.Where(line) + ": " + why; };
   auto csv_fault = [&](int line, const std::string& why) { return ToolFailure(error, at_line(line, why)); };
   const std::vector<int> fields = DataFields(cb);
   CsvRow row;
-  if (!reader.Next(row)) {
-    if (reader.failed()) return csv_fault(reader.error_line(), reader.error());
-    return ToolFailure(error, csv.string() + ": no title row");
+  if (!source.Next(row)) {
+    if (source.failed()) return ToolFailure(error, source.Fault());
+    return ToolFailure(error, source.Name() + ": no title row");
   }
   if (std::string why = CheckTitles(cb, fields, row); !why.empty()) return csv_fault(row.line, why);
 
@@ -239,7 +261,7 @@ int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool repl
   const int kept = static_cast<int>(builder.kept());
   std::vector<int> line_of;  // the CSV line of each record added
   std::string record;
-  while (reader.Next(row)) {
+  while (source.Next(row)) {
     const int number = kept + static_cast<int>(line_of.size()) + 1;
     RecordFault fault;
     if (std::string why = TakeCsvRow(cb, checker, row, number, &record, &fault); !why.empty()) {
@@ -259,16 +281,15 @@ int ImportIntoFolder(const fs::path& screen_file, const fs::path& csv, bool repl
     if (r != kIndexOk) return ToolFailure(error, message);
     line_of.push_back(row.line);
   }
-  if (reader.failed()) return csv_fault(reader.error_line(), reader.error());
-  if (in.bad()) return ToolFailure(error, "cannot read " + csv.string());
+  if (source.failed()) return ToolFailure(error, source.Fault());
   if (builder.Finish() != kIndexOk || change.Commit() != kIndexOk) return ToolFailure(error, message);
   if (added) *added = static_cast<int>(builder.added());
   return 0;
 }
 
-int ImportInto(const fs::path& screen_file, const fs::path& csv, bool replace,
+int ImportInto(const fs::path& screen_file, ImportSource& source, bool replace,
                const ImportOptions& options, std::string* error, int* added) {
-  const int r = ImportIntoFolder(screen_file, csv, replace, options, error, added);
+  const int r = ImportIntoFolder(screen_file, source, replace, options, error, added);
   if (r) NameByHostPath(error, screen_file);
   return r;
 }
@@ -280,12 +301,19 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
 
 int ImportCsv(const fs::path& screen_file, const fs::path& csv, std::string* error,
               int* added, const ImportOptions& options) {
-  return ImportInto(screen_file, csv, false, options, error, added);
+  CsvFileSource source(csv);
+  return ImportInto(screen_file, source, false, options, error, added);
+}
+
+int ImportFromSource(const fs::path& screen_file, ImportSource& source, std::string* error,
+                     int* added, const ImportOptions& options) {
+  return ImportInto(screen_file, source, false, options, error, added);
 }
 
 int BuildFamilyFromCsv(const fs::path& screen_file, const fs::path& csv,
                        std::string* error, const ImportOptions& options) {
-  return ImportInto(screen_file, csv, true, options, error, nullptr);
+  CsvFileSource source(csv);
+  return ImportInto(screen_file, source, true, options, error, nullptr);
 }
 
 int ExportCsv(const fs::path& screen_file, std::ostream& out, std::string* error,
@@ -327,14 +355,15 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
     CloseFamily(s.rt, access);
     // The index and the data file, each read in one call; the records in
     // index order from memory, the text written out in large pieces.
-    std::string index, data;
+    std::string index;
+    DataRecords data;
     if (s.rt.files.ReadWhole(StoredFileName(cb, cb.IndexFileName), index) != kOk ||
-        s.rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk)
+        data.Read(s.rt, cb.DataFileName, cb.ScreenRecordLength) != kOk)
       return ToolFailure(error, "the index or data file cannot be read");
     const size_t len = static_cast<size_t>(cb.ScreenRecordLength);
     const ControlValues cv = TakeControlValues(cb);
-    // Where each field lies in a record (the record is whole: n * len is
-    // checked against the data file).
+    // Where each field lies in a record (the record is whole: data.Has(n) is
+    // checked for each entry).
     struct Span {
       size_t start = 0, length = 0;
     };
@@ -352,11 +381,11 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
     int bad_record = 0;
     bool whole = VisitIndexEntries(cb, cv, index, [&](int n, std::string_view) {
       if (bad_record) return;
-      if (n < 1 || n > cb.RecordCount || static_cast<size_t>(n) * len > data.size()) {
+      if (n < 1 || n > cb.RecordCount || !data.Has(n)) {
         bad_record = n == 0 ? -1 : n;
         return;
       }
-      const std::string_view record = std::string_view(data).substr((n - 1) * len, len);
+      const std::string_view record = data.Record(n);
       for (size_t k = 0; k < spans.size(); ++k) {
         if (k) text += ',';
         std::string_view v = record.substr(spans[k].start, spans[k].length);

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/common_block.h"
+#include "tools/csv.h"
+
 namespace orbit {
 
 // `orbit file COMMAND ...`, given the words after "file"; one row of a
@@ -48,6 +51,31 @@ struct ImportOptions {
 int ImportCsv(const std::filesystem::path& screen_file,
               const std::filesystem::path& csv, std::string* error,
               int* added = nullptr, const ImportOptions& options = {});
+
+// The rows of an import as a CSV file holds them: a title row (the data
+// fields' titles, colons left out), then one row per record with one UTF-8
+// value per data field in table order. A CSV file is one source, the rows
+// of an SQL table another (tools/sql_tool.cpp).
+class ImportSource {
+ public:
+  virtual ~ImportSource() = default;
+  // Makes the rows ready for the definition the import loaded; 0, or 2
+  // (the source cannot be read) or 1 (its rows do not fit the definition)
+  // with the reason in *error.
+  virtual int Open(const CommonBlock& def, std::string* error) = 0;
+  // The next row; false at the end, or at a fault (failed()).
+  virtual bool Next(CsvRow& row) = 0;
+  virtual bool failed() const = 0;
+  // The text of the fault ("cust.csv: line 7: a quote is not closed").
+  virtual std::string Fault() const = 0;
+  // The source ("cust.csv"), and the place of a row in it ("cust.csv: line 7").
+  virtual std::string Name() const = 0;
+  virtual std::string Where(int line) const = 0;
+};
+
+// Adds the rows of a source as ImportCsv adds those of a CSV file.
+int ImportFromSource(const std::filesystem::path& screen_file, ImportSource& source,
+                     std::string* error, int* added = nullptr, const ImportOptions& options = {});
 
 // Makes the family of `screen_file` anew from a CSV file: as ImportCsv,
 // but any data, index and control file there are replaced.

@@ -4,7 +4,10 @@
 #include <ostream>
 
 #include "common/names.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/data_records.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "datafile/family_check.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
@@ -16,16 +19,14 @@ namespace orbit {
 std::vector<std::string> RecordWarnings(Runtime& rt, const std::string& file) {
   CommonBlock& cb = rt.cb;
   FileAccess quiet;
-  quiet.quiet = true;
   FamilyLock lock;  // shared while the files are read
   if (lock.Take(rt, LockMode::kShared, quiet) != kIndexOk) return {};
-  std::string data;
+  DataRecords data;
   if (ReadControlFile(rt, quiet) != kIndexOk ||
-      rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), data) != kOk)
+      data.Read(rt, cb.DataFileName, cb.ScreenRecordLength) != kOk)
     return {};
-  const size_t len = static_cast<size_t>(std::max<int>(1, cb.ScreenRecordLength));
-  const int count = static_cast<int>(std::min(data.size() / len, static_cast<size_t>(std::max<int>(0, cb.RecordCount))));
-  auto record = [&](int q) { return std::string_view(data).substr(static_cast<size_t>(q - 1) * len, len); };
+  const int count = static_cast<int>(std::min<long>(data.count(), std::max<int>(0, cb.RecordCount)));
+  auto record = [&](int q) { return data.Record(q); };
   RecordChecker checker(cb);
   checker.NameFileAs(file);
   for (int q = 1; q <= count; ++q) checker.Hold(record(q), q);

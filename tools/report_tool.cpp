@@ -7,30 +7,101 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <unordered_map>
 
 #include "common/editline.h"
 #include "common/file_messages.h"
 #include "common/names.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
-#include "entry/query_language.h"
-#include "entry/sort_spec.h"
-#include "main/system_parameters.h"
-#include "multi/query_eval.h"
+#include "common/system_parameters.h"
 #include "platform/errors.h"
 #include "platform/headless_console.h"
 #include "platform/host_io.h"
+#include "platform/lazy_libraries.h"
 #include "printout/printout.h"
+#include "query/query_eval.h"
+#include "query/query_language.h"
+#include "query/selection.h"
+#include "query/sort_spec.h"
 #include "report/report.h"
-#include "siblings/record_entry/selection.h"
 #include "tools/command_line.h"
 #include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
 
 namespace orbit {
+
+bool SortsOnGroupsOnly(const CommonBlock& cb, const std::vector<ReportGroup>& groups) {
+  // The sort entries as the sort reads them (query/selection.h): the
+  // selection.h): the characters from SortStart for SortLength of the
+  // field's value.
+  const int total = std::clamp<int>(cb.FieldTotal, 0, kMaxFieldsCapacity);
+  for (int i = 1; i <= total && cb.SortFieldList(i) != 0; ++i) {
+    const int field = std::abs(cb.SortFieldList(i));
+    if (field < 1 || field > total) continue;  // the sort leaves it out
+    const int length = std::max<int>(0, cb.FieldTable(field, kDataLength));
+    const int start = std::max<int>(1, cb.SortStart(i)) - 1;
+    if (start >= length) continue;  // an empty part: every record alike
+    const int end = start + std::min(std::max<int>(0, cb.SortLength(i)), length - start);
+    bool within = false;
+    for (const ReportGroup& g : groups) {
+      if (g.field != field) continue;
+      int from = 0, to = length;  // GroupValue's part of the value
+      if (g.start >= 1 && g.length >= 1 && g.start <= length) {
+        from = g.start - 1;
+        to = std::min(length, from + g.length);
+      }
+      within = within || (from <= start && end <= to);
+    }
+    if (!within) return false;
+  }
+  return true;
+}
+
+void OrderByGroups(const CommonBlock& cb, const std::vector<ReportGroup>& groups,
+                   const ReportSource& source, std::vector<int16_t>& numbers,
+                   const std::vector<std::string>& texts) {
+  auto text = [&](int n) { return texts.at(static_cast<size_t>(n)); };
+  // Runs of records of the same groups, in the order of their first
+  // records; within a run, the records keep their index order, as records
+  // that sort alike do.
+  std::unordered_map<std::string, size_t> run_of;
+  std::vector<std::vector<int16_t>> runs;
+  std::string key;
+  for (int16_t n : numbers) {
+    key.clear();
+    for (const ReportGroup& g : groups)
+      AppendGroupValue(source, g, texts.at(static_cast<size_t>(n)), key);
+    const auto [at, added] = run_of.try_emplace(key, runs.size());
+    if (added) runs.emplace_back();
+    runs[at->second].push_back(n);
+  }
+  if (runs.size() * 4 > numbers.size()) return SortRecords(cb, numbers, text);
+  std::vector<int16_t> firsts;
+  std::unordered_map<int16_t, size_t> run_starting;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    firsts.push_back(runs[r].front());
+    run_starting[runs[r].front()] = r;
+  }
+  SortRecords(cb, firsts, text);
+  // Runs whose records sort alike would mingle in index order. The sort
+  // keeps records that sort alike in the order it is given them, so that
+  // sorting the first records from the other end gives the same order only
+  // when no two of them sort alike.
+  std::vector<int16_t> reversed(firsts.rbegin(), firsts.rend());
+  SortRecords(cb, reversed, text);
+  if (reversed != firsts) return SortRecords(cb, numbers, text);
+  numbers.clear();
+  for (int16_t first : firsts) {
+    const std::vector<int16_t>& run = runs[run_starting.at(first)];
+    numbers.insert(numbers.end(), run.begin(), run.end());
+  }
+}
 
 namespace {
 
@@ -105,34 +176,41 @@ int SetUpSort(CommonBlock& cb, const ReportCommand& c, std::string* error) {
 }
 
 // The records of the open family that the query selects, in the order of
-// the sort (the selection of the data-entry programs).
-int SelectedRecords(Runtime& rt, std::vector<std::string>& out, std::string* error) {
+// the sort (the selection of the data-entry programs): their numbers in
+// that order, their texts at their numbers.
+int SelectedRecords(Runtime& rt, const std::vector<ReportGroup>& groups, const ReportSource& source,
+                    std::vector<int16_t>& numbers, std::vector<std::string>& texts,
+                    std::string* error) {
   CommonBlock& cb = rt.cb;
   std::string message;
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   const int opened = ReadControlFile(rt, access);
   if (opened == kIndexEmpty) return 0;
   if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk)
     return ToolFailure(error, message.empty() ? cb.DataFileName + " cannot be read" : message);
-  std::vector<int16_t> numbers;
-  std::vector<std::string> texts;  // by record number
+  // A sort on the grouping fields alone is put in order by groups below,
+  // from the records in index order.
+  const int16_t sort_length = cb.SortKeyLength;
+  const bool by_groups = sort_length > 0 && SortsOnGroupsOnly(cb, groups);
+  if (by_groups) cb.SortKeyLength = 0;
   const int r = SelectRecords(rt, &numbers, {}, access, &texts);
+  cb.SortKeyLength = sort_length;
   CloseFamily(rt, access);
   if (r == kQueryBug) return ToolFailure(error, message.empty() ? "47-QUERY BUG" : message);
   if (r != kIndexOk)
     return ToolFailure(error, cb.DataFileName + " cannot be read ('orbit file check' tells more)");
-  for (int16_t n : numbers) out.push_back(texts.at(static_cast<size_t>(n)));
+  if (by_groups) OrderByGroups(cb, groups, source, numbers, texts);
   return 0;
 }
 
 // The report on a runtime whose drives hold the screen and the form.
-int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const std::string& screen,
-             const std::string& form_name, ReportCommandResult* result, std::string* error) {
+int ReportOn(Runtime& rt, const ReportCommand& c, const std::string& screen,
+             const std::string& form_name, ReportCommandResult* result, std::string* error,
+             ReportTextSink* out) {
   CommonBlock& cb = rt.cb;
   FamilyLock lock;  // no change of the family while the report reads it
-  if (int r = LoadDriveScreen(rt, con, screen, lock, LockMode::kShared, error)) return r;
+  if (int r = LoadHomeDefinition(rt, screen, lock, LockMode::kShared, error)) return r;
 
   FormFile form;
   const int read = ReadFormFile(rt, form_name, form);
@@ -147,20 +225,41 @@ int ReportOn(Runtime& rt, HeadlessConsole& con, const ReportCommand& c, const st
     return ToolFailure(error, message);
   if (int r = SetUpSort(cb, c, error)) return r;
 
-  std::vector<std::string> records;
-  if (int r = SelectedRecords(rt, records, error)) return r;
+  ReportRequest request;
+  request.form = std::move(form);
+  request.source = ReportSource::OfDefinition(cb);
+  request.groups = GroupsOfSort(cb);
+  request.options.totals_only = c.totals_only;
+  request.options.headings_every_page = !c.headings_once;
+  request.options.lines_per_page = std::max<int>(2, cb.LinesPerPage);
+  std::vector<int16_t> numbers;
+  std::vector<std::string> texts;  // by record number
+  if (int r = SelectedRecords(rt, request.groups, request.source, numbers, texts, error)) return r;
+  std::vector<std::string_view> records;
+  records.reserve(numbers.size());
+  for (int16_t n : numbers) records.push_back(texts.at(static_cast<size_t>(n)));
 
-  ReportOptions options;
-  options.totals_only = c.totals_only;
-  options.headings_every_page = !c.headings_once;
-  options.lines_per_page = std::max<int>(2, cb.LinesPerPage);
-  const LargeSymbols symbols = InstallationSymbols(rt);
-  const auto pages = LayOutReport(form, ReportSource::OfDefinition(cb), records, GroupsOfSort(cb),
-                                  options, symbols.height);
+  // The printer text, into `out` page by page or whole into the result.
+  class Whole : public ReportTextSink {
+   public:
+    explicit Whole(std::string& text) : text_(text) {}
+    bool Write(std::string_view page) override {
+      text_.append(page);
+      return true;
+    }
+
+   private:
+    std::string& text_;
+  };
+  std::string text;
+  Whole whole(text);
+  const int pages = WriteReportText(cb, request, records, PrinterCodesOf(cb.PrinterType),
+                                    InstallationSymbols(rt), out ? *out : whole);
+  if (pages < 0) return ToolFailure(error, "the report cannot be written");  // the output failed
   if (result) {
-    result->text = PrinterText(cb, pages, PrinterCodesOf(cb.PrinterType), symbols);
+    result->text = std::move(text);
     result->records = static_cast<int>(records.size());
-    result->pages = static_cast<int>(pages.size());
+    result->pages = pages;
     result->printer_type = cb.PrinterType;
     result->lines_per_page = std::max<int>(2, cb.LinesPerPage);
   }
@@ -223,6 +322,11 @@ int WritePages(const ReportCommandResult& result, PrintoutFormat format, const s
               << " in ORBIT.INI is neither a4 nor letter\n";
     return 1;
   }
+  std::string missing;
+  if (!LoadLazyLibraries(&missing)) {
+    std::cerr << "orbit report: " << missing << "\n";
+    return 1;
+  }
   PrintoutResult r;
   if (out.empty()) {
     StandardOutput sink;
@@ -244,7 +348,8 @@ int WritePages(const ReportCommandResult& result, PrintoutFormat format, const s
 
 }  // namespace
 
-int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::string* error) {
+int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::string* error,
+                     ReportTextSink* out) {
   if (result) *result = {};
   if (c.home.empty()) {
     ScreenPath sp;
@@ -264,7 +369,7 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
     s.drives.SetFolder('B', fs::absolute(form_path, ec).parent_path());
     ApplyPrinterOptions(s.rt.cb, c);
     // Messages name the files as the user gave them.
-    const int r = ReportOn(s.rt, s.con, c, "A:" + sp.name, "B:" + form_file, result, error);
+    const int r = ReportOn(s.rt, c, "A:" + sp.name, "B:" + form_file, result, error, out);
     if (r != 0 && error) {
       const std::string stored = "B:" + form_file;
       for (size_t at = error->find(stored); at != std::string::npos;
@@ -296,7 +401,7 @@ int RunReportCommand(const ReportCommand& c, ReportCommandResult* result, std::s
   cb.SymbolWidth = static_cast<int16_t>(p.SymbolWidth);
   cb.SymbolHeight = static_cast<int16_t>(p.SymbolHeight);
   ApplyPrinterOptions(cb, c);
-  const int r = ReportOn(h.rt, h.con, c, screen, form + ".FRM", result, error);
+  const int r = ReportOn(h.rt, c, screen, form + ".FRM", result, error, out);
   if (result) result->paper = h.settings.Get("printers", "paper");
   return r;
 }
@@ -368,30 +473,49 @@ int ReportToolMain(const std::vector<std::string>& args) {
   c.form = names[1];
   ReportCommandResult result;
   std::string error;
-  const int r = RunReportCommand(c, &result, &error);
-  if (r != 0) {
-    std::cerr << "orbit report: " << error << "\n";
-    return r;
-  }
-  if (format != "text")
+  if (format != "text") {
+    if (const int r = RunReportCommand(c, &result, &error)) {
+      std::cerr << "orbit report: " << error << "\n";
+      return r;
+    }
     return WritePages(result, format == "pdf" ? PrintoutFormat::kPdf : PrintoutFormat::kHtml, paper,
                       c.form, out);
+  }
+  // The printer text goes out page by page as it is made.
+  class Stream : public ReportTextSink {
+   public:
+    explicit Stream(std::ostream& to) : to_(to) {}
+    bool Write(std::string_view page) override {
+      to_.write(page.data(), static_cast<std::streamsize>(page.size()));
+      return static_cast<bool>(to_);
+    }
+
+   private:
+    std::ostream& to_;
+  };
   if (out.empty()) {
-    std::cout << result.text;
+    Stream stream(std::cout);
+    if (const int r = RunReportCommand(c, &result, &error, &stream)) {
+      std::cerr << "orbit report: " << error << "\n";
+      return r;
+    }
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
   // The printer text whole or not at all: a report that cannot be written
   // leaves no part of itself (and the file of before stays).
+  int r = 0;
   if (WriteOutputFile(
           out,
-          [&](std::ostream& file, std::string*) {
-            file << result.text;
-            return static_cast<bool>(file);
+          [&](std::ostream& file, std::string* why) {
+            Stream stream(file);
+            r = RunReportCommand(c, &result, &error, &stream);
+            if (r != 0) *why = file ? error : "cannot write " + out;
+            return r == 0;
           },
           &error)) {
     std::cerr << "orbit report: " << error << "\n";
-    return 1;
+    return r > 1 ? r : 1;
   }
   std::cerr << result.records << " RECORDS, " << result.pages << " PAGES\n";
   return 0;

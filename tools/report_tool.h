@@ -12,9 +12,12 @@
 // program drive holds SYMBOLW.LOG.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "report/report.h"
 
 namespace orbit {
 
@@ -49,11 +52,29 @@ struct ReportCommandResult {
   std::string paper;  // the installation's [printers] paper ("" none)
 };
 
-// Runs the command. Returns 0 when done; 1 when refused (a screen or form
-// that cannot be read, a bad query or sort), the reason, with its numbered
-// message where the system has one, in *error; 2 for bad arguments.
+// Runs the command. The printer text goes into `out` page by page as it is
+// made, or, without `out`, whole into result->text. Returns 0 when done; 1
+// when refused (a screen or form that cannot be read, a bad query or sort)
+// or when `out` refused the text, the reason, with its numbered message
+// where the system has one, in *error; 2 for bad arguments.
 int RunReportCommand(const ReportCommand& command, ReportCommandResult* result,
-                     std::string* error);
+                     std::string* error, ReportTextSink* out = nullptr);
+
+// True when every sort entry of the common block lies within the part of a
+// grouping entry's field that makes its group: records of the same groups
+// then sort alike.
+bool SortsOnGroupsOnly(const CommonBlock& cb, const std::vector<ReportGroup>& groups);
+
+// Puts the selected records (their numbers in index order, their texts at
+// their numbers) in the order of a sort for which SortsOnGroupsOnly holds,
+// the order SortRecords gives, without sorting record by record: the
+// records fall into runs of the same groups, kept in index order, and only
+// the first record of each run is sorted. When two runs sort alike (groups
+// that differ only in case, numbers written differently) or the runs are
+// many, every record is sorted instead.
+void OrderByGroups(const CommonBlock& cb, const std::vector<ReportGroup>& groups,
+                   const ReportSource& source, std::vector<int16_t>& numbers,
+                   const std::vector<std::string>& texts);
 
 // `orbit report ...`; args are the words after "report".
 int ReportToolMain(const std::vector<std::string>& args);

@@ -4,11 +4,13 @@
 #include <fstream>
 
 #include "common/chain_codes.h"
+#include "common/common_defaults.h"
 #include "common/file_messages.h"
 #include "common/names.h"
-#include "main/orbit1.h"
+#include "common/system_parameters.h"
 
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "definition/definition.h"
 #include "tools/command_line.h"
 
@@ -18,34 +20,33 @@ namespace orbit {
 
 int ResolveScreenPath(const fs::path& screen_file, ScreenPath& out, std::string* error,
                       bool must_exist) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return 2;
-  };
   fs::path p = screen_file;
   std::string file = p.filename().string();
-  if (file.empty()) return fail("no screen file named");
+  if (file.empty()) return ToolFailure(error, "no screen file named", 2);
   std::string name = file;
   std::string ext = p.extension().string();
   if (!ext.empty()) {
     if (ext != ".SCR")
-      return fail(screen_file.string() + ": a screen file is named NAME.SCR, in upper case");
+      return ToolFailure(error, screen_file.string() + ": a screen file is named NAME.SCR, in upper case",
+                         2);
     name = p.stem().string();
   } else {
     p += ".SCR";
   }
   if (name.empty() || name.size() > 8)
-    return fail(screen_file.string() + ": a screen name has one to eight characters");
+    return ToolFailure(error, screen_file.string() + ": a screen name has one to eight characters",
+                       2);
   for (char c : name) {
     bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
               std::string_view("!#$%&'-@^_`{}~").find(c) != std::string_view::npos;
     if (!ok)
-      return fail(screen_file.string() +
-                  ": a screen name is upper-case letters, digits and - _ $ # & ...");
+      return ToolFailure(
+          error, screen_file.string() + ": a screen name is upper-case letters, digits and - _ $ # & ...",
+          2);
   }
   std::error_code ec;
   if (must_exist && !fs::is_regular_file(p, ec))
-    return fail(p.string() + ": no such screen file");
+    return ToolFailure(error, p.string() + ": no such screen file", 2);
   out.folder = fs::absolute(p, ec).parent_path();
   out.name = name;
   return 0;
@@ -157,19 +158,7 @@ ToolSession::ToolSession(const fs::path& folder) : drives(Absolute(folder)) {
   rt.program = "ORBIT";
 }
 
-HomeSession::HomeSession(const fs::path& home) : drives(home) {
-  settings.Load(home / kSettingsFileName);
-  drives.LoadSettings(home / kSettingsFileName);
-  files.ApplySettings(settings);
-  SetToolDefaults(rt.cb);
-  rt.program = "ORBIT";
-}
-
 int ToolSession::LoadDefinition(const std::string& name, std::string* error, LockMode mode) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return 1;
-  };
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, "A:" + name);
   {
@@ -178,30 +167,67 @@ int ToolSession::LoadDefinition(const std::string& name, std::string* error, Loc
     // that the definition is the one of the data file.
     std::string message;
     FileAccess quiet;
-    quiet.quiet = true;
     quiet.message = &message;
-    if (LockFamilyForReading(rt, family_lock, quiet, mode) != kIndexOk) return fail(message);
+    if (LockFamilyForReading(rt, family_lock, quiet, mode) != kIndexOk)
+      return ToolFailure(error, message);
   }
-  // A definition that cannot be read shows its message and waits for a
-  // key; these keys answer such waits.
-  con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
-  int total = LoadScreen(rt, kLoadForEntry);
-  if (total < 0) return fail(name + ".SCR cannot be read: it is missing, damaged or cut short");
+  int total = LoadScreen(rt, kLoadForEntry, nullptr);
+  if (total < 0)
+    return ToolFailure(error, name + ".SCR cannot be read: it is missing, damaged or cut short");
   if (total == 0)
-    return fail(name + ".SCR holds no entries, or more than " + std::to_string(cb.MaxFields));
+    return ToolFailure(error,
+                       name + ".SCR holds no entries, or more than " + std::to_string(cb.MaxFields));
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);
   if (cb.ScreenRecordLength < 1 || cb.FirstDataField < 1)
-    return fail(name + ".SCR has no data fields");
+    return ToolFailure(error, name + ".SCR has no data fields");
   if (cb.ScreenRecordLength > MaxRecordNumberOf(cb))
-    return fail(name + ".SCR has records longer than " + std::to_string(MaxRecordNumberOf(cb)));
+    return ToolFailure(
+        error, name + ".SCR has records longer than " + std::to_string(MaxRecordNumberOf(cb)));
   if (EntriesPerRecord(cb) < 1)
-    return fail(name + ".SCR has a key too long for an index record");
+    return ToolFailure(error, name + ".SCR has a key too long for an index record");
   return 0;
 }
 
-int LoadDriveScreen(Runtime& rt, HeadlessConsole& con, const std::string& screen,
-                    FamilyLock& lock, LockMode mode, std::string* error) {
+HomeSession::HomeSession(const fs::path& home) : drives(home) {
+  settings.Load(home / kSettingsFileName);
+  drives.LoadSettings(home / kSettingsFileName);
+  files.ApplySettings(settings);
+  SetToolDefaults(rt.cb);
+  rt.program = "ORBIT";
+}
+
+void HomeSession::ReadParameters() {
+  SystemParameters p;  // the password is not needed here
+  ReadParmSys(rt, std::string(1, drives.current()) + ":PARM.SYS", p);
+  rt.cb.AdminDrive = p.AdminDrive;
+  rt.cb.WorkDirectory = p.WorkDirectory;
+  rt.cb.DataDriveLetter = p.ProgramDisks != "MULTI " ? "C" : "B";
+}
+
+bool IsHomeDirectory(const fs::path& home, std::string* error) {
+  std::error_code ec;
+  if (fs::is_directory(home, ec)) return true;
+  if (error) *error = home.string() + ": no such home";
+  return false;
+}
+
+int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, std::string* admin,
+               std::string* error) {
+  std::string name = given;
+  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".SCR") == 0) name.resize(name.size() - 4);
+  if (name.size() < 3 || name.size() > 10 || name[1] != ':' || name[0] < 'A' || name[0] > 'Z') {
+    if (error) *error = given + ": with --home, SCREEN is a drive and a name, such as C:CUSTOMER";
+    return 2;
+  }
+  s.ReadParameters();
+  *screen = name;
+  *admin = s.rt.cb.AdminDrive + "SCREEN.ADM";
+  return 0;
+}
+
+int LoadHomeDefinition(Runtime& rt, const std::string& screen, FamilyLock& lock, LockMode mode,
+                       std::string* error) {
   CommonBlock& cb = rt.cb;
   SetFamilyNames(cb, screen);
   cb.DataDriveLetter = screen.substr(0, 1);
@@ -210,16 +236,12 @@ int LoadDriveScreen(Runtime& rt, HeadlessConsole& con, const std::string& screen
     // read is then the one of the data file.
     std::string message;
     FileAccess quiet;
-    quiet.quiet = true;
     quiet.message = &message;
     if (LockFamilyForReading(rt, lock, quiet, mode) != kIndexOk) return ToolFailure(error, message);
   }
   if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName)))
     return ToolFailure(error, MissingFileText(rt, cb.ScreenFileName, e));
-  // A definition that cannot be read shows its message and waits for a
-  // key; these keys answer such waits.
-  con.AddScript("<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
-  if (LoadScreen(rt, kLoadForEntry) < 1)
+  if (LoadScreen(rt, kLoadForEntry, nullptr) < 1)
     return ToolFailure(error, cb.ScreenFileName + " cannot be read: it is missing, damaged or empty");
   NumberKeysAndOffsets(cb);
   ComputeLengths(rt);

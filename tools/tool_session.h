@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/runtime.h"
-#include "datafile/datafile.h"
+#include "datafile/family_change.h"
 #include "platform/headless_console.h"
 #include "platform/host_io.h"
 
@@ -76,17 +76,13 @@ struct ToolSession {
   FamilyLock family_lock;  // given up before the files go
 };
 
-// Loads the definition of `screen`, a drive and a name ("C:CUSTOMER"), as
-// data entry does, and names its family; keys and lengths are derived. The
-// family's lock is taken first and held in `lock` (`mode`: exclusive for a
-// command that changes the family). Returns 0, or 1 with the reason.
-int LoadDriveScreen(Runtime& rt, HeadlessConsole& con, const std::string& screen,
-                    FamilyLock& lock, LockMode mode, std::string* error);
-
-// A runtime over an installation's drives with the settings of its
-// ORBIT.INI, for the commands given --home DIR.
+// A runtime over a home's drives, with the settings the programs see.
 struct HomeSession {
   explicit HomeSession(const std::filesystem::path& home);
+  // Reads the home's PARM.SYS as ORBIT1 does at start-up: the
+  // administration drive, the directory and the data drive (C:, or B: for
+  // an installation on diskettes) of the common block.
+  void ReadParameters();
 
   HeadlessConsole con;
   Drives drives;
@@ -96,5 +92,22 @@ struct HomeSession {
   Settings settings;
   Runtime rt{con, drives, files, clock, printers, settings};
 };
+
+// True when `home` is a folder; otherwise false with the reason.
+bool IsHomeDirectory(const std::filesystem::path& home, std::string* error);
+
+// A screen of a home given as a drive and a name ("C:CUSTOMER", ".SCR"
+// may follow): the session reads its parameters (ReadParameters);
+// *screen receives the name, *admin the stored name of SCREEN.ADM.
+// Returns 0, or 2 with the reason.
+int HomeScreen(HomeSession& s, const std::string& given, std::string* screen, std::string* admin,
+               std::string* error);
+
+// Loads the definition of the screen (a drive and a name) and names its
+// family; keys and lengths are derived. The family's lock is taken first
+// and held in `lock` (exclusive for a command that changes the family).
+// Returns 0, or 1 with the reason.
+int LoadHomeDefinition(Runtime& rt, const std::string& screen, FamilyLock& lock, LockMode mode,
+                       std::string* error);
 
 }  // namespace orbit

@@ -16,7 +16,9 @@
 #include "common/prologue.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "platform/errors.h"
 
 namespace orbit {
@@ -211,7 +213,9 @@ void RemoveEntry(Runtime& rt, AdminState& st) {
     SetAdminRecordDrive(cb, rec);
     const std::string saved = cb.DataFileName;
     cb.DataFileName = rec.first_name.substr(0, 2) + BareName(rec.first_name) + ".DAT";
-    const int locked = lock.Take(rt, LockMode::kExclusive);
+    FileMessages shown;
+    const int locked = lock.Take(rt, LockMode::kExclusive, HomeFiles(&shown));
+    ShowFileMessages(rt, shown);
     cb.DataFileName = saved;
     if (locked == kFamilyInUse) return;
   }

@@ -20,7 +20,7 @@
 #include "common/program.h"
 #include "common/prologue.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "definition/form_file.h"
 #include "siblings/design/design.h"
 #include "siblings/design/store.h"

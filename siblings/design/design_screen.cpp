@@ -9,7 +9,8 @@
 #include "common/program.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "definition/definition.h"
 #include "platform/errors.h"
 #include "siblings/design/design.h"
@@ -36,7 +37,10 @@ Found LoadForDesign(Runtime& rt, const std::string& name) {
   // replaces the screen file with the family's other files: finished
   // first, so that the definition read is the one of the data file.
   FamilyLock lock;
-  if (LockFamilyForReading(rt, lock) == kFamilyInUse) return Found::kRefused;
+  FileMessages shown;
+  const int locked = LockFamilyForReading(rt, lock, HomeFiles(&shown));
+  ShowFileMessages(rt, shown);
+  if (locked == kFamilyInUse) return Found::kRefused;
   // Only a name that is free is new: a drive that is not ready or a
   // refused link says so.
   if (const int e = rt.files.Probe(StoredFileName(cb, cb.ScreenFileName))) {
@@ -44,7 +48,9 @@ Found LoadForDesign(Runtime& rt, const std::string& name) {
     ShowNumberedText(rt, MissingFileText(rt, cb.ScreenFileName, e));
     return Found::kRefused;
   }
-  const int n = LoadScreen(rt, kLoadWhole);
+  std::string message;
+  const int n = LoadScreen(rt, kLoadWhole, &message);
+  if (!message.empty()) ShowFileMessage(rt, message);
   if (n < 0) {
     cb.FieldTotal = 0;
     return Found::kRefused;  // message 01 was shown

@@ -11,6 +11,8 @@
 #include "common/text.h"
 #include "definition/definition.h"
 #include "definition/rules.h"
+#include "display/paint.h"
+#include "display/rule_messages.h"
 #include "platform/files.h"
 #include "siblings/design/design.h"
 #include "siblings/design/details.h"

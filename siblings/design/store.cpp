@@ -20,10 +20,15 @@
 #include "common/prologue.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/data_records.h"
+#include "datafile/family.h"
+#include "datafile/family_build.h"
+#include "datafile/family_change.h"
 #include "datafile/family_check.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
+#include "display/consistency.h"
 #include "platform/errors.h"
 
 namespace orbit {
@@ -186,8 +191,7 @@ bool ReadStoredLayout(Runtime& rt, const std::string& screen_file, StoredLayout&
 // The records of the family in the stored layout: the count its control
 // file gives (every whole record of the data file when there is no control
 // file). -1 when the control file cannot be read.
-long StoredRecordCount(bool has_control, const std::string& control, const std::string& data,
-                       const StoredLayout& layout) {
+long StoredRecordCount(bool has_control, const std::string& control, const DataRecords& data) {
   if (has_control) {
     ControlValues cv;
     const int parsed = ParseControlText(control, cv);
@@ -195,8 +199,7 @@ long StoredRecordCount(bool has_control, const std::string& control, const std::
     if (parsed == kIndexEmpty) return 0;
     return -1;
   }
-  const size_t len = static_cast<size_t>(std::max(1, layout.record_length));
-  return static_cast<long>(data.size() / len);
+  return data.count();
 }
 
 // A change of the family that failed: the data-file module's numbered
@@ -207,7 +210,7 @@ void FileFailure(Runtime& rt, const std::string& why, const std::string& file) {
   const bool numbered = why.size() > 3 && std::isdigit(static_cast<unsigned char>(why[0])) &&
                         std::isdigit(static_cast<unsigned char>(why[1])) && why[2] == '-';
   if (numbered) {
-    ShowFileMessage(rt, FileAccess{}, why);
+    ShowFileMessage(rt, why);
     return;
   }
   std::string reason;
@@ -377,7 +380,6 @@ bool StoreScreen(Runtime& rt, DesignState& st) {
   const bool is_new = cb.DesignKind == kDesignScreen;
   std::string why;
   FileAccess quiet;
-  quiet.quiet = true;
   quiet.message = &why;
   // The family changes at one commit point: the records carried over (none
   // for a new screen) to a new data file, the index and control file built
@@ -388,13 +390,13 @@ bool StoreScreen(Runtime& rt, DesignState& st) {
     return false;
   }
   StoredLayout layout;
-  std::string old_data;
+  DataRecords old_data;
   long count = 0;
   const bool carry = !is_new && FamilyHoldsRecords(rt);
   if (carry) {
     std::string control;
     if (!ReadStoredLayout(rt, cb.ScreenFileName, layout) ||
-        rt.files.ReadWhole(StoredFileName(cb, cb.DataFileName), old_data) != kOk) {
+        old_data.Read(rt, cb.DataFileName, layout.record_length) != kOk) {
       CannotRead(rt, cb.DataFileName);
       return false;
     }
@@ -403,7 +405,7 @@ bool StoreScreen(Runtime& rt, DesignState& st) {
       CannotRead(rt, cb.ControlFileName);
       return false;
     }
-    count = StoredRecordCount(has_control, control, old_data, layout);
+    count = StoredRecordCount(has_control, control, old_data);
     if (count < 0) {
       CannotRead(rt, cb.ControlFileName);
       return false;
@@ -411,13 +413,8 @@ bool StoreScreen(Runtime& rt, DesignState& st) {
   }
   FamilyBuilder build(rt, quiet);
   bool ok = build.Begin(change, false) == kIndexOk;
-  const size_t old_len = static_cast<size_t>(std::max(1, layout.record_length));
-  for (long n = 1; ok && n <= count; ++n) {
-    const size_t at = static_cast<size_t>(n - 1) * old_len;
-    const std::string_view old_record =
-        at < old_data.size() ? std::string_view(old_data).substr(at, old_len) : std::string_view();
-    ok = build.Add(CarriedRecord(cb, layout, old_record)) == kIndexOk;
-  }
+  for (long n = 1; ok && n <= count; ++n)
+    ok = build.Add(CarriedRecord(cb, layout, old_data.Record(n))) == kIndexOk;
   ok = ok && build.Finish() == kIndexOk;
   ok = ok && WriteScreenFile(rt, change.Stage(cb.ScreenFileName)) == 0;
   if (!ok || change.Commit() != kIndexOk) {
@@ -458,12 +455,13 @@ bool StoreDerivedScreen(Runtime& rt, DesignState& st) {
     // The base's definition and control values, to build the index over
     // its data file ordered by the view's first field.
     SetFamilyNames(cb, base);
-    const int n = LoadScreen(rt, kLoadWhole);
+    std::string message;
+    const int n = LoadScreen(rt, kLoadWhole, &message);
+    if (!message.empty()) ShowFileMessage(rt, message);
     cb.DerivedScreenFlag = 0;
     NumberKeysAndOffsets(cb);
     ComputeLengths(rt);
     FileAccess quiet;
-    quiet.quiet = true;
     const int read = n > 0 ? ReadControlFile(rt, quiet) : kIndexUnreadable;
     OtherIndex alternate{control, index, KeyFieldNamed(cb, key)};
     std::string error;

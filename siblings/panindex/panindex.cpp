@@ -4,7 +4,7 @@
 #include "common/file_messages.h"
 #include "common/names.h"
 #include "common/screen_prims.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "datafile/index_log.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
@@ -37,20 +37,21 @@ void Note(Runtime& rt, const std::string& text) {
 // use comes back afterwards.
 void UpdateIndexes(Runtime& rt, const PrologueResult& pro) {
   CommonBlock& cb = rt.cb;
-  const std::string log_name = IndexLogName(cb);
-  std::string text;
-  if (rt.files.ReadWhole(StoredFileName(cb, log_name), text) != 0) return;
   std::vector<IndexChange> changes;
   int bad_line = 0;
   std::string why;
-  const bool whole = ParseIndexLog(text, EntryLength(cb) - 2, changes, &bad_line, &why);
+  bool whole = false;
+  if (ReadIndexLog(rt, changes, &whole, &bad_line, &why) != 0) return;
 
   const CommonBlock in_use = cb;
   // The master screen's definition: its key fields and titles name the
   // sort fields of every index of the data file.
   cb.ScreenFileName = NameWithoutExtension(cb.DataFileName) + ".SCR";
   cb.DerivedScreenFlag = 0;
-  if (LoadScreen(rt, kLoadWhole) > 0) {
+  std::string message;
+  const int loaded = LoadScreen(rt, kLoadWhole, &message);
+  if (!message.empty()) ShowFileMessage(rt, message);
+  if (loaded > 0) {
     NumberKeysAndOffsets(cb);
     ComputeLengths(rt);
     for (const OtherIndex& index : OtherIndexesOf(rt, pro.screen_adm)) {
@@ -61,15 +62,15 @@ void UpdateIndexes(Runtime& rt, const PrologueResult& pro) {
                     : RebuildOtherIndex(rt, index, &error);
       // Another session's hold of the family gives its own message.
       if (r == kFamilyInUse)
-        ShowFileMessage(rt, HomeFiles(), error);
+        ShowFileMessage(rt, error);
       else if (r != 0)
-        ShowFileMessage(rt, HomeFiles(),
+        ShowFileMessage(rt,
                         "05-" + CannotStoreText(rt, NameWithoutExtension(index.control_file),
                                                 LastFailure(rt)));
     }
   }
   cb = in_use;
-  rt.files.Kill(StoredFileName(cb, log_name));
+  RemoveIndexLog(rt);
   cb.IndexLogUsed = 0;
 }
 

@@ -7,11 +7,15 @@
 #include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/entry_status.h"
+#include "common/file_messages.h"
 #include "common/help.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/chain_walk.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
+#include "display/paint.h"
 #include "siblings/record_entry/home_family.h"
 #include "siblings/record_entry/selection.h"
 
@@ -185,7 +189,10 @@ void DataEntry::Step(int direction) {
   }
   cb.IndexPosition = static_cast<int16_t>(want);
   std::string record;
-  if (FindByPosition(rt, &record, HomeFiles()) != kIndexOk) return ShowNone();
+  FileMessages shown;
+  const int found = FindByPosition(rt, &record, HomeFiles(&shown));
+  ShowFileMessages(rt, shown);
+  if (found != kIndexOk) return ShowNone();
   st.ordinal = want;
   st.number = RecordAtOrdinal(cb, want);
   st.record = record;
@@ -483,7 +490,10 @@ void CommandFind(DataEntry& s) {
   }
   if (typed.empty()) return;
   std::string record;
-  if (FindByKey(rt, typed, &record, HomeFiles()) != kIndexOk) {
+  FileMessages shown;
+  const int found = FindByKey(rt, typed, &record, HomeFiles(&shown));
+  ShowFileMessages(rt, shown);
+  if (found != kIndexOk) {
     s.Message("30-KEY " + typed + " IS NOT FOUND");
     return;
   }

@@ -6,6 +6,11 @@
 
 #include "common/entry_status.h"
 #include "common/file_messages.h"
+#include "datafile/chain_walk.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
 
@@ -18,62 +23,43 @@ std::string KeyOfRecord(const CommonBlock& cb, std::string_view record) {
   return key;
 }
 
-// The first c characters of a text, blank-padded.
-std::string Prefix(std::string_view s, size_t c) {
-  std::string p(s.substr(0, std::min(c, s.size())));
-  p.resize(c, ' ');
-  return p;
-}
-
-// Walks the entries whose sort value equals that of `key`, in chain order,
-// loading their blocks; `visit` is called with the entry's place and
-// ordinal and ends the walk by returning true.
-int WalkEqualEntries(Runtime& rt, std::string_view key,
-                     const std::function<bool(int entry, int ordinal)>& visit,
-                     const FileAccess& access) {
-  CommonBlock& cb = rt.cb;
-  if (cb.NextRecord <= 1 || cb.BlockCount < 1 || cb.LoadedBlock == -1) return kIndexNotFound;
-  const std::string s = SortValueOfKey(cb, key);
-  const size_t c = static_cast<size_t>(std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
-  const std::string sc = Prefix(s, c);
-  int p = 0;
-  int b = 1;
-  for (int steps = 0; steps < cb.BlockCount && b >= 1 && b <= cb.BlockCount; ++steps) {
-    if (Prefix(cb.HighKey(b), c) < sc) {
-      p += cb.KeysInBlock(b);
-      b = cb.NextBlock(b);
-      continue;
-    }
-    if (int r = EnsureBlockLoaded(rt, b, access)) return r;
-    for (int i = 1; i <= cb.LoadedKeys; ++i) {
-      const std::string v = SortValueOfEntry(cb, i);
-      if (v < s) continue;
-      if (v > s) return kIndexNotFound;
-      if (visit(i, p + i)) return kIndexOk;
-    }
-    p += cb.KeysInBlock(b);
-    b = cb.NextBlock(b);
+// The home family's channels with the data-file routines' messages
+// collected; Shown shows them right after each routine, as the data-entry
+// screen does.
+class Messages {
+ public:
+  Messages(Runtime& rt, const FileAccess& access)
+      : rt_(rt), access_(WithMessages(access, &list_)) {}
+  Messages(const Messages&) = delete;
+  Messages& operator=(const Messages&) = delete;
+  const FileAccess& access() const { return access_; }
+  // Shows what the last routine left and hands its outcome back.
+  int Shown(int outcome) {
+    ShowFileMessages(rt_, list_);
+    list_.clear();
+    return outcome;
   }
-  return kIndexNotFound;
-}
+
+ private:
+  Runtime& rt_;
+  FileMessages list_;
+  const FileAccess access_;
+};
 
 // Brings the memory image back to what the files hold after a change that
 // could not be finished.
 void ReloadImage(Runtime& rt, const FileAccess& access) {
-  FileAccess quiet = access;
-  quiet.quiet = true;
   rt.cb.BlockDirty = false;
-  ReadControlFile(rt, quiet);
+  ReadControlFile(rt, WithMessages(access, nullptr));
   if (rt.cb.NextRecord > 1) rt.cb.LoadedBlock = 0;
 }
 
 // "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED", with the family's
 // name and the cause when a file operation failed (`code`, else 0).
-void ShowNotWritten(Runtime& rt, const FileAccess& access, int code) {
+void ShowNotWritten(Runtime& rt, int code) {
   const std::string text = "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED";
-  ShowFileMessage(rt, access,
-                  code ? WithFailureNote(rt, text, NameWithoutExtension(rt.cb.DataFileName), code)
-                       : text);
+  ShowFileMessage(rt, code ? WithFailureNote(rt, text, NameWithoutExtension(rt.cb.DataFileName), code)
+                           : text);
 }
 
 // A failure of the change itself: a file operation (PutRecord, an index
@@ -84,12 +70,12 @@ int NotWritten(Runtime& rt, const FileAccess& access, int result) {
       result == kIndexOk || result == kIndexIoError || result == kIndexNotStored;
   const int code = file_failure ? LastFailure(rt) : 0;
   ReloadImage(rt, access);
-  ShowNotWritten(rt, access, code);
+  ShowNotWritten(rt, code);
   return result == kIndexOk ? kHomeNotWritten : result;
 }
 
-int Duplicate(Runtime& rt, const FileAccess& access, std::string_view key) {
-  ShowFileMessage(rt, access, DuplicateKeyText(SortValueOfKey(rt.cb, key), NameWithoutExtension(rt.cb.DataFileName)));
+int Duplicate(Runtime& rt, std::string_view key) {
+  ShowFileMessage(rt, DuplicateKeyText(SortValueOfKey(rt.cb, key), NameWithoutExtension(rt.cb.DataFileName)));
   return kHomeDuplicateKey;
 }
 
@@ -98,21 +84,22 @@ int Duplicate(Runtime& rt, const FileAccess& access, std::string_view key) {
 // fails after some index records were written) is undone as a whole and
 // the family is as it was; a change whose copies cannot be made is not
 // tried. After a failure the family is opened again.
-int AtCommitPoint(Runtime& rt, const FileAccess& access, const std::function<int()>& change) {
+int AtCommitPoint(Runtime& rt, const FileAccess& access, const std::function<int(Messages&)>& change) {
+  Messages m(rt, access);
   FamilyChange commit;
-  if (commit.BeginInPlace(rt, access) != kIndexOk) {
+  if (m.Shown(commit.BeginInPlace(rt, m.access())) != kIndexOk) {
     const int code = LastFailure(rt);
     commit.Abandon();
     OpenHomeFamily(rt, access);
-    ShowNotWritten(rt, access, code);
+    ShowNotWritten(rt, code);
     return kHomeNotWritten;
   }
-  int r = change();
+  int r = change(m);
   if (r == kIndexOk) {
     if (commit.Commit() == kIndexOk) return kIndexOk;
     const int code = LastFailure(rt);
     OpenHomeFamily(rt, access);
-    ShowNotWritten(rt, access, code);
+    ShowNotWritten(rt, code);
     return kHomeNotWritten;
   }
   commit.Abandon();
@@ -120,11 +107,11 @@ int AtCommitPoint(Runtime& rt, const FileAccess& access, const std::function<int
   return r;
 }
 
-int AddInPlace(Runtime& rt, std::string_view record, int* number, const FileAccess& access);
+int AddInPlace(Runtime& rt, std::string_view record, int* number, Messages& m);
 int ChangeInPlace(Runtime& rt, int number, std::string_view old_record,
-                  std::string_view new_record, const FileAccess& access);
+                  std::string_view new_record, Messages& m);
 int DeleteInPlace(Runtime& rt, int number, std::string_view record, int* moved_from,
-                  const FileAccess& access);
+                  Messages& m);
 
 }  // namespace
 
@@ -136,84 +123,64 @@ int OpenHomeFamily(Runtime& rt, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   CloseFamily(rt, access);
   if (cb.FieldTotal < 1 || cb.ScreenFileName.empty() || cb.DataFileName.empty()) {
-    ShowFileMessage(rt, access, "28-NO FILE IS OPEN FOR DATA ENTRY");
+    ShowFileMessage(rt, "28-NO FILE IS OPEN FOR DATA ENTRY");
     return kHomeNoFile;
   }
-  if (cb.HomeFieldName.empty()) return OpenFamilyForUpdate(rt, access);
-  return OpenFamilyWithKeys(rt, access);
-}
-
-int LocateRecordEntry(Runtime& rt, std::string_view key, int record, int* entry, int* ordinal,
-                      const FileAccess& access) {
-  return WalkEqualEntries(
-      rt, key,
-      [&](int i, int ord) {
-        if (rt.cb.EntryRecord(i) != record) return false;
-        if (entry) *entry = i;
-        if (ordinal) *ordinal = ord;
-        return true;
-      },
-      access);
-}
-
-int RecordOfKey(Runtime& rt, std::string_view key, const FileAccess& access) {
-  int found = 0;
-  WalkEqualEntries(
-      rt, key,
-      [&](int i, int) {
-        std::string k = rt.cb.EntryKey(i);
-        if (k != key) return false;
-        found = rt.cb.EntryRecord(i);
-        return true;
-      },
-      access);
-  return found;
+  Messages m(rt, access);
+  if (cb.HomeFieldName.empty()) return m.Shown(OpenFamilyForUpdate(rt, m.access()));
+  return m.Shown(OpenFamilyWithKeys(rt, m.access()));
 }
 
 // A key that exists is refused before anything is copied or written.
 int AddHomeRecord(Runtime& rt, std::string_view record, int* number, const FileAccess& access) {
   const std::string key = KeyOfRecord(rt.cb, record);
-  if (RecordOfKey(rt, key, access) != 0) return Duplicate(rt, access, key);
-  return AtCommitPoint(rt, access, [&] { return AddInPlace(rt, record, number, access); });
+  Messages m(rt, access);
+  if (m.Shown(RecordOfKey(rt, key, m.access())) != 0) return Duplicate(rt, key);
+  return AtCommitPoint(rt, access, [&](Messages& change) { return AddInPlace(rt, record, number, change); });
 }
 
 int ChangeHomeRecord(Runtime& rt, int number, std::string_view old_record,
                      std::string_view new_record, const FileAccess& access) {
   const std::string new_key = KeyOfRecord(rt.cb, new_record);
   if (new_key != KeyOfRecord(rt.cb, old_record)) {
-    const int other = RecordOfKey(rt, new_key, access);
-    if (other != 0 && other != number) return Duplicate(rt, access, new_key);
+    Messages m(rt, access);
+    const int other = m.Shown(RecordOfKey(rt, new_key, m.access()));
+    if (other != 0 && other != number) return Duplicate(rt, new_key);
   }
-  return AtCommitPoint(
-      rt, access, [&] { return ChangeInPlace(rt, number, old_record, new_record, access); });
+  return AtCommitPoint(rt, access, [&](Messages& change) {
+    return ChangeInPlace(rt, number, old_record, new_record, change);
+  });
 }
 
 int DeleteHomeRecord(Runtime& rt, int number, std::string_view record, int* moved_from,
                      const FileAccess& access) {
-  return AtCommitPoint(rt, access,
-                       [&] { return DeleteInPlace(rt, number, record, moved_from, access); });
+  return AtCommitPoint(rt, access, [&](Messages& change) {
+    return DeleteInPlace(rt, number, record, moved_from, change);
+  });
 }
 
 namespace {
 
-int AddInPlace(Runtime& rt, std::string_view record, int* number, const FileAccess& access) {
+int AddInPlace(Runtime& rt, std::string_view record, int* number, Messages& m) {
+  const FileAccess& access = m.access();
   int n = 0;
-  int r = AddRecord(rt, record, &n, access);
+  int r = m.Shown(AddRecord(rt, record, &n, access));
   if (r == kIndexFull) {
     // The block table is full of half-filled blocks: pack them and go on.
     ReloadImage(rt, access);
-    if (CompactIndex(rt, access) == kIndexOk && SaveFamily(rt, access) == kIndexOk)
-      r = AddRecord(rt, record, &n, access);
+    if (m.Shown(CompactIndex(rt, access)) == kIndexOk && m.Shown(SaveFamily(rt, access)) == kIndexOk)
+      r = m.Shown(AddRecord(rt, record, &n, access));
   }
-  if (r == kIndexOk) r = SaveFamily(rt, access);
+  if (r == kIndexOk) r = m.Shown(SaveFamily(rt, access));
   if (r != kIndexOk) return NotWritten(rt, access, r);
   if (number) *number = n;
   return kIndexOk;
 }
 
 int ChangeInPlace(Runtime& rt, int number, std::string_view old_record,
-                  std::string_view new_record, const FileAccess& access) {
+                  std::string_view new_record, Messages& m) {
   CommonBlock& cb = rt.cb;
+  const FileAccess& access = m.access();
   const std::string old_key = KeyOfRecord(cb, old_record);
   const std::string new_key = KeyOfRecord(cb, new_record);
   std::string record(new_record);
@@ -223,23 +190,14 @@ int ChangeInPlace(Runtime& rt, int number, std::string_view old_record,
     return kIndexOk;
   }
   int entry = 0;
-  if (int r = LocateRecordEntry(rt, old_key, number, &entry, nullptr, access)) {
-    ShowFileMessage(rt, access, "47-UPDATE BUG");
+  if (int r = m.Shown(LocateRecordEntry(rt, old_key, number, &entry, nullptr, access))) {
+    ShowFileMessage(rt, "47-UPDATE BUG");
     return r == kIndexNotFound ? static_cast<int>(kIndexBug) : r;
   }
   if (rt.files.PutRecord(access.data_channel, number, record)) return NotWritten(rt, access, kIndexOk);
-  int r;
-  if (SortValueOfKey(cb, new_key) == SortValueOfKey(cb, old_key)) {
-    // Only other key fields changed: the entry keeps its place.
-    cb.EntryKey(entry) = new_key;
-    cb.BlockDirty = true;
-    r = kIndexOk;
-  } else {
-    RemovedEntry removed;
-    r = RemoveEntry(rt, entry, &removed, access);
-    if (r == kIndexOk) r = InsertEntry(rt, record, number, removed.was_last, nullptr, access);
-  }
-  if (r == kIndexOk) r = SaveFamily(rt, access);
+  // The entry takes the new key, in its place when the sort value stays.
+  int r = m.Shown(RekeyEntry(rt, entry, old_record, record, new_key, {}, nullptr, access));
+  if (r == kIndexOk) r = m.Shown(SaveFamily(rt, access));
   if (r != kIndexOk) {
     std::string old(old_record);
     old.resize(record.size(), ' ');
@@ -250,17 +208,18 @@ int ChangeInPlace(Runtime& rt, int number, std::string_view old_record,
 }
 
 int DeleteInPlace(Runtime& rt, int number, std::string_view record, int* moved_from,
-                  const FileAccess& access) {
+                  Messages& m) {
   CommonBlock& cb = rt.cb;
+  const FileAccess& access = m.access();
   const std::string key = KeyOfRecord(cb, record);
   int entry = 0;
-  if (int r = LocateRecordEntry(rt, key, number, &entry, nullptr, access)) {
-    ShowFileMessage(rt, access, "47-DELETE BUG");
+  if (int r = m.Shown(LocateRecordEntry(rt, key, number, &entry, nullptr, access))) {
+    ShowFileMessage(rt, "47-DELETE BUG");
     return r == kIndexNotFound ? static_cast<int>(kIndexBug) : r;
   }
   const int last = cb.NextRecord - 1;
-  int r = DeleteRecordEntry(rt, entry, {}, access);
-  if (r == kIndexOk) r = SaveFamily(rt, access);
+  int r = m.Shown(DeleteRecordEntry(rt, entry, {}, access));
+  if (r == kIndexOk) r = m.Shown(SaveFamily(rt, access));
   if (r != kIndexOk) {
     // The last record may already stand in the deleted one's place.
     std::string old(record);

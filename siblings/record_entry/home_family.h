@@ -2,14 +2,16 @@
 // screen in the common block on channels 1 (index) and 3 (data), the
 // search for a record's index entry, and the three changes a user makes
 // (add, change, delete), each written through the data-file module so that
-// data, index and control file stay in step.
+// data, index and control file stay in step. The routines show their
+// messages, the data-file module's as they arise (the access gives the
+// channels).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "common/runtime.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 
 namespace orbit {
 
@@ -30,14 +32,8 @@ bool HomeChangeable(const CommonBlock& cb);
 // records may be changed. Returns kIndexOk or the message number shown.
 int OpenHomeFamily(Runtime& rt, const FileAccess& access = HomeFiles());
 
-// The index entry of record `record` whose key is `key` (upper case, as in
-// the index): loads its block; *entry is its place there and *ordinal its
-// ordinal in the whole chain. kIndexNotFound when there is none.
-int LocateRecordEntry(Runtime& rt, std::string_view key, int record, int* entry, int* ordinal,
-                      const FileAccess& access = HomeFiles());
-
-// The record number of the first entry whose whole key is `key`, or 0.
-int RecordOfKey(Runtime& rt, std::string_view key, const FileAccess& access = HomeFiles());
+// The search for a record's index entry is the data-file module's
+// (LocateRecordEntry, RecordOfKey).
 
 // Adds a record (its key must not exist yet: kHomeDuplicateKey); *number
 // receives its record number.

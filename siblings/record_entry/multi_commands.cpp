@@ -12,9 +12,10 @@
 #include "common/program.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/family.h"
 #include "datafile/index_log.h"
-#include "multi/multi_setup.h"
+#include "multirun/multi_setup.h"
+#include "query/selection.h"
 
 namespace orbit {
 namespace {
@@ -157,7 +158,10 @@ void MultiDeleteSetUp(Runtime& rt, const MultiSetUpScreen& screen) {
   ClearPatterns(cb);
   if (!cb.QueryText.empty()) {
     int selected = 0;
-    if (CountSelectedRecords(rt, &selected, HomeFiles()) != kIndexOk) return;
+    FileMessages shown;
+    const int counted = CountSelectedRecords(rt, &selected, HomeFiles(&shown));
+    ShowFileMessages(rt, shown);
+    if (counted != kIndexOk) return;
     YesNoQuestion q;
     q.text = MultiDeleteQuestion(selected);
     q.help_id = kMultiDeleteHelp;

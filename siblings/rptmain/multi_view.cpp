@@ -6,25 +6,9 @@ namespace orbit {
 
 namespace {
 
-constexpr MatchTypeRule kMatchTypeRules[] = {
-    {true, true, false},    // 0: as 2
-    {true, true, true},     // 1  A + B
-    {true, true, false},    // 2  A + MATCH from B
-    {true, false, true},    // 3  MATCH from A + B
-    {true, false, false},   // 4  MATCH from A + MATCH from B
-    {false, true, true},    // 5  NO_MATCH from A + NO_MATCH from B
-    {false, true, false},   // 6  NO_MATCH from A
-    {false, false, true},   // 7  NO_MATCH from B
-};
-
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
-
-const MatchTypeRule& RuleOfType(int type) {
-  if (type < 1 || type > 7) type = 2;
-  return kMatchTypeRules[type];
-}
 
 std::vector<CombinedRow> CombineLine(const std::vector<CombinedRow>& rows,
                                      const std::vector<std::string>& row_values, size_t width,

@@ -7,34 +7,20 @@
 // for "no record of this file". A row and a B record match when the row's
 // match value for the line and the B record's key are equal and not blank.
 //
-// The seven match types (a type of 0 or out of range counts as 2):
-//   1  A + B                      every row and every B record: matched
-//                                 pairs combined, the others alone
-//   2  A + MATCH from B           every row, with its matching B records
-//   3  MATCH from A + B           every B record, with its matching rows
-//   4  MATCH from A + MATCH from B  only matched pairs
-//   5  NO_MATCH from A + NO_MATCH from B  rows without a match and B records
-//                                 without a match, each alone
-//   6  NO_MATCH from A            rows without a match
-//   7  NO_MATCH from B            B records without a match
-// Duplicates: with the flag set a row is combined once with every B record
-// it matches; without it only with the first one (in the B file's order).
+// What each of the seven match types keeps is the constant table of the
+// relation file's module (RuleOfType, common/relation_file.h), which the
+// SQL views of the way out to SQL (sqlbridge/) follow too. Duplicates:
+// with the flag set a row is combined once with every B record it
+// matches; without it only with the first one (in the B file's order).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace orbit {
+#include "common/relation_file.h"
 
-// What a match type keeps (constant table kMatchTypeRules).
-struct MatchTypeRule {
-  bool pairs;        // matched row + B record, combined
-  bool rows_alone;   // rows without a matching B record
-  bool b_alone;      // B records without a matching row
-};
-// The rule of a type; 0 and values outside 1..7 give type 2's.
-const MatchTypeRule& RuleOfType(int type);
+namespace orbit {
 
 using CombinedRow = std::vector<std::string>;
 

@@ -13,7 +13,10 @@
 #include "common/relation_file.h"
 #include "common/screen_prims.h"
 #include "common/text.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "datafile/selection_table.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
@@ -63,25 +66,29 @@ struct ReportFile {
   std::vector<std::string> records;
 };
 
-// Loads the definition of `entry` over the data of `master` (an alternate
-// view reads its master's data file through its own index) and the
-// records, all in index order or those of `numbers` in their order.
+// Loads the definition of `entry` over the data of `master` and the
+// records, all in index order or those of `numbers` in their order. An
+// alternate view is a derived screen over its master's data file: its
+// fields lie where the derived-screen match put them in the master's
+// records, and it reads them through its own index (.CTS/.INS) when it has
+// one, else through the master's.
 int LoadReportFile(Runtime& rt, const std::string& master, const std::string& entry,
                    const std::vector<int>* numbers, ReportFile& out) {
   CommonBlock& cb = rt.cb;
   out = ReportFile{};
   out.screen = UpToBlank(entry);
   SetFamilyNames(cb, UpToBlank(master));
+  const std::string master_screen = cb.ScreenFileName;
   const bool alternate = BareName(master) != BareName(entry);
   cb.ScreenFileName = out.screen + ".SCR";
-  if (alternate) SetAlternateIndexNames(cb, out.screen);
+  if (alternate && rt.files.Exists(StoredFileName(cb, out.screen + ".CTS")))
+    SetAlternateIndexNames(cb, out.screen);
   // The family's lock is held while it is read. A changed screen's commit
   // cut short after its commit record replaces the screen file with the
   // family's other files: finished first, so that the definition read is
   // the one of the data file.
   std::string message;
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   FamilyLock lock;
   if (int r = LockFamilyForReading(rt, lock, access)) {
@@ -92,9 +99,15 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
     Note(rt, MissingFileText(rt, cb.ScreenFileName, e));
     return e == kFileNotFound || e == kPathNotFound ? 1 : 6;
   }
-  if (LoadScreen(rt, kLoadForEntry) < 1) return 6;
-  NumberKeysAndOffsets(cb);
-  ComputeLengths(rt);
+  std::string unreadable;
+  const int loaded = alternate ? LoadDerivedScreen(rt, kLoadForEntry, master_screen, &unreadable)
+                               : LoadScreen(rt, kLoadForEntry, &unreadable);
+  if (!unreadable.empty()) ShowFileMessage(rt, unreadable);
+  if (loaded < 1) return 6;
+  if (!alternate) {
+    NumberKeysAndOffsets(cb);
+    ComputeLengths(rt);
+  }
   out.source = ReportSource::OfDefinition(cb);
   for (int i = 1; i <= cb.FieldTotal; ++i) {
     std::string t = WithoutTrailingBlanks(cb.FieldTitle(i));
@@ -106,7 +119,8 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
   }
   const int opened = ReadControlFile(rt, access);
   if (opened == kIndexEmpty) return 0;
-  if (opened != kIndexOk || OpenFamily(rt, access) != kIndexOk) {
+  if (opened != kIndexOk ||
+      (alternate ? OpenFamilyWithKeys(rt, access) : OpenFamily(rt, access)) != kIndexOk) {
     Note(rt, message.empty() ? "06-" + CannotReadText(NameWithoutExtension(cb.DataFileName)) : message);
     return 6;
   }
@@ -254,88 +268,14 @@ std::string RelationOfView(Runtime& rt, const PrologueResult& pro, const std::st
 
 int MultiFileLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line,
                   const std::vector<int>* numbers) {
-  CommonBlock& cb = rt.cb;
   const std::string relation = RelationOfView(rt, pro, line.view);
   if (relation.empty()) {
     Note(rt, "03- " + Padded(line.view, 10) + " HAS NO REFERENCE IN THE ADMINSTRATION FILE");
     return 3;
   }
-  RelationFile rel;
-  if (ReadRelationFile(rt.files, kRelationChannel, StoredFileName(cb, relation), rel) !=
-      RelationRead::kOk) {
-    Note(rt, "RELATION FILE " + relation + " IS MISSING OR DAMAGED");
-    return 6;
-  }
-  // The files in the order they are taken in: the start file, then each
-  // line's B file.
-  std::vector<std::string> masters;
-  std::vector<ReportFile> files;
-  auto take = [&](const RelationCell& cell, const std::vector<int>* nums) -> int {
-    ReportFile f;
-    if (int r = LoadReportFile(rt, OnDataDrive(cb, cell.master), OnDataDrive(cb, cell.entry), nums, f))
-      return r;
-    masters.push_back(cell.master);
-    files.push_back(std::move(f));
-    return 0;
-  };
-  const RelationCell& start = rel.lines[0].slots[kRelationLinesMax];
-  if (int r = take(start, numbers)) return r;
-  std::vector<CombinedRow> rows;
-  for (const std::string& rec : files[0].records) rows.push_back({rec});
-  for (size_t j = 1; j <= rel.lines.size(); ++j) {
-    const RelationRecord& l = rel.lines[j - 1];
-    if (int r = take(l.slots[kRelationBSlot], nullptr)) return r;
-    const ReportFile& b = files.back();
-    const std::string key_title = b.key_field ? b.titles[static_cast<size_t>(b.key_field - 1)] : "";
-    std::vector<std::string> b_keys;
-    for (const std::string& rec : b.records) b_keys.push_back(b.source.Value(b.key_field, rec));
-    // The match value of a row: the field titled like B's key in the
-    // first of the line's A files that holds it.
-    std::vector<std::pair<int, int>> a_fields;  // (part, field)
-    for (int k = kRelationSlots - static_cast<int>(j); k <= kRelationLinesMax; ++k) {
-      if (l.slots[k].Empty()) continue;
-      const int part = PartOf(masters, l.slots[k].master);
-      if (part < 0 || part >= static_cast<int>(files.size()) - 1) continue;
-      const ReportFile& a = files[static_cast<size_t>(part)];
-      for (size_t t = 0; t < a.titles.size(); ++t)
-        if (a.titles[t] == key_title && a.source.fields[t].length > 0) {
-          a_fields.push_back({part, static_cast<int>(t + 1)});
-          break;
-        }
-    }
-    std::vector<std::string> values;
-    for (const CombinedRow& row : rows) {
-      std::string v;
-      for (auto [part, field] : a_fields)
-        if (static_cast<size_t>(part) < row.size() && !row[static_cast<size_t>(part)].empty()) {
-          v = files[static_cast<size_t>(part)].source.Value(field, row[static_cast<size_t>(part)]);
-          break;
-        }
-      values.push_back(v);
-    }
-    rows = CombineLine(rows, values, files.size() - 1, b.records, b_keys, l.type - '0', l.duplicates);
-  }
-  // One record per row: the parts side by side, each at its file's length.
-  ReportSource source;
-  std::vector<std::string> titles;
-  int shift = 0;
-  for (const ReportFile& f : files) {
-    for (size_t i = 0; i < f.source.fields.size(); ++i) {
-      ReportField field = f.source.fields[i];
-      if (field.offset >= 1) field.offset += shift;
-      source.fields.push_back(field);
-      titles.push_back(f.titles[i]);
-    }
-    shift += f.record_length;
-  }
-  std::vector<std::string> records;
-  for (const CombinedRow& row : rows) {
-    std::string r;
-    for (size_t p = 0; p < files.size(); ++p)
-      r += Padded(p < row.size() ? row[p] : std::string(), static_cast<size_t>(files[p].record_length));
-    records.push_back(r);
-  }
-  return Output(rt, pro, line, UpToBlank(line.view), titles, source, records);
+  MultiFileView view;
+  if (int r = BuildMultiFileView(rt, relation, numbers, view)) return r;
+  return Output(rt, pro, line, UpToBlank(line.view), view.titles, view.source, view.records);
 }
 
 // ---- the procedure list ------------------------------------------------------
@@ -418,6 +358,90 @@ OutputChoice OutputOf(const std::string& option) {
     break;
   }
   return c;
+}
+
+int BuildMultiFileView(Runtime& rt, const std::string& relation, const std::vector<int>* numbers,
+                       MultiFileView& out) {
+  CommonBlock& cb = rt.cb;
+  out = MultiFileView{};
+  RelationFile rel;
+  if (ReadRelationFile(rt.files, kRelationChannel, StoredFileName(cb, relation), rel) !=
+      RelationRead::kOk) {
+    Note(rt, "RELATION FILE " + relation + " IS MISSING OR DAMAGED");
+    return 6;
+  }
+  // The files in the order they are taken in: the start file, then each
+  // line's B file.
+  std::vector<std::string> masters;
+  std::vector<ReportFile> files;
+  auto take = [&](const RelationCell& cell, const std::vector<int>* nums) -> int {
+    ReportFile f;
+    if (int r = LoadReportFile(rt, OnDataDrive(cb, cell.master), OnDataDrive(cb, cell.entry), nums, f))
+      return r;
+    masters.push_back(cell.master);
+    files.push_back(std::move(f));
+    return 0;
+  };
+  const RelationCell& start = rel.lines[0].slots[kRelationLinesMax];
+  if (int r = take(start, numbers)) return r;
+  std::vector<CombinedRow> rows;
+  for (const std::string& rec : files[0].records) rows.push_back({rec});
+  for (size_t j = 1; j <= rel.lines.size(); ++j) {
+    const RelationRecord& l = rel.lines[j - 1];
+    if (int r = take(l.slots[kRelationBSlot], nullptr)) return r;
+    const ReportFile& b = files.back();
+    const std::string key_title = b.key_field ? b.titles[static_cast<size_t>(b.key_field - 1)] : "";
+    std::vector<std::string> b_keys;
+    for (const std::string& rec : b.records) b_keys.push_back(b.source.Value(b.key_field, rec));
+    // The match value of a row: the field titled like B's key in the
+    // first of the line's A files that holds it.
+    std::vector<std::pair<int, int>> a_fields;  // (part, field)
+    for (int k = kRelationSlots - static_cast<int>(j); k <= kRelationLinesMax; ++k) {
+      if (l.slots[k].Empty()) continue;
+      const int part = PartOf(masters, l.slots[k].master);
+      if (part < 0 || part >= static_cast<int>(files.size()) - 1) continue;
+      const ReportFile& a = files[static_cast<size_t>(part)];
+      for (size_t t = 0; t < a.titles.size(); ++t)
+        if (a.titles[t] == key_title && a.source.fields[t].length > 0) {
+          a_fields.push_back({part, static_cast<int>(t + 1)});
+          break;
+        }
+    }
+    std::vector<std::string> values;
+    for (const CombinedRow& row : rows) {
+      std::string v;
+      for (auto [part, field] : a_fields)
+        if (static_cast<size_t>(part) < row.size() && !row[static_cast<size_t>(part)].empty()) {
+          v = files[static_cast<size_t>(part)].source.Value(field, row[static_cast<size_t>(part)]);
+          break;
+        }
+      values.push_back(v);
+    }
+    rows = CombineLine(rows, values, files.size() - 1, b.records, b_keys, l.type - '0', l.duplicates);
+  }
+  // One record per row: the parts side by side, each at its file's length.
+  int shift = 0;
+  for (const ReportFile& f : files) {
+    out.screens.push_back(f.screen);
+    out.part_fields.push_back(static_cast<int>(f.source.fields.size()));
+    for (size_t i = 0; i < f.source.fields.size(); ++i) {
+      ReportField field = f.source.fields[i];
+      if (field.offset >= 1) field.offset += shift;
+      out.source.fields.push_back(field);
+      out.titles.push_back(f.titles[i]);
+    }
+    shift += f.record_length;
+  }
+  for (const CombinedRow& row : rows) {
+    std::string r;
+    for (size_t p = 0; p < files.size(); ++p)
+      r += Padded(p < row.size() ? row[p] : std::string(), static_cast<size_t>(files[p].record_length));
+    out.records.push_back(r);
+    std::vector<bool> present;
+    for (size_t p = 0; p < files.size(); ++p) present.push_back(p < row.size() && !row[p].empty());
+    out.present.push_back(std::move(present));
+  }
+  return 0;
 }
 
 int RunProcedureLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine& line) {

@@ -17,6 +17,7 @@
 
 #include "common/procedure_file.h"
 #include "common/program.h"
+#include "report/report.h"
 
 namespace orbit {
 
@@ -31,6 +32,25 @@ struct OutputChoice {
   bool form = false;  // ";F"
 };
 OutputChoice OutputOf(const std::string& option);
+
+// The multi-file view of a relation file: the records of its files
+// combined line by line (siblings/rptmain/multi_view.h), one report record
+// per row, the parts side by side (each blank-padded to its file's record
+// length; a blank part where the row holds no record of that file).
+struct MultiFileView {
+  std::vector<std::string> screens;   // the files in the order taken in ("A:ORDERS")
+  std::vector<int> part_fields;       // entries of each file's definition
+  ReportSource source;                // every file's fields, offsets into the record
+  std::vector<std::string> titles;    // their titles without the colon
+  std::vector<std::string> records;
+  std::vector<std::vector<bool>> present;  // per row: which files it holds a record of
+};
+// Builds the view of the relation file `relation` (a stored name,
+// "C:ORDREL.CTR") over the start file's records of `numbers` (a selection
+// table's, in its order) or all of them in index order. Returns 0, or the
+// number of the message shown when a file cannot be read.
+int BuildMultiFileView(Runtime& rt, const std::string& relation, const std::vector<int>* numbers,
+                       MultiFileView& out);
 
 // Runs one line of a procedure; returns 0, or the number of the message
 // that was shown when the line could not run.

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "tools/file_tool.h"
 #include "tools/screen_source.h"
 #include "tools/tool_session.h"
@@ -86,7 +88,6 @@ struct OpenFamilyState {
     if (BuildFamilyFromCsv(c.scr, c.csv, &error)) throw std::runtime_error(error);
     session = std::make_unique<ToolSession>(c.dir);
     if (session->LoadDefinition("BENCH", &error)) throw std::runtime_error(error);
-    access.quiet = true;
     access.message = &message;
     if (OpenFamily(session->rt, access) != kIndexOk) throw std::runtime_error(message);
   }

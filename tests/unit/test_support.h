@@ -94,4 +94,9 @@ struct TestEnv {
 // geometry, alphabets, limits) without running it.
 void SetStartupDefaults(CommonBlock& cb);
 
+// Compares `text` with the golden file `name` (a path from the source
+// folder, such as "tests/unit/report/golden/customers_oki.prn");
+// ORBIT_UPDATE_GOLDEN=1 writes the file instead.
+void ExpectGolden(const std::string& name, const std::string& text);
+
 }  // namespace orbit::testing

@@ -17,7 +17,15 @@ resident size, the ratios to the printer text, and how each grows from the
 smallest size to the largest. A last run prints the largest size on pages
 of 20 lines (ten times the pages) to show that the memory of a printout
 does not grow with its pages. Every PDF is checked with pdfinfo
-when poppler-utils is installed.
+when poppler-utils is installed. The glyph file of the build's default
+installation (SYMBOLW.LOG) goes beside the screen, so that the LARGE title
+prints as large symbols.
+
+When the build has orbit_pdf_writer_alone, the script also times the PDF
+writer alone on the report's printer text, read into pages beforehand: the
+glyphs placed and cairo's work, which is what a PDF costs on top of the
+report itself ("writer ms"; "writer / text" is its ratio to the whole
+printer-text command).
 
 usage: tests/bench/side_by_side/report_formats.py [--build build] [--reps 7]
            [--sizes 4000,16000,32000] [--work DIR]
@@ -32,29 +40,9 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts"))
 from multi_side_by_side import write_csv  # noqa: E402  the same customer records
-from timed_run import arguments  # noqa: E402
+from timed_run import LIST_ITEMS as ITEMS, arguments, write_form  # noqa: E402
 
-# row, column, length, linked entry, size (1 NORML, 2 DOUBL, 3 HALF,
-# 4 LARGE), section (1 HEADER, 2 COLUMN, 3 TOTAL), title, link text
-ITEMS = [
-    (1, 2, 0, 0, 4, 0, "CUSTOMERS", ""),
-    (2, 60, 0, 0, 2, 0, "BY NUMBER", ""),
-    (3, 2, 30, 3, 3, 1, "FROM:", "NAME:"),
-    (4, 2, 0, 0, 1, 0, "NO", ""), (4, 10, 0, 0, 1, 0, "NAME", ""),
-    (4, 42, 0, 0, 1, 0, "CITY", ""), (4, 64, 0, 0, 1, 0, "LIMIT", ""),
-    (5, 2, 6, 2, 1, 2, "", "CUSTOMER NO:"), (5, 10, 30, 3, 1, 2, "", "NAME:"),
-    (5, 42, 20, 6, 3, 2, "", "CITY:"), (5, 64, 8, 10, 1, 2, "", "CREDIT LIMIT:"),
-    (7, 50, 8, 10, 1, 3, "ALL:", "CREDIT LIMIT:"),
-]
 FORMATS = ["text", "pdf", "html"]
-
-
-def write_form(path):
-    with open(path, "w", newline="") as f:
-        f.write(f'"FORM",1,"C:CUSTOMER",{len(ITEMS)}\r\n')
-        for row, col, length, link, size, section, title, link_text in ITEMS:
-            f.write(f'{row},{col},{length},{link},{size},{section},0,0,0,0,0,0,0,0,0,0,"{title}"\r\n'
-                    f'"{link_text}","",""\r\n')
 
 
 def run(cmd, cwd):
@@ -69,7 +57,7 @@ def run(cmd, cwd):
     return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
 
 
-def measure(orbit, folder, reps, extra=()):
+def measure(orbit, writer_alone, folder, reps, extra=()):
     """Medians of CPU time and peak memory of each format."""
     cpu = {f: [] for f in FORMATS}
     rss = {f: [] for f in FORMATS}
@@ -86,13 +74,23 @@ def measure(orbit, folder, reps, extra=()):
         if info.returncode != 0:
             sys.exit(f"pdfinfo cannot read the PDF: {info.stderr.strip()}")
         pages = next(int(l.split()[1]) for l in info.stdout.splitlines() if l.startswith("Pages:"))
+    writer = None
+    if os.path.exists(writer_alone):
+        lines = extra[1] if extra else "57"
+        out = subprocess.run([writer_alone, "out.text", lines, str(reps)], cwd=folder,
+                             capture_output=True, text=True)
+        if out.returncode != 0:
+            sys.exit(f"{writer_alone} failed: {out.stderr.strip()}")
+        writer = float(out.stdout) / 1000
     return ({f: statistics.median(cpu[f]) for f in FORMATS},
             {f: statistics.median(rss[f]) for f in FORMATS}, pages,
-            {f: os.path.getsize(os.path.join(folder, "out." + f)) for f in FORMATS})
+            {f: os.path.getsize(os.path.join(folder, "out." + f)) for f in FORMATS}, writer)
 
 
 def main():
     a, orbit, screen = arguments("4000,16000,32000")
+    writer_alone = os.path.abspath(os.path.join(a.build, "orbit_pdf_writer_alone"))
+    symbols = os.path.join(os.path.dirname(screen), "..", "A", "SYMBOLW.LOG")
     sizes = [int(s) for s in a.sizes.split(",")]
     work = a.work or tempfile.mkdtemp(prefix="orbit-report-bench-")
     results = {}
@@ -101,11 +99,13 @@ def main():
             folder = os.path.join(work, str(n))
             os.makedirs(folder, exist_ok=True)
             shutil.copy(screen, os.path.join(folder, "CUSTOMER.SCR"))
+            if os.path.exists(symbols):
+                shutil.copy(symbols, os.path.join(folder, "SYMBOLW.LOG"))
             write_csv(os.path.join(folder, "data.csv"), n)
-            write_form(os.path.join(folder, "LIST.FRM"))
+            write_form(os.path.join(folder, "LIST.FRM"), ITEMS)
             run([orbit, "file", "import", "CUSTOMER.SCR", "data.csv"], folder)
-            results[(n, 57)] = measure(orbit, folder, a.reps)
-        results[(sizes[-1], 20)] = measure(orbit, folder, a.reps, ("--lines", "20"))
+            results[(n, 57)] = measure(orbit, writer_alone, folder, a.reps)
+        results[(sizes[-1], 20)] = measure(orbit, writer_alone, folder, a.reps, ("--lines", "20"))
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)
@@ -113,13 +113,15 @@ def main():
     print("medians of whole commands: CPU time (user + system) and peak resident size")
     print(f"{'records':>8} {'lines':>5} {'pages':>6} {'text ms':>8} {'pdf ms':>7} {'ratio':>6} "
           f"{'html ms':>8} {'ratio':>6} {'text MiB':>9} {'pdf MiB':>8} {'html MiB':>9} "
-          f"{'pdf KB':>8} {'html KB':>8}")
-    for (n, lines), (cpu, rss, pages, size) in results.items():
+          f"{'pdf KB':>8} {'html KB':>8} {'writer ms':>10} {'writer / text':>14}")
+    for (n, lines), (cpu, rss, pages, size, writer) in results.items():
+        alone = (f"{writer * 1000:>10.1f} {writer / cpu['text']:>14.2f}" if writer is not None
+                 else f"{'?':>10} {'?':>14}")
         print(f"{n:>8} {lines:>5} {pages if pages else '?':>6} {cpu['text'] * 1000:>8.1f} "
               f"{cpu['pdf'] * 1000:>7.1f} {cpu['pdf'] / cpu['text']:>6.2f} "
               f"{cpu['html'] * 1000:>8.1f} {cpu['html'] / cpu['text']:>6.2f} "
               f"{rss['text']:>9.1f} {rss['pdf']:>8.1f} {rss['html']:>9.1f} "
-              f"{size['pdf'] / 1024:>8.0f} {size['html'] / 1024:>8.0f}")
+              f"{size['pdf'] / 1024:>8.0f} {size['html'] / 1024:>8.0f} {alone}")
     lo, hi = sizes[0], sizes[-1]
     if lo != hi:
         print(f"\ngrowth from {lo} to {hi} records ({hi / lo:.0f}x the records), CPU / memory:")

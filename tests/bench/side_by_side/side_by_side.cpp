@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "tools/screen_source.h"
 #include "tools/tool_session.h"
 
@@ -102,7 +104,6 @@ int FindOrbit(const fs::path& dir, long count) {
   }
   std::string message;
   FileAccess access;
-  access.quiet = true;
   access.message = &message;
   if (OpenFamily(s.rt, access) != kIndexOk) {
     std::cerr << message << "\n";

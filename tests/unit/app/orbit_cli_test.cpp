@@ -18,8 +18,10 @@ struct CliRun {
   std::string out;  // standard output and error
 };
 
-CliRun Orbit(const std::string& args) {
-  std::string cmd = std::string(ORBIT_BINARY) + " " + args + " 2>&1";
+// `env`: assignments of the environment for the run ("LD_DEBUG=files").
+CliRun Orbit(const std::string& args, const std::string& env = "") {
+  std::string cmd =
+      (env.empty() ? "" : env + " ") + std::string(ORBIT_BINARY) + " " + args + " 2>&1";
   CliRun r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -158,6 +160,35 @@ TEST_F(CliTest, MissingKeywordListEndsTheSessionWithAFailure) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("COMLIST.LST is not found"), std::string::npos) << r.out;
 }
+
+#ifdef ORBIT_LAZY_BINDING
+// A session that makes no printout loads neither the printouts' libraries
+// nor libxcrypt (the dynamic loader lists what it loads); a report as a
+// PDF file or an HTML page loads them and is whole.
+TEST_F(CliTest, ThePrintoutLibrariesAreLoadedForAPrintoutOnly) {
+  const CliRun session = Orbit(Common() + " --keys " + Keys(" E "), "LD_DEBUG=files");
+  EXPECT_EQ(session.status, 0) << session.out;
+  EXPECT_NE(session.out.find("libc.so.6"), std::string::npos) << session.out;
+  for (const char* library : {"libcairo", "libfontconfig", "libfreetype", "libcrypt"})
+    EXPECT_EQ(session.out.find(library), std::string::npos) << library;
+  // A band of the customers' names.
+  std::ofstream(home() / "C" / "NAMES.FRM", std::ios::binary)
+      << "\"FORM\",1,\"C:CUSTOMER\",1\r\n"
+         "3,2,30,3,1,2,0,0,0,0,0,0,0,0,0,0,\"\"\r\n\"NAME:\",\"\",\"\"\r\n";
+  for (const char* format : {"pdf", "html"}) {
+    const fs::path out = dir.path() / (std::string("names.") + format);
+    const CliRun report = Orbit("report --home " + home().string() +
+                                    " C:CUSTOMER C:NAMES --format " + format + " --out " +
+                                    out.string(),
+                                "LD_DEBUG=files");
+    EXPECT_EQ(report.status, 0) << report.out;
+    EXPECT_NE(report.out.find("file=libcairo.so.2"), std::string::npos) << format;
+    const std::string text = ReadFile(out);
+    const char* start = std::string(format) == "pdf" ? "%PDF-" : "<!DOCTYPE html>";
+    EXPECT_EQ(text.rfind(start, 0), 0u) << format;
+  }
+}
+#endif
 
 TEST_F(CliTest, BadArguments) {
   struct Case { std::string args; int status; std::string says; } cases[] = {

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "datafile/index_repoint.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 
 namespace orbit::testing::datafile_tests {
@@ -20,7 +21,7 @@ class ChainGuideTest : public DataFileFixture {
     return t;
   }
 
-  // The walk of MoveLastRecordKeepingBlock: from block 1 while the high
+  // The walk of MoveLastRecord: from block 1 while the high
   // key is below the value.
   void Walk(const std::string& value, size_t width, int* block, int* steps) {
     auto below = [&](const std::string& high) {

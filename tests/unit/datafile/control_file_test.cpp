@@ -1,6 +1,7 @@
 // Names, sizes, the control file and opening a family.
 #include <gtest/gtest.h>
 
+#include "common/file_messages.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 
 namespace orbit::testing::datafile_tests {
@@ -143,7 +144,9 @@ TEST_F(DataFileControlTest, DamagedControlTextsAreRefused) {
 TEST_F(DataFileControlTest, MissingControlFileIsEmptyWithANote) {
   DefineSimple(6);
   env.Keys("x");
-  EXPECT_EQ(ReadControlFile(rt()), kIndexEmpty);
+  FileMessages messages;
+  EXPECT_EQ(ReadControlFile(rt(), HomeFiles(&messages)), kIndexEmpty);
+  ShowFileMessages(rt(), messages);  // as the program shows them
   const std::string shown = "04-NOTE: B:CUST IS EMPTY, PRESS ANY KEY TO PROCEED";
   EXPECT_EQ(env.Text(22, 2, static_cast<int>(shown.size())), shown);
   EXPECT_EQ(cb().NextRecord, 1);
@@ -156,7 +159,9 @@ TEST_F(DataFileControlTest, UnreadableBlockLineGivesMessage06) {
   DefineSimple(6);
   env.WriteHost("B/CUST.CTL", " 6  5  2  100  6  5 \r\n    1    3    2AAA   ");
   env.Keys("x");
-  EXPECT_EQ(ReadControlFile(rt()), kIndexUnreadable);
+  FileMessages messages;
+  EXPECT_EQ(ReadControlFile(rt(), HomeFiles(&messages)), kIndexUnreadable);
+  ShowFileMessages(rt(), messages);
   EXPECT_EQ(env.Text(22, 2, 37), "06-CANNOT READ B:CUST FROM DRIVE B:, ");
 }
 
@@ -164,7 +169,9 @@ TEST_F(DataFileControlTest, OpeningAnEmptyFamilyShowsTheNoteThenRefuses) {
   DefineSimple(6);
   env.WriteHost("B/CUST.CTL", " 6  0  0  100  1  0 \r\n");
   env.Keys("xy");
-  EXPECT_EQ(OpenFamily(rt()), kIndexIncompatible);
+  FileMessages messages;
+  EXPECT_EQ(OpenFamily(rt(), HomeFiles(&messages)), kIndexIncompatible);
+  ShowFileMessages(rt(), messages);
   EXPECT_EQ(env.Text(22, 2, 51),
             "56-B:CUST IS EMPTY OR INCOMPATIBLE WITH SCREEN FILE");
   EXPECT_EQ(env.con.KeysLeft(), 0u);  // both messages waited for a key
@@ -275,7 +282,9 @@ TEST_F(DataFileOpenTest, ControlFileWriteFailureGivesMessage05AndKeepsTheOldFile
   cb().KeyCount = 99;
   env.drives.SetReadOnly('B', true);
   env.Keys("x");
-  EXPECT_EQ(WriteControlFile(rt()), kIndexNotStored);
+  FileMessages messages;
+  EXPECT_EQ(WriteControlFile(rt(), HomeFiles(&messages)), kIndexNotStored);
+  ShowFileMessages(rt(), messages);
   EXPECT_EQ(env.Text(22, 2, 52), "05-CANNOT STORE B:CUST IN DRIVE B: (WRITE-PROTECTED)");
   EXPECT_EQ(env.ReadHost("B/CUST.CTL"), before);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
 #include "tests/unit/common/help_fixture.h"
 
 namespace orbit {

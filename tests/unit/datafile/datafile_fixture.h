@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "datafile/family_check.h"
+#include "datafile/index_ops.h"
 #include "definition/definition.h"
 #include "tests/unit/test_support.h"
 
@@ -23,7 +25,6 @@ class DataFileFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     SetStartupDefaults(cb());
-    quiet.quiet = true;
     quiet.message = &message;
   }
 

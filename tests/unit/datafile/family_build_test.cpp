@@ -10,6 +10,12 @@
 #include <filesystem>
 #include <random>
 
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_build.h"
+#include "datafile/family_change.h"
+#include "datafile/index_build.h"
+#include "datafile/index_ops.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 
 namespace orbit::testing::datafile_tests {

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
 #include "tests/unit/datafile/datafile_fixture.h"
@@ -114,7 +117,6 @@ struct OtherSession {
       : files(env.drives), rt(env.con, env.drives, files, env.clock, env.printers, env.settings) {
     files.SetLockWait(1);
     rt.cb = cb;
-    quiet.quiet = true;
     quiet.message = &message;
   }
   Files files;

@@ -13,6 +13,10 @@
 #include <map>
 #include <random>
 
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "platform/host_io.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 

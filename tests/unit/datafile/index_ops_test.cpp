@@ -4,7 +4,11 @@
 
 #include <cstdio>
 
+#include "common/file_messages.h"
 #include "common/text.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
+#include "datafile/index_repoint.h"
 #include "platform/files.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 
@@ -281,7 +285,9 @@ TEST_F(DataFileDropTest, ABrokenChainIsAnUpdateBug) {
   cb().NextBlock(2) = 0;  // block 3 no longer has a predecessor
   int keys = cb().KeyCount;
   env.Keys("x");
-  EXPECT_EQ(RemoveEntry(rt(), 1, nullptr, HomeFiles()), kIndexBug);
+  FileMessages messages;
+  EXPECT_EQ(RemoveEntry(rt(), 1, nullptr, HomeFiles(&messages)), kIndexBug);
+  ShowFileMessages(rt(), messages);  // as the program shows them
   EXPECT_EQ(env.Text(22, 2, 13), "47-UPDATE BUG");
   EXPECT_EQ(cb().KeyCount, keys);  // nothing changed
 }
@@ -314,7 +320,9 @@ TEST_F(DataFileIndexTest, SplitPast360BlocksIsRefusedAndNothingChanges) {
   cb().BlockCount = kMaxBlocks;
   int keys = cb().KeyCount, next = cb().NextRecord;
   env.Keys("x");
-  EXPECT_EQ(AddRecord(rt(), Rec("AA"), nullptr, HomeFiles()), kIndexFull);
+  FileMessages messages;
+  EXPECT_EQ(AddRecord(rt(), Rec("AA"), nullptr, HomeFiles(&messages)), kIndexFull);
+  ShowFileMessages(rt(), messages);
   EXPECT_EQ(env.Text(22, 2, 48), "37-INDEX B:CUST CANNOT HOLD MORE THAN 360 BLOCKS");
   EXPECT_EQ(cb().BlockCount, kMaxBlocks);
   EXPECT_EQ(cb().KeysInBlock(1), 2);
@@ -352,7 +360,9 @@ TEST_F(DataFileIndexTest, BadRecordNumbersAreReportedNotRead) {
   env.Keys("x");
   std::string rec = "untouched";
   cb().IndexPosition = 2;
-  EXPECT_EQ(FindByPosition(rt(), &rec, HomeFiles()), kIndexBadData);
+  FileMessages messages;
+  EXPECT_EQ(FindByPosition(rt(), &rec, HomeFiles(&messages)), kIndexBadData);
+  ShowFileMessages(rt(), messages);
   EXPECT_EQ(env.Text(22, 2, 18), "36- 2  0  BAD DATA");
   EXPECT_EQ(rec, "untouched");
   cb().EntryRecord(2) = 4;  // beyond RecordCount

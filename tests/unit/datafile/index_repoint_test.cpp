@@ -1,6 +1,10 @@
 // Moving the last record while the loaded block stays loaded.
 #include <gtest/gtest.h>
 
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/index_ops.h"
+#include "datafile/index_repoint.h"
 #include "tests/unit/datafile/datafile_fixture.h"
 
 namespace orbit::testing::datafile_tests {
@@ -29,7 +33,7 @@ TEST_F(RepointTest, EntryInAnotherBlockIsRepointedOnTheFile) {
   IndexLogHook hook = [&](std::string_view tag, int record, std::string_view key) {
     log.push_back(std::string(tag) + std::to_string(record) + std::string(key.substr(0, 1)));
   };
-  ASSERT_EQ(MoveLastRecordKeepingBlock(rt(), removed, hook, quiet), kIndexOk) << message;
+  ASSERT_EQ(MoveLastRecord(rt(), removed, hook, quiet), kIndexOk) << message;
   EXPECT_EQ(cb().LoadedBlock, loaded);
   EXPECT_EQ(log, (std::vector<std::string>{"IN10C", "IN7C"}));
   EXPECT_TRUE(SaveAndCheck().empty());
@@ -40,7 +44,7 @@ TEST_F(RepointTest, EntryInTheLoadedBlockIsRepointedThere) {
   int i = LoadOrdinal(1);  // A, in the block that also holds C
   RemovedEntry removed;
   ASSERT_EQ(RemoveEntry(rt(), i, &removed, quiet), kIndexOk);
-  ASSERT_EQ(MoveLastRecordKeepingBlock(rt(), removed, {}, quiet), kIndexOk) << message;
+  ASSERT_EQ(MoveLastRecord(rt(), removed, {}, quiet), kIndexOk) << message;
   EXPECT_TRUE(cb().BlockDirty);
   EXPECT_TRUE(SaveAndCheck().empty());
 }
@@ -50,7 +54,7 @@ TEST_F(RepointTest, EveryDeletionKeepsTheFamilySound) {
     int i = LoadOrdinal(1 + n / 2);
     RemovedEntry removed;
     ASSERT_EQ(RemoveEntry(rt(), i, &removed, quiet), kIndexOk);
-    ASSERT_EQ(MoveLastRecordKeepingBlock(rt(), removed, {}, quiet), kIndexOk) << message;
+    ASSERT_EQ(MoveLastRecord(rt(), removed, {}, quiet), kIndexOk) << message;
     std::vector<std::string> faults = SaveAndCheck();
     ASSERT_TRUE(faults.empty()) << faults.front();
     if (cb().NextRecord <= 1) break;

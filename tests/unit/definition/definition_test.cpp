@@ -1,65 +1,27 @@
-#include "common/text.h"
 #include "definition/definition.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "common/file_messages.h"
+#include "common/text.h"
+#include "display/consistency.h"
+#include "display/paint.h"
 #include "platform/errors.h"
 
-#include "tests/unit/test_support.h"
+#include "tests/unit/definition/definition_fixture.h"
 
 namespace {
 
+using orbit::testing::definition_tests::DefinitionTest;
+using orbit::testing::definition_tests::Entries;
+using orbit::testing::definition_tests::FileEntry;
 using orbit::CommonBlock;
 using orbit::testing::TestEnv;
 namespace o = orbit;
-
-// One entry of a screen file; items 4-16 are attributes 5-17.
-struct FileEntry {
-  int row = 1, col = 1, len = 0;
-  std::string title;
-  int keypos = 0;
-  std::string spec, rule, reserve;
-  std::string Text() const {
-    std::string s = std::to_string(row) + "," + std::to_string(col) + "," +
-                    std::to_string(len) + ",0,0,0,0,0,0," +
-                    std::to_string(keypos) + ",0,0,0,0,0,0,\"" + title + "\"\n";
-    return s + "\"" + spec + "\",\"" + rule + "\",\"" + reserve + "\"\n";
-  }
-};
-
-std::string Entries(int n) {
-  std::string s;
-  for (int i = 1; i <= n; ++i) s += FileEntry{2, 2, 3, "F" + std::to_string(i) + ":"}.Text();
-  return s;
-}
-
-class DefinitionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    orbit::testing::SetStartupDefaults(cb());
-    cb().ChainCode = 2;
-    cb().ScreenFileName = "B:CUST.SCR";
-  }
-  CommonBlock& cb() { return env.rt.cb; }
-  // Puts entry i into the field table.
-  void Put(int i, int row, int col, int len, const std::string& title,
-           int offset = 0, int keypos = 0) {
-    cb().FieldTable(i, o::kRow) = static_cast<int16_t>(row);
-    cb().FieldTable(i, o::kColumn) = static_cast<int16_t>(col);
-    cb().FieldTable(i, o::kDataLength) = static_cast<int16_t>(len);
-    cb().FieldTable(i, o::kTitleLength) = static_cast<int16_t>(title.size());
-    cb().FieldTable(i, o::kRecordOffset) = static_cast<int16_t>(offset);
-    cb().FieldTable(i, o::kKeyPosition) = static_cast<int16_t>(keypos);
-    cb().FieldTitle(i) = title;
-    if (i > cb().FieldTotal) cb().FieldTotal = static_cast<int16_t>(i);
-  }
-  TestEnv env;
-};
 
 // ---- file format and loading ---------------------------------------------
 
@@ -103,7 +65,7 @@ TEST_F(DefinitionTest, WrittenFileLoadsBackUnchanged) {
   cb().FieldEditSpec.Fill("x");
   cb().FieldRule.Fill("x");
   cb().FieldReserve.Fill("x");
-  EXPECT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), 3);
+  EXPECT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode), nullptr), 3);
   EXPECT_EQ(cb().WidestField, 24);  // 10 + "CUSTOMER NAME:"
   for (int i = 1; i <= 3; ++i) {
     for (int k = 1; k <= 17; ++k)
@@ -119,7 +81,7 @@ TEST_F(DefinitionTest, WrittenFileLoadsBackUnchanged) {
 TEST_F(DefinitionTest, TitleLengthComesFromTheTitle) {
   // The file's items never include a title length; item 4 is RecordOffset.
   env.WriteHost("B/CUST.SCR", "3,5,10,7,0,0,0,0,0,1,0,0,0,0,0,0,\"NAME:\"\n\"\",\"\",\"\"\n");
-  ASSERT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), 1);
+  ASSERT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode), nullptr), 1);
   EXPECT_EQ(cb().FieldTable(1, o::kTitleLength), 5);
   EXPECT_EQ(cb().FieldTable(1, o::kRecordOffset), 7);
   EXPECT_EQ(cb().FieldTable(1, o::kKeyPosition), 1);
@@ -134,7 +96,9 @@ TEST_F(DefinitionTest, UnreadableScreenFileIsANewName) {
     e.rt.cb.ScreenFileName = "B:CUST.SCR";
     if (std::string(content) == "cut") e.WriteHost("B/CUST.SCR", whole + "2,2,3,0,0");
     e.Keys("x");
-    EXPECT_EQ(o::CountEntries(e.rt, o::ScreenLoadFor(e.rt.cb.ChainCode)), -1);
+    std::string message;
+    EXPECT_EQ(o::CountEntries(e.rt, o::ScreenLoadFor(e.rt.cb.ChainCode), &message), -1);
+    o::ShowFileMessage(e.rt, message);  // as the program shows it
     EXPECT_EQ(e.rt.cb.FieldTotal, -1);
     const std::string msg = "01-B:CUST.SCR IS A NEW NAME IN THE SPECIFIED DRIVE";
     EXPECT_EQ(e.Text(22, 2, static_cast<int>(msg.size())), msg);
@@ -150,7 +114,7 @@ TEST_F(DefinitionTest, EntryCountLimits) {
     SCOPED_TRACE(c.entries);
     env.WriteHost("B/CUST.SCR", Entries(c.entries));
     cb().FieldTitle(1) = "OLD";
-    EXPECT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), c.total);
+    EXPECT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode), nullptr), c.total);
     EXPECT_EQ(cb().FieldTitle(1), c.total ? "F1:" : "OLD");
   }
 }
@@ -161,7 +125,7 @@ TEST_F(DefinitionTest, HighChainCodeUsesFileFourAndKeepsTexts) {
   env.WriteHost("B/CUST.SCR", FileEntry{2, 2, 3, "A:", 0, "S", "R", "V"}.Text());
   cb().ChainCode = 11;
   cb().FieldEditSpec(1) = "KEEP";
-  EXPECT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), 1);
+  EXPECT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode), nullptr), 1);
   EXPECT_EQ(cb().FieldTitle(1), "A:");
   EXPECT_EQ(cb().FieldEditSpec(1), "KEEP");
   EXPECT_TRUE(env.files.IsOpen(2));
@@ -173,7 +137,7 @@ TEST_F(DefinitionTest, HighChainCodeUsesFileFourAndKeepsTexts) {
 
 TEST_F(DefinitionTest, LoadingStopsAtTheFirstBadEntry) {
   env.WriteHost("B/CUST.SCR", Entries(3));
-  ASSERT_EQ(o::CountEntries(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), 3);
+  ASSERT_EQ(o::CountEntries(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode), nullptr), 3);
   env.WriteHost("B/CUST.SCR", Entries(1) + "9,9,9,9");
   cb().FieldTitle(2) = "OLD";
   cb().FieldTable(2, o::kRow) = 17;
@@ -192,7 +156,7 @@ TEST_F(DefinitionTest, DamagedItemsNeverBreakTheTables) {
                     "0,0,40000,0,0,0,0,0,0,0,0,0,0,0,0,0,ABC\n,,\"\"\n");
   cb().ChainCode = 0;
   cb().DesignSwitch = 1;
-  ASSERT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode)), 2);
+  ASSERT_EQ(o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode), nullptr), 2);
   EXPECT_EQ(cb().FieldTable(1, o::kRow), 32767);
   EXPECT_EQ(cb().FieldTable(1, o::kColumn), -32768);
   EXPECT_EQ(cb().FieldTable(1, o::kDataLength), -5);
@@ -238,7 +202,7 @@ TEST_F(DefinitionTest, LoadingConvertsWildcardsOnlyForChainCodeZero) {
   env.WriteHost("B/CUST.SCR", FileEntry{2, 2, 5, "A:", 0, "", "A****-B****"}.Text());
   for (int code : {0, 2}) {
     cb().ChainCode = static_cast<int16_t>(code);
-    o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode));
+    o::LoadScreen(env.rt, o::ScreenLoadFor(env.rt.cb.ChainCode), nullptr);
     EXPECT_EQ(cb().FieldRule(1), code == 0 ? "A    -B~~~~" : "A****-B****");
   }
 }
@@ -288,118 +252,6 @@ TEST_F(DefinitionTest, DerivedScreenTakesLengthsFromItsBase) {
   o::ComputeLengths(env.rt);
   EXPECT_EQ(cb().ScreenRecordLength, 0);
   EXPECT_EQ(cb().KeyLength, 0.0f);
-}
-
-// ---- consistency check -----------------------------------------------------
-
-TEST_F(DefinitionTest, OverlapOnARowIsReportedFromTheLeftField) {
-  cb().DesignSwitch = 1;
-  Put(1, 3, 5, 10, "ABCD:", 1, 1);
-  Put(2, 3, 15, 2, "X:", 11);
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
-  EXPECT_EQ(env.Text(2, 2, 36), "07-FIELD 1  OVERFLOWS INTO FIELD 2  ");
-  EXPECT_EQ(env.Text(3, 2, 10), std::string(10, ' '));
-
-  Put(1, 3, 15, 2, "X:", 11);  // the same two fields in the other order
-  Put(2, 3, 5, 10, "ABCD:", 1, 1);
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
-  EXPECT_EQ(env.Text(2, 2, 36), "07-FIELD 2  OVERFLOWS INTO FIELD 1  ");
-
-  Put(1, 3, 20, 2, "X:", 11);  // just after the end: fine
-  EXPECT_FALSE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
-}
-
-TEST_F(DefinitionTest, AttributeFaultsAreListedOnePerRow) {
-  cb().DesignSwitch = 1;
-  Put(1, 21, 75, 5, "AB:", 1, 1);
-  Put(2, 0, 0, 0, "", 3);
-  cb().FieldTable(2, o::kForeground) = 10;
-  cb().FieldTable(2, o::kReserved14) = -1;
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
-  const std::vector<std::string> rows = {
-      "07-FIELD 1  EXCEEDS LINE 20  BY 1 ",
-      "07-FIELD 1  EXCEEDS SCREEN COLUMN 80  BY 2 ",
-      "07-FIELD 2  - POSITION 1  IS INCORRECT = 0 ",
-      "07-FIELD 2  - POSITION 2  IS INCORRECT = 0 ",
-      "07-FIELD 2  - POSITION 3  IS INCORRECT = 0 ",
-      "07-FIELD 2  - POSITION 8  IS INCORRECT = 10 ",
-      "07-FIELD 2  - POSITION 14  IS INCORRECT =-1 ",
-  };
-  for (size_t k = 0; k < rows.size(); ++k)
-    EXPECT_EQ(env.Text(2 + static_cast<int>(k), 2, static_cast<int>(rows[k].size())), rows[k]);
-  EXPECT_EQ(env.Text(9, 2, 10), std::string(10, ' '));
-}
-
-TEST_F(DefinitionTest, LongListsArePagedWithAKeyWait) {
-  cb().DesignSwitch = 1;
-  for (int i = 1; i <= 19; ++i) Put(i, 0, 4 * i, 1, "A:", i);  // 19 faults
-  std::vector<std::string> at_wait;  // rows 2 and 19 when the key is awaited
-  env.con.SetWaitHook([&](const orbit::Screen& s) {
-    at_wait = {s.RowText(2, 2, 13), s.RowText(19, 2, 13), s.RowText(20, 2, 13)};
-  });
-  env.Keys("x");
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
-  EXPECT_EQ(env.con.KeysLeft(), 0u);
-  EXPECT_EQ(at_wait, (std::vector<std::string>{"07-FIELD 1  ", "07-FIELD 18 ",
-                                               std::string(12, ' ')}));
-  EXPECT_EQ(env.Text(2, 2, 12), "07-FIELD 19 ");
-  EXPECT_EQ(env.Text(3, 2, 10), std::string(10, ' '));
-
-  cb().FieldTotal = 18;  // a full page: no wait
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
-  EXPECT_EQ(env.Text(19, 2, 12), "07-FIELD 18 ");
-}
-
-TEST_F(DefinitionTest, RuleCheckRunsOnlyWhenAskedFor) {
-  Put(1, 2, 2, 3, "A:", 1, 1);
-  cb().FieldRule(1) = "ABC/DEF";
-  Put(2, 3, 2, 3, "B:", 4);
-  cb().FieldRule(2) = "AB/CDE";  // the separator after the first item is "C"
-  cb().DesignSwitch = 0;
-  EXPECT_FALSE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kSkip));
-  env.Keys("x");
-  EXPECT_TRUE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kCheck));
-  EXPECT_EQ(env.con.KeysLeft(), 0u);  // message 96 waited for its key
-  EXPECT_EQ(env.Text(22, 2, 24), "96-EDIT SPECS. OF FIELD ");
-  EXPECT_EQ(env.Text(22, 26, 3), "2  ");
-  cb().FieldRule(2) = "ABC/CDE";
-  EXPECT_FALSE(o::ConsistencyCheck(env.rt, o::Context::kDesign, o::RuleCheck::kCheck));
-}
-
-// ---- painting --------------------------------------------------------------
-
-TEST_F(DefinitionTest, PaintShowsTitlesAndEntryAreasInFieldColours) {
-  Put(1, 3, 5, 4, "NAME:", 1, 1);
-  cb().FieldTable(1, o::kForeground) = 5;  // RED
-  cb().FieldTable(1, o::kBackground) = 2;  // BLUE
-  cb().FieldTable(1, o::kVideoAttribute) = 2;  // BRIGHT
-  Put(2, 5, 5, 0, "HEADER");
-  Put(3, 7, 5, 2, "CODE:", 5);
-  cb().FieldTable(3, o::kVideoAttribute) = 3;  // HIDDEN
-  o::PaintDefinition(env.rt, o::Context::kDesign);
-  EXPECT_EQ(env.Text(3, 5, 10), "NAME:____ ");
-  EXPECT_EQ(env.Attr(3, 5), 0x1C);  // 12 on 1
-  EXPECT_EQ(env.Attr(3, 13), 0x1C);
-  EXPECT_EQ(env.Text(5, 5, 7), "HEADER ");
-  EXPECT_EQ(env.Attr(5, 5), 0x07);
-  EXPECT_EQ(env.Text(7, 5, 7), "CODE:__");
-  EXPECT_EQ(env.con.foreground(), 7);
-  EXPECT_EQ(env.con.background(), 0);
-
-  cb().DerivedScreenFlag = 1;  // hidden entries of a derived screen vanish
-  o::PaintDefinition(env.rt, o::Context::kDesign);
-  EXPECT_EQ(env.Text(7, 5, 7), "       ");
-}
-
-TEST_F(DefinitionTest, ReportPaintDropsColonsAndEntryAreas) {
-  cb().ChainCode = 6;
-  Put(1, 3, 5, 4, "NAME:", 1, 1);
-  Put(2, 4, 5, 0, ":");
-  Put(3, 5, 5, 0, "TOTAL");
-  o::PaintDefinition(env.rt, o::Context::kReport, o::PaintStyle::kReport);
-  EXPECT_EQ(env.Text(3, 5, 6), "NAME  ");
-  EXPECT_EQ(env.Text(4, 5, 2), ": ");
-  EXPECT_EQ(env.Text(5, 5, 6), "TOTAL ");
 }
 
 // ---- records ---------------------------------------------------------------

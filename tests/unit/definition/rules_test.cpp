@@ -5,35 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/test_support.h"
+#include "tests/unit/definition/rules_fixture.h"
 
 namespace {
 
 namespace o = orbit;
-using orbit::testing::TestEnv;
-
-class RulesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    o::testing::SetStartupDefaults(cb());
-    cb().ChainCode = 2;
-    cb().FieldTotal = 1;
-  }
-  o::CommonBlock& cb() { return env.rt.cb; }
-  // CheckRule of `entry` with messages of its own in context `ctx`.
-  int Check(int entry, o::Context ctx) {
-    o::RuleMessages messages(env.rt, ctx);
-    return o::CheckRule(env.rt, entry, messages);
-  }
-  // Entry 1: a data field of `width` with a format of one letter per
-  // position (or one numeric letter) and a rule.
-  void Field(int width, const std::string& format, const std::string& rule) {
-    cb().FieldTable(1, o::kDataLength) = static_cast<int16_t>(width);
-    cb().FieldEditSpec(1) = o::EncodeEditSpec(cb(), format, width);
-    cb().FieldRule(1) = rule;
-  }
-  TestEnv env;
-};
+using orbit::testing::rules_tests::RulesTest;
 
 // ---- edit specifications -----------------------------------------------------
 
@@ -255,51 +232,23 @@ TEST_F(RulesTest, ValueListsAcceptTheirItems) {
   EXPECT_FALSE(o::ValueListAccepts(p.values, "  21", true));
 }
 
-// ---- the check with its messages ------------------------------------------------------
+}  // namespace
 
-TEST_F(RulesTest, MessagesGoToTheMessageRowOutsideDataEntry) {
-  Field(3, "", "ASSIGN 'AB");
-  env.Keys("x");
-  EXPECT_EQ(Check(1, o::Context::kDesign), o::kRuleBadAssignment);
-  EXPECT_EQ(env.con.KeysLeft(), 0u);
-  EXPECT_EQ(env.Text(22, 2, 40), "10-ASSIGNMENT OF FIELD # 1  IS INCORRECT");
-  EXPECT_EQ(env.Text(23, 2, 52), "EXAPMLE:  ASSIGN  abc  ON-ADD/UPDATE  ELSE  xyz/SKIP");
+namespace {
 
-  Field(3, "", "ASSIGN ABCDE");
-  env.Keys("x");
-  EXPECT_EQ(Check(1, o::Context::kDesign), o::kRuleTooLong);
-  EXPECT_EQ(env.Text(22, 2, 51), "09-STRING LENGTH EXCEEDS LENGTH OF FIELD # 1  BY 2 ");
-  EXPECT_EQ(env.Text(23, 2, 10), std::string(10, ' '));  // two rows blanked first
-
-  Field(3, "", "AB/CDE");  // 96 waits for no key outside data entry
-  EXPECT_EQ(Check(1, o::Context::kDesign), o::kRuleBadEditSpec);
-  EXPECT_EQ(env.Text(22, 2, 69),
-            "96-EDIT SPECS. OF FIELD 1  ARE INCORRECT/INCOMPATIBLE WITH FORMAT    ");
-}
-
-TEST_F(RulesTest, InDataEntryTheMessagesOfACheckAreListed) {
-  Field(3, "", "ASSIGN 'AB");
-  cb().FieldTable(2, o::kDataLength) = 3;
-  cb().FieldRule(2) = "ASSIGN ABCDE";
-  o::RuleMessages list(env.rt, o::Context::kDataEntry);
-  env.Keys("xy");
-  EXPECT_EQ(o::CheckRule(env.rt, 1, list), o::kRuleBadAssignment);
-  EXPECT_EQ(o::CheckRule(env.rt, 2, list), o::kRuleTooLong);
-  EXPECT_TRUE(list.shown());
-  EXPECT_EQ(env.Text(2, 2, 10), "10-ASSIGNM");
-  EXPECT_EQ(env.Text(3, 2, 8), "EXAPMLE:");
-  EXPECT_EQ(env.Text(4, 2, 10), "09-STRING ");
-}
-
-TEST_F(RulesTest, DerivedScreensLeaveAssignmentsToTheMatch) {
-  cb().DerivedScreenFlag = 1;
-  Field(3, "", "ASSIGN ABCDE");
-  EXPECT_EQ(Check(1, o::Context::kDataEntry), o::kRuleOk);
-  Field(0, "", "ASSIGN ABCDE");  // a text item is not checked at all
-  cb().DerivedScreenFlag = 0;
-  EXPECT_EQ(Check(1, o::Context::kDataEntry), o::kRuleOk);
-  Field(3, "", "COMPUTE #1/0");
-  EXPECT_EQ(Check(1, o::Context::kDataEntry), o::kRuleOk);
+// A number's value: blanks anywhere are left out, a sign at the front,
+// the digits up to the first other character.
+TEST(NumericValueTest, BlanksAnywhereAndTheFirstOtherCharacterEnds) {
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"1000", 1000},    {"  250.5", 250.5}, {"-75", -75},     {" - 7 5 . 2 5", -75.25},
+      {"1 000", 1000},   {"+3", 3},          {"12a3", 12},     {"1.2.3", 1.2},
+      {"", 0},           {"   ", 0},         {".5", 0.5},      {"--4", 0},
+      {std::string("4\0" "5", 3), 4},        {"0.1", 0.1},     {"-0.05", -0.05},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(orbit::NumericValue(c.text), c.value) << c.text;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "main/access.h"
 #include "main/keywords.h"
-#include "main/system_parameters.h"
+#include "common/system_parameters.h"
 #include "tests/unit/main/menu_rig.h"
 
 namespace orbit {

@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 #include "main/installation_write.h"
-#include "main/keyword_file.h"
+#include "common/keyword_file.h"
+#include "main/keywords.h"
 #include "main/sysparams.h"
-#include "main/system_parameters.h"
+#include "common/system_parameters.h"
 #include "platform/errors.h"
 #include "tests/unit/main/keyword_fixture.h"
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "main/keyword_file.h"
+#include "common/keyword_file.h"
+#include "main/keywords.h"
 #include "main/orbit1.h"
 #include "platform/password.h"
 #include "tests/unit/program_rig.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <set>
 
-#include "main/keyword_file.h"
+#include "common/keyword_file.h"
 #include "main/keywords.h"
 #include "main/sysparams.h"
 #include "platform/drives.h"
@@ -15,75 +15,6 @@ namespace {
 
 using testing::Orbit1Fixture;
 using testing::ShippedKeywords;
-
-// ---- list files -----------------------------------------------------------------
-
-KeywordEntry Entry(int n, const std::string& sym, const std::string& name, const std::string& flag,
-                   const std::string& group) {
-  KeywordEntry e;
-  e.Sequence = n;
-  e.Symbol = sym;
-  e.Name = name;
-  e.Name.resize(15, ' ');
-  e.UseFlag = flag;
-  e.Description = "SOME WORDS";
-  e.Description.resize(35, ' ');
-  e.Group = group;
-  return e;
-}
-
-TEST(KeywordRecord, RecordLayout) {
-  std::string rec = KeywordRecordBytes(Entry(300, "A", "ADD_LINE", "Y", "3"));
-  ASSERT_EQ(rec.size(), 55u);
-  EXPECT_EQ(GetInt16(rec, 0), 300);
-  EXPECT_EQ(rec.substr(2, 1), "A");
-  EXPECT_EQ(rec.substr(3, 15), "ADD_LINE       ");
-  EXPECT_EQ(rec.substr(18, 1), "Y");
-  EXPECT_EQ(rec.substr(19, 35), "SOME WORDS" + std::string(25, ' '));
-  EXPECT_EQ(rec.substr(54, 1), "3");
-  KeywordEntry back = KeywordEntryFromBytes(rec);
-  EXPECT_EQ(back.Sequence, 300);
-  EXPECT_EQ(back.Name, "ADD_LINE       ");
-  EXPECT_EQ(back.Group, "3");
-}
-
-struct KeywordListFiles : ::testing::Test {
-  testing::TestEnv env;
-  std::vector<KeywordEntry> rows;
-  int Read(const std::string& content) {
-    env.WriteHost("A/L.LST", content);
-    return ReadKeywordList(env.rt, "A:L.LST", rows);
-  }
-};
-
-TEST_F(KeywordListFiles, ReadsUpToTheFirstSequenceBelowOne) {
-  std::vector<KeywordEntry> three = {Entry(1, "A", "ONE", "Y", "1"), Entry(2, "B", "TWO", "N", "2"),
-                                     Entry(0, "C", "END", "Y", "3")};
-  ASSERT_EQ(WriteKeywordList(env.rt, "A:L.LST", three), 0);
-  EXPECT_EQ(ReadKeywordList(env.rt, "A:L.LST", rows), 2);
-  EXPECT_EQ(rows[1].UseFlag, "N");
-}
-
-TEST_F(KeywordListFiles, DamagedAndTruncatedFiles) {
-  std::string one = KeywordRecordBytes(Entry(1, "A", "ONE", "Y", "1"));
-  std::string two = KeywordRecordBytes(Entry(2, "B", "TWO", "Y", "1"));
-  EXPECT_EQ(Read(""), 0);
-  EXPECT_EQ(Read(one.substr(0, 30)), 0);             // not even one whole record
-  EXPECT_EQ(Read(one + two.substr(0, 54)), 1);        // the partial record is not read
-  EXPECT_EQ(Read(std::string(55, '\0') + one), 0);    // first sequence 0
-  std::string damaged = one;
-  damaged[5] = '\0';
-  damaged[18] = '\x07';
-  ASSERT_EQ(Read(damaged), 1);
-  EXPECT_EQ(rows[0].Name, "ON" + std::string(13, ' '));
-  EXPECT_EQ(rows[0].UseFlag, " ");
-  std::string many;
-  for (int n = 1; n <= 90; ++n) many += KeywordRecordBytes(Entry(n, "A", "K", "Y", "1"));
-  EXPECT_EQ(Read(many), 80);
-  rows.clear();
-  EXPECT_EQ(ReadKeywordList(env.rt, "A:MISSING.LST", rows), 0);
-  EXPECT_EQ(ReadKeywordList(env.rt, "Q:L.LST", rows), 0);  // drive not ready
-}
 
 TEST(UserKeywordListName, SubstitutesEachCharacter) {
   EXPECT_EQ(UserListFileName("????"), "????.LST");
@@ -505,44 +436,6 @@ TEST(ShippedKeywordList, FaultySourceIsReportedWithItsLine) {
 }
 
 // ---- glyphs -------------------------------------------------------------------------
-
-std::string Pattern(const std::string& glyph) {
-  std::string s = glyph;
-  for (char& c : s) c = c == ' ' ? '.' : 'X';
-  return s;
-}
-
-TEST(LargeSymbolGlyphs, LetterAAsDrawnAndAllDistinct) {
-  EXPECT_EQ(Pattern(SymbolGlyph(1, 7, 7, 191)),
-            ".XXXXX."
-            "X.....X"
-            "X.....X"
-            "XXXXXXX"
-            "X.....X"
-            "X.....X"
-            "X.....X");
-  EXPECT_EQ(Pattern(SymbolGlyph(1, 5, 5, 223)),
-            ".XXX."
-            "X...X"
-            "XXXXX"
-            "X...X"
-            "X...X");
-  EXPECT_EQ(SymbolGlyph(1, 5, 5, 223)[1], '\xDF');
-  for (int size : {5, 7}) {
-    std::set<std::string> seen;
-    for (int i = 1; i <= 36; ++i) {
-      std::string g = SymbolGlyph(i, size, size, 191);
-      EXPECT_EQ(g.size(), static_cast<size_t>(size * size));
-      EXPECT_TRUE(seen.insert(g).second) << i;
-      for (char c : g) EXPECT_TRUE(c == ' ' || c == '\xBF');
-    }
-    // The zero's stroke: the diagonal from the lower left to the upper right.
-    std::string zero = Pattern(SymbolGlyph(36, size, size, 191));
-    std::string o = Pattern(SymbolGlyph(15, size, size, 191));
-    EXPECT_EQ(zero[static_cast<size_t>((size / 2) * size + size / 2)], 'X');
-    EXPECT_EQ(o[static_cast<size_t>((size / 2) * size + size / 2)], '.');
-  }
-}
 
 TEST(LargeSymbolGlyphs, WrittenFileHasOneRecordPerGlyph) {
   testing::TestEnv env;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "main/menu.h"
-#include "main/system_parameters.h"
+#include "common/system_parameters.h"
 #include "tests/unit/main/menu_rig.h"
 #include "tests/unit/siblings/entry_session.h"
 

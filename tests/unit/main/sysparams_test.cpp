@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "main/keyword_file.h"
+#include "common/keyword_file.h"
 #include "main/keywords.h"
 #include "main/sysparams.h"
 #include "platform/host_io.h"

@@ -4,8 +4,8 @@
 
 #include "common/program.h"
 #include "common/relation_file.h"
-#include "multi/relation_marks.h"
-#include "tests/unit/multi/multi_fixture.h"
+#include "multirun/relation_marks.h"
+#include "tests/unit/multirun/multi_fixture.h"
 
 namespace orbit::testing::multi_tests {
 namespace {

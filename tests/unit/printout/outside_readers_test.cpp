@@ -176,6 +176,55 @@ TEST_F(OutsideReaders, WidePrintIsScaledToThePaperWithNothingLost) {
   EXPECT_NE(Shell("pdfinfo " + Quoted(pdf)).find("Pages:           1\n"), std::string::npos);
 }
 
+TEST_F(OutsideReaders, LargeSymbolsFillTheirCellsWhereverTheyStandOnEveryPage) {
+  NEED_READERS();
+  // One row of large symbols (G) comes again and again: at the top, twice
+  // on one page, further down, beside one that comes once (H). X is the
+  // Okidata block character.
+  const std::vector<std::string> g = {"XX  X X", "X   X X", "XX XXXX"};
+  const std::vector<std::string> h = {"X X X", " X X "};
+  const std::vector<std::vector<std::string>> pages = {
+      {g[0], g[1], g[2], "", "A"},
+      {g[0], g[1], g[2], "", "B", "", g[0], g[1], g[2]},
+      {"C", "", "", g[0], g[1], g[2], "", h[0], h[1]},
+      {h[0], h[1], "", "  " + g[0], "  " + g[1], "  " + g[2]},
+  };
+  std::string text;
+  for (const auto& lines : pages) {
+    for (const std::string& line : lines) text += line + "\r\n";
+    text += "\f";
+  }
+  for (char& c : text)
+    if (c == 'X') c = static_cast<char>(PrinterCodesOf("OKI").block_char);
+  const fs::path pdf = dir.path() / "large.pdf";
+  ASSERT_EQ(WritePrintoutFile(SystemIo(), PrintoutFormat::kPdf, text, PrintoutSetup{}, pdf).error, 0);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    // At 72 dots an inch a dot is a point: the middle of each cell of the
+    // first ten lines and columns, black for a block, white for a blank.
+    const std::string page = std::to_string(p + 1);
+    const fs::path stem = dir.path() / ("large" + page);
+    Shell("pdftoppm -gray -r 72 -f " + page + " -l " + page + " -singlefile " + Quoted(pdf) + " " +
+          Quoted(stem));
+    const Gray image = ReadPgm(stem.string() + ".pgm");
+    ASSERT_GT(image.width, 100) << page;
+    for (int line = 0; line < 10; ++line)
+      for (int column = 0; column < 10; ++column) {
+        const std::vector<std::string>& lines = pages[p];
+        const bool block = line < static_cast<int>(lines.size()) &&
+                           column < static_cast<int>(lines[line].size()) && lines[line][column] == 'X';
+        const unsigned char dot = image.At(static_cast<int>((595.276 - 576) / 2 + (column + 0.5) * 7.2),
+                                           static_cast<int>(36 + (line + 0.5) * 12));
+        const bool plain = line >= static_cast<int>(lines.size()) ||
+                           lines[line].find_first_not_of("X ") == std::string::npos;
+        if (block) {
+          EXPECT_LT(dot, 64) << "page " << page << " line " << line << " column " << column;
+        } else if (plain) {
+          EXPECT_GT(dot, 192) << "page " << page << " line " << line << " column " << column;
+        }
+      }
+  }
+}
+
 TEST_F(OutsideReaders, HtmlInChromiumLooksAndReadsAsThePrintedPages) {
   NEED_READERS();
   const fs::path html = Render(PrintoutFormat::kHtml, "EPS");

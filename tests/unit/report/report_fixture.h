@@ -2,6 +2,8 @@
 // report tests.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,5 +82,33 @@ inline LargeSymbols Symbols(int block_char) {
 }
 
 inline ReportGroup CityGroup(bool new_page) { return ReportGroup{3, 1, 8, new_page}; }
+
+// `count` records of the fixture's fields made from `seed`: five cities,
+// names from A to F, limits with up to five decimals, negative, padded or
+// blank; in the order made.
+inline std::vector<std::string> ManyRecords(int count, uint32_t seed) {
+  uint32_t state = seed;
+  auto next = [&](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  const char* cities[] = {"AVON", "BATH", "CORK", "DOVER", "ELY"};
+  const char* limits[] = {"1000", "250.5", "-75", "12.25", "  300", "", "3.1415", "0.1", "99999", "-0.05"};
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) {
+    std::string name(1, static_cast<char>('A' + next(6)));
+    for (int k = 0; k < 4; ++k) name += static_cast<char>('A' + next(26));
+    out.push_back(Record(std::to_string(100000 + i), name, cities[next(5)], limits[next(10)]));
+  }
+  return out;
+}
+
+// The records in the order of the city, then the name.
+inline std::vector<std::string> ByCityAndName(std::vector<std::string> records) {
+  std::stable_sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(16, 8) + a.substr(6, 10) < b.substr(16, 8) + b.substr(6, 10);
+  });
+  return records;
+}
 
 }  // namespace orbit::reporttest

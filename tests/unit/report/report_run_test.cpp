@@ -44,7 +44,15 @@ TEST_F(ReportRunTest, PrintsOnTheChosenPrinterWithItsCodes) {
   ASSERT_EQ(PrintReport(rig.rt(), request, records), 0);
   std::ifstream golden(std::filesystem::path(ORBIT_SOURCE_DIR) / "tests/unit/report/golden/customers_eps.prn",
                        std::ios::binary);
-  EXPECT_EQ(rig.env.ReadHost("PRINTER/LPT2.PRN"), std::string(std::istreambuf_iterator<char>(golden), {}));
+  const std::string want(std::istreambuf_iterator<char>(golden), {});
+  EXPECT_EQ(rig.env.ReadHost("PRINTER/LPT2.PRN"), want);
+  // Condensed (wide print): the same text in the type's condensed print.
+  cb().PrinterId = 3;
+  ASSERT_EQ(PrintReport(rig.rt(), request, records, true), 0);
+  const PrinterCodes& codes = PrinterCodesOf("EPS");
+  EXPECT_EQ(rig.env.ReadHost("PRINTER/LPT3.PRN"),
+            std::string(codes.half_on) + want + std::string(codes.half_off));
+  cb().PrinterId = 2;
   rig.env.printers.SetTarget(2, "none");
   EXPECT_EQ(PrintReport(rig.rt(), request, records), kDeviceUnavailable);
 }

@@ -13,22 +13,10 @@ namespace {
 namespace o = orbit;
 namespace rt = orbit::reporttest;
 
-std::filesystem::path GoldenPath(const std::string& name) {
-  return std::filesystem::path(ORBIT_SOURCE_DIR) / "tests/unit/report/golden" / name;
-}
-
-// Compares with the golden file; ORBIT_UPDATE_GOLDEN=1 writes it instead.
+// Compares with tests/unit/report/golden/NAME; ORBIT_UPDATE_GOLDEN=1
+// writes it instead.
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const auto path = GoldenPath(name);
-  if (std::getenv("ORBIT_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << text;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden file " << path;
-  const std::string want(std::istreambuf_iterator<char>(in), {});
-  EXPECT_EQ(text, want) << "report differs from " << path
-                        << " (ORBIT_UPDATE_GOLDEN=1 writes it anew)";
+  o::testing::ExpectGolden("tests/unit/report/golden/" + name, text);
 }
 
 class ReportTest : public ::testing::Test {
@@ -53,6 +41,50 @@ TEST_F(ReportTest, GoldenOnBothPrinterTypes) {
   options.lines_per_page = 16;
   ExpectGolden("customers_oki.prn", Print("OKI", options));
   ExpectGolden("customers_eps.prn", Print("EPSON", options));
+}
+
+// Reports of many pages: two levels of groups, totals only, a new page
+// for each group with the headings once, a two-row band without a TOTAL
+// item (grand totals, an UNDER line, a free text) on pages shorter than
+// the header, and groups that break at almost every record.
+TEST_F(ReportTest, GoldenReportsOfManyPages) {
+  const std::vector<std::string> sorted = rt::ByCityAndName(rt::ManyRecords(160, 7));
+  const o::ReportGroup initial{2, 1, 1, false};
+  struct Case {
+    const char* golden;
+    const char* type;
+    int lines;
+    bool totals_only, every_page;
+    std::vector<o::ReportGroup> groups;
+    bool two_row_band = false;
+    bool unsorted = false;
+    size_t count = 160;
+  } cases[] = {
+      {"many_grouped_oki.prn", "OKI", 20, false, true, {rt::CityGroup(false), initial}},
+      {"many_totals_eps.prn", "EPSON", 12, true, true, {rt::CityGroup(false), initial}},
+      {"many_newpage_once_oki.prn", "OKI", 30, false, false, {rt::CityGroup(true)}},
+      {"many_grand_two_rows_eps.prn", "EPSON", 7, false, true, {}, true, false, 40},
+      {"many_unsorted_oki.prn", "OKI", 57, false, true, {rt::CityGroup(false)}, false, true},
+  };
+  o::FormFile two_rows = rt::Form();
+  two_rows.items.pop_back();  // the TOTAL item
+  two_rows.items[11] = rt::Item(7, 2, 0, "UNDER", 0, o::kSizeNormal, o::kSectionColumn);
+  two_rows.items.push_back(rt::Item(6, 4, 8, "AT", 3, o::kSizeHalf, o::kSectionColumn, "CITY:"));
+  two_rows.items.push_back(rt::Item(6, 36, 6, "", 4, o::kSizeNormal, o::kSectionColumn, "LIMIT:"));
+  two_rows.items.push_back(rt::Item(9, 2, 12, "BY:", 0, o::kSizeNormal, o::kSectionTotal, "THE OFFICE"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    records = c.unsorted ? rt::ManyRecords(160, 7) : sorted;
+    records.resize(c.count);
+    o::ReportOptions options;
+    options.lines_per_page = c.lines;
+    options.totals_only = c.totals_only;
+    options.headings_every_page = c.every_page;
+    const o::PrinterCodes& codes = o::PrinterCodesOf(c.type);
+    const auto pages = Lay(options, c.groups, c.two_row_band ? two_rows : rt::Form());
+    EXPECT_GT(pages.size(), 2u);
+    ExpectGolden(c.golden, o::PrinterText(cb, pages, codes, rt::Symbols(codes.block_char)));
+  }
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include <map>
 
 #include "common/chain_codes.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "tests/unit/test_support.h"
@@ -52,7 +53,7 @@ TEST(DemoDerivedScreen, IsMatchedWithItsBaseAndHasItsAlternateIndex) {
   CommonBlock& cb = view.rt.cb;
   SetFamilyNames(cb, "A:CUSTORD");
   cb.ChainCode = kChainDesign;
-  ASSERT_EQ(LoadScreen(view.rt, kLoadWhole), 9);
+  ASSERT_EQ(LoadScreen(view.rt, kLoadWhole, nullptr), 9);
   for (const char* title : {"CUSTOMER NO:", "ORDER NO:", "ORDER DATE:", "ITEM NO:", "ITEM:",
                             "QUANTITY:", "AMOUNT:", "STATUS:"}) {
     SCOPED_TRACE(title);
@@ -110,7 +111,7 @@ TEST(DemoDerivedScreen, ASourceThatDoesNotMatchItsBaseIsRefused) {
       ToolSession view(c);
       SetFamilyNames(view.rt.cb, "A:TRY");
       view.rt.cb.ChainCode = kChainDesign;
-      ASSERT_EQ(LoadScreen(view.rt, kLoadWhole), 3);
+      ASSERT_EQ(LoadScreen(view.rt, kLoadWhole, nullptr), 3);
       EXPECT_EQ(view.rt.cb.FieldTable(3, kRecordOffset), -1);
       EXPECT_FALSE(fs::exists(c / "TRY.CTS"));  // the base's key order: the base's index
     }

@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "common/admin_files.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
 #include "datafile/other_indexes.h"
-#include "tests/unit/test_support.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
+#include "tests/unit/test_support.h"
 #include "tools/file_multi.h"
 #include "tools/file_tool.h"
 #include "tools/screen_source.h"

@@ -11,7 +11,10 @@
 #include <functional>
 #include <sstream>
 
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
+#include "datafile/family_change.h"
+#include "datafile/index_ops.h"
 #include "tests/unit/test_support.h"
 #include "tools/csv.h"
 #include "tools/file_multi.h"
@@ -527,7 +530,6 @@ TEST_F(DataFileToolTest, NoCommandReadsOrTouchesAFamilyWhileAnotherSessionChange
     ToolSession writer(dir.path());
     ASSERT_EQ(writer.LoadDefinition("CITY", &error, LockMode::kExclusive), 0) << error;
     FileAccess quiet;
-    quiet.quiet = true;
     FamilyChange change;
     ASSERT_EQ(change.BeginInPlace(writer.rt, quiet), kIndexOk);
     ASSERT_EQ(OpenFamilyForUpdate(writer.rt, quiet), kIndexOk);

@@ -6,16 +6,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <random>
 
 #include "definition/form_file.h"
+#include "query/sort_spec.h"
+#include "query/selection.h"
 #include "tests/unit/test_support.h"
 #include "tools/file_tool.h"
 #include "tools/report_tool.h"
 #include "tools/screen_source.h"
+#include "tools/tool_session.h"
 
 namespace orbit::testing {
 namespace {
@@ -123,6 +129,120 @@ TEST_F(ReportToolTest, PrintsTheSelectedRecordsInSortOrderWithGroupTotals) {
             "\r\n"
             "         ALL     1300\r\n"
             "\f");
+}
+
+// Reports of a family of many records, grouped on the sort's fields alone
+// or with more sort fields than groups, totals only, on one or two levels
+// (a numeric one among them), with a query and the headings once.
+TEST_F(ReportToolTest, GoldenReportsOfAFamilyOfManyRecords) {
+  std::string csv = "CODE,NAME,CITY,AMOUNT\r\n";
+  const char* cities[] = {"BOSTON", "DENVER", "AUSTIN", "ELY", "CORK"};
+  const char* amounts[] = {"100", "250.5", "75", "12.25", "300", "", "3.1415", "0.1", "9999", "40"};
+  uint32_t state = 11;
+  auto next = [&](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  for (int i = 0; i < 240; ++i) {
+    std::string name(1, static_cast<char>('A' + next(4)));
+    for (int k = 0; k < 5; ++k) name += static_cast<char>('A' + next(26));
+    csv += "K" + std::to_string(10000 + (i * 7919) % 90000) + "," + name + "," + cities[next(5)] + "," +
+           amounts[next(10)] + "\r\n";
+  }
+  TempDir many;
+  const fs::path scr = many.path() / "CUST.SCR";
+  fs::copy_file(Scr(), scr);
+  std::ofstream(many.path() / "many.csv", std::ios::binary) << csv;
+  std::string error;
+  ASSERT_EQ(ImportCsv(scr, many.path() / "many.csv", &error), 0) << error;
+  struct Case {
+    const char* golden;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"report_grouped.prn", {"--sort", "4", "--group", "4"}},
+      {"report_totals.prn", {"--sort", "4", "--group", "4", "--totals-only"}},
+      {"report_more_sort_fields.prn", {"--sort", "4-,3", "--group", "4+", "--lines", "15"}},
+      {"report_two_levels_totals.prn", {"--sort", "4,5-", "--group", "4,5", "--totals-only", "--printer", "EPS"}},
+      {"report_query_headings_once.prn",
+       {"--where", "#5>100", "--sort", "4-", "--group", "4", "--headings-once", "--lines", "10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const fs::path out = many.path() / "out.prn";
+    std::vector<std::string> args = {scr.string(), Frm().string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"--out", out.string()});
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ReportToolMain(args), 0) << ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
+    std::ifstream in(out, std::ios::binary);
+    ExpectGolden(std::string("tests/unit/tools/golden/") + c.golden,
+                 std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+}
+
+// The order by groups against the sort itself, on random records whose
+// groups differ in case or in the writing of a number, for sorts on the
+// grouping fields, on parts of them and on one more field.
+TEST_F(ReportToolTest, TheOrderByGroupsIsTheOrderOfTheSort) {
+  ToolSession session(dir.path() / "C");
+  std::string error;
+  ASSERT_EQ(session.LoadDefinition("CUST", &error), 0) << error;
+  CommonBlock& cb = session.rt.cb;
+  const ReportSource source = ReportSource::OfDefinition(cb);
+  struct Sort {
+    std::vector<std::array<int, 3>> entries;  // field (negative: descending), start, length
+    std::vector<int> groups;
+    bool on_groups_only;
+  } sorts[] = {
+      {{{4, 1, 8}}, {4}, true},
+      {{{-4, 1, 8}}, {4}, true},
+      {{{5, 1, 6}}, {5}, true},
+      {{{4, 1, 8}, {-5, 1, 6}}, {4, 5}, true},
+      {{{4, 2, 3}}, {4}, true},
+      {{{4, 1, 8}, {3, 1, 12}}, {4}, false},
+  };
+  std::mt19937 rng(20);
+  const char* cities[] = {"BOSTON", "DENVER", "AUSTIN", "boston", "Denver"};
+  const char* amounts[] = {"100", " 100", "100.0", "0100", "250.5", "-7", "", "9"};
+  for (int trial = 0; trial < 60; ++trial) {
+    const Sort& sort = sorts[static_cast<size_t>(trial) % std::size(sorts)];
+    SCOPED_TRACE(trial);
+    const bool mixed = trial % 3 == 0;  // groups that sort alike
+    std::vector<std::string> texts(301);
+    std::vector<int16_t> numbers;
+    for (int n = 1; n <= 300; ++n) {
+      std::string record(static_cast<size_t>(cb.ScreenRecordLength), ' ');
+      auto put = [&](int field, const std::string& value) {
+        record.replace(static_cast<size_t>(cb.FieldTable(field, kRecordOffset) - 1),
+                       std::min<size_t>(value.size(), static_cast<size_t>(cb.FieldTable(field, kDataLength))),
+                       value);
+      };
+      put(2, "C" + std::to_string(n));
+      put(3, std::string(1, static_cast<char>('A' + rng() % 26)));
+      put(4, cities[rng() % (mixed ? 5 : 3)]);
+      put(5, amounts[mixed ? rng() % 8 : 4 + rng() % 4]);
+      texts[static_cast<size_t>(n)] = record;
+      numbers.push_back(static_cast<int16_t>(n));
+    }
+    std::shuffle(numbers.begin(), numbers.end(), rng);  // the index order
+    ClearSort(cb);
+    for (size_t i = 0; i < sort.entries.size(); ++i) {
+      cb.SortFieldList(static_cast<int>(i) + 1) = static_cast<int16_t>(sort.entries[i][0]);
+      cb.SortStart(static_cast<int>(i) + 1) = static_cast<int16_t>(sort.entries[i][1]);
+      cb.SortLength(static_cast<int>(i) + 1) = static_cast<int16_t>(sort.entries[i][2]);
+    }
+    for (int g : sort.groups) cb.GroupField(++cb.GroupCount) = static_cast<int16_t>(g);
+    ASSERT_EQ(FinishSort(cb), kSortDone);
+    const std::vector<ReportGroup> groups = GroupsOfSort(cb);
+    EXPECT_EQ(SortsOnGroupsOnly(cb, groups), sort.on_groups_only);
+    std::vector<int16_t> want = numbers;
+    SortRecords(cb, want, [&](int n) { return texts[static_cast<size_t>(n)]; });
+    OrderByGroups(cb, groups, source, numbers, texts);
+    if (sort.on_groups_only) {
+      EXPECT_EQ(numbers, want);
+    }
+  }
 }
 
 TEST_F(ReportToolTest, TheCommandWritesTheReportToTheOutFile) {

@@ -10,7 +10,8 @@
 
 #include "common/admin_files.h"
 #include "common/chain_codes.h"
-#include "datafile/datafile.h"
+#include "datafile/control_file.h"
+#include "datafile/family.h"
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "tests/unit/layout/laysub_rig.h"
@@ -120,7 +121,7 @@ struct NewUser : EntrySession {
     CommonBlock saved = cb();
     SetFamilyNames(cb(), name);
     cb().ChainCode = kChainDesign;
-    EXPECT_GT(LoadScreen(rt(), kLoadWhole), 0) << name;
+    EXPECT_GT(LoadScreen(rt(), kLoadWhole, nullptr), 0) << name;
     CommonBlock loaded = cb();
     cb() = saved;
     return loaded;
@@ -278,7 +279,7 @@ TEST(NewUser, BuildsADerivedScreenInAnotherKeyOrderWithItsAlternateIndex) {
   s.rt().files.CloseAll();
   SetFamilyNames(s.cb(), "C:CUST");
   s.cb().ChainCode = kChainDesign;
-  ASSERT_GT(LoadScreen(s.rt(), kLoadWhole), 0);
+  ASSERT_GT(LoadScreen(s.rt(), kLoadWhole, nullptr), 0);
   NumberKeysAndOffsets(s.cb());
   ComputeLengths(s.rt());
   ASSERT_EQ(ReadControlFile(s.rt()), kIndexOk);
@@ -360,7 +361,7 @@ TEST(NewUser, ChangesTheShippedDerivedScreenAndItsIndexIsBuiltAgain) {
   s.rt().files.CloseAll();
   SetFamilyNames(s.cb(), "C:ORDERS");
   s.cb().ChainCode = kChainDesign;
-  ASSERT_GT(LoadScreen(s.rt(), kLoadWhole), 0);
+  ASSERT_GT(LoadScreen(s.rt(), kLoadWhole, nullptr), 0);
   NumberKeysAndOffsets(s.cb());
   ComputeLengths(s.rt());
   ASSERT_EQ(ReadControlFile(s.rt()), kIndexOk);

@@ -6,7 +6,7 @@
 #include "datafile/other_indexes.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
-#include "tests/unit/multi/multi_fixture.h"
+#include "tests/unit/multirun/multi_fixture.h"
 
 namespace orbit::testing::multi_tests {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/program.h"
 #include "siblings/record_entry/multi_commands.h"
-#include "tests/unit/multi/multi_fixture.h"
+#include "tests/unit/multirun/multi_fixture.h"
 
 namespace orbit::testing::multi_tests {
 namespace {

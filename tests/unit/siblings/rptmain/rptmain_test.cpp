@@ -38,19 +38,6 @@ ScreenFileEntry Item(int row, int col, int length, const std::string& title, int
   return FormItem(row, col, length, title, linked, section);
 }
 
-// Compares with the golden file; ORBIT_UPDATE_GOLDEN=1 writes it instead.
-void ExpectGolden(const std::string& name, const std::string& text) {
-  const auto path = std::filesystem::path(ORBIT_SOURCE_DIR) / "tests/unit/siblings/rptmain/golden" / name;
-  if (std::getenv("ORBIT_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << text;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden file " << path;
-  EXPECT_EQ(text, std::string(std::istreambuf_iterator<char>(in), {}))
-      << "printer text differs from " << path << " (ORBIT_UPDATE_GOLDEN=1 writes it anew)";
-}
-
 // An application DEMO on drive A: customers and orders, the relation
 // ORDREL (orders with their customers) under the multi-file view
 // ORDMULTI, the form ORDLIST of ORDERS, and the procedure MONTHLY.
@@ -107,7 +94,8 @@ TEST_F(RptMainTest, ListsTheProceduresAndRunsThreeLinesToThePrinter) {
   EXPECT_EQ(ProgramRig::At(list, 6, 8, 30), "  2  EMPTY       NOTHING IN IT");
   EXPECT_EQ(rig.WaitsShowing("REPORT 1 DONE, NEXT A:ORDERS"), 1);
   EXPECT_EQ(rig.WaitsShowing("PROCEDURE MONTHLY COMPLETED"), 1);
-  ExpectGolden("monthly.prn", rig.env.ReadHost("PRINTER/LPT1.PRN"));
+  testing::ExpectGolden("tests/unit/siblings/rptmain/golden/monthly.prn",
+                        rig.env.ReadHost("PRINTER/LPT1.PRN"));
 }
 
 TEST_F(RptMainTest, ALineThatCannotRunIsToldAndTheNextOneRuns) {
@@ -195,6 +183,23 @@ TEST_F(RptMainTest, TheDisplayOfAMultiFileViewStandsInsideTheFrame) {
   }
   EXPECT_EQ(ProgramRig::At(view, 2, 2, 20), "REPORT OF A:ORDMULTI");
   EXPECT_EQ(ProgramRig::At(view, 5, 2, 37), "O1    C1   5     C1   ADAMS      AVON");
+}
+
+TEST_F(RptMainTest, AnAlternateViewReportsItsFieldsFromItsMastersRecords) {
+  // ORDQTY, a derived screen over ORDERS in the same key order (no index of
+  // its own): ORDER: and QTY: where the match placed them in ORDERS's
+  // records (offsets 1 and 9).
+  rig.env.WriteHost("A/ORDQTY.SCR",
+                    "1,2,4,1,0,0,0,0,0,0,1,0,0,0,0,0,\"ORDER:\"\r\n\"\",\"\",\"\"\r\n"
+                    "3,2,5,9,0,0,0,0,0,0,0,0,0,0,0,0,\"QTY:\"\r\n\"+Q\",\"\",\"\"\r\n");
+  rig.env.WriteHost("B/SCREEN.ADM", rig.env.ReadHost("B/SCREEN.ADM") + Adm("A:ORDERS", "A:ORDQTY", "VW"));
+  rig.env.WriteHost("A/MONTHLY.PRC", EncodeProcedure({{"A:ORDQTY", "", "P", "A"}}));
+  rig.Run("RPTMAIN", "1<Enter>x");
+  EXPECT_EQ(rig.env.ReadHost("PRINTER/LPT1.PRN"),
+            "REPORT OF A:ORDQTY\r\n\r\n"
+            "ORDER QTY\r\n"
+            "O1    5\r\nO2    7\r\nO3    2\r\nO4    1\r\n"
+            "GRAND TOTAL\r\n         15\r\n\f");
 }
 
 TEST(RptMainOutput, OptionsOfALine) {

@@ -1,0 +1,175 @@
+# Shared libraries bound lazily (platform/lazy_libraries.h).
+#
+# orbit_bind_lazily(TARGET LIBRARIES imported-target... ARCHIVES library-target...)
+# links TARGET without the shared libraries of the imported targets (cairo,
+# fontconfig and FreeType for the printouts) and gives it a trampoline for
+# every function of theirs that the archives call: the first call, or
+# orbit::LoadLazyLibraries, loads the libraries with dlopen and binds every
+# trampoline. The static libraries that link an imported target give it
+# up for TARGET through the target property ORBIT_LAZY_<imported target as
+# a C identifier> (see CMakeLists.txt). One call a target; x86-64 only.
+#
+# Run as a script (cmake -P), the file writes the trampolines: NM, OBJDUMP,
+# ARCHIVES (the archives), LIBRARIES (the shared libraries, with other link
+# items among them) and OUT (the C++ file to write).
+
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set(ORBIT_LAZY_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
+  function(orbit_bind_lazily target)
+    cmake_parse_arguments(L "" "" "LIBRARIES;ARCHIVES" ${ARGN})
+    set(out ${CMAKE_BINARY_DIR}/lazy/${target}_lazy.cpp)
+    set(archives)
+    foreach(a ${L_ARCHIVES})
+      list(APPEND archives $<TARGET_FILE:${a}>)
+    endforeach()
+    set(libraries)
+    foreach(l ${L_LIBRARIES})
+      list(APPEND libraries $<TARGET_PROPERTY:${l},INTERFACE_LINK_LIBRARIES>)
+      string(MAKE_C_IDENTIFIER "${l}" id)
+      set_target_properties(${target} PROPERTIES ORBIT_LAZY_${id} ON)
+    endforeach()
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP} "-DARCHIVES=${archives}"
+              "-DLIBRARIES=${libraries}" -DOUT=${out} -P ${ORBIT_LAZY_SCRIPT}
+      DEPENDS ${L_ARCHIVES} ${ORBIT_LAZY_SCRIPT}
+      COMMENT "Trampolines of the lazily bound libraries of ${target}"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${out})
+    target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+  endfunction()
+  return()
+endif()
+
+function(lines_of out)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed)
+    message(FATAL_ERROR "lazy libraries: ${ARGN} failed")
+  endif()
+  string(REPLACE "\n" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The functions the archives call.
+set(wanted)
+foreach(archive ${ARCHIVES})
+  lines_of(lines ${NM} --undefined-only --format=posix ${archive})
+  foreach(line ${lines})
+    if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*) [Uw]")
+      list(APPEND wanted ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES wanted)
+
+# Each shared library: its soname, and which of them it defines.
+set(sonames)
+set(functions)
+set(library_of)
+set(index 0)
+foreach(library ${LIBRARIES})
+  if(NOT EXISTS "${library}" OR IS_DIRECTORY "${library}")
+    continue()  # a link option, not a library
+  endif()
+  lines_of(head ${OBJDUMP} -p ${library})
+  set(soname)
+  foreach(line ${head})
+    if(line MATCHES "^ *SONAME +([^ ]+)")
+      set(soname ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(NOT soname)
+    message(FATAL_ERROR "lazy libraries: ${library} has no soname")
+  endif()
+  set(found 0)
+  lines_of(defined ${NM} -D --defined-only --format=posix ${library})
+  foreach(line ${defined})
+    # NAME, or NAME@@VERSION (the version a link takes); NAME@VERSION is an
+    # older one.
+    if(NOT line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)(@@[^ ]+)? ([A-Za-z])")
+      continue()
+    endif()
+    set(name ${CMAKE_MATCH_1})
+    set(kind ${CMAKE_MATCH_3})
+    list(FIND wanted ${name} at)
+    if(at LESS 0)
+      continue()
+    endif()
+    if(NOT kind MATCHES "^[TWi]$")
+      message(FATAL_ERROR "lazy libraries: ${name} of ${soname} is data, which cannot be bound lazily")
+    endif()
+    list(REMOVE_AT wanted ${at})
+    list(APPEND functions ${name})
+    list(APPEND library_of ${index})
+    set(found 1)
+  endforeach()
+  if(found)  # a library none of whose functions are called is not loaded
+    list(APPEND sonames ${soname})
+    math(EXPR index "${index} + 1")
+  endif()
+endforeach()
+
+# The table, and the trampolines in x86-64 assembly: each function jumps
+# through its slot, which first leads to its binder: that keeps the
+# registers of the call, binds the slots of its library and jumps on
+# through the slot.
+set(c "// Made by cmake/lazy_libraries.cmake: the trampolines of ${sonames}.\n")
+string(APPEND c "#include \"platform/lazy_libraries.h\"\n\nnamespace {\n")
+string(APPEND c "const char* const kLibraries[] = {")
+foreach(s ${sonames})
+  string(APPEND c "\"${s}\", ")
+endforeach()
+string(APPEND c "};\nconst char* const kFunctions[] = {\n")
+foreach(f ${functions})
+  string(APPEND c "    \"${f}\",\n")
+endforeach()
+string(APPEND c "};\nconst int kLibraryOf[] = {")
+foreach(i ${library_of})
+  string(APPEND c "${i}, ")
+endforeach()
+list(LENGTH sonames library_count)
+list(LENGTH functions function_count)
+string(APPEND c "};\n}  // namespace\n\nextern \"C\" {\nextern void* orbit_lazy_slots[];\n")
+string(APPEND c "extern const OrbitLazyTable orbit_lazy_table;\n")
+string(APPEND c "// Kept by a link that drops what is not called: only weak references lead here.\n")
+string(APPEND c "__attribute__((used, retain)) const OrbitLazyTable orbit_lazy_table = {\n")
+string(APPEND c "    ${library_count}, kLibraries, ${function_count}, kFunctions, kLibraryOf, orbit_lazy_slots};\n")
+string(APPEND c "}\n\nasm(R\"(\n  .pushsection .data\n  .balign 8\n")
+string(APPEND c "  .globl orbit_lazy_slots\n  .hidden orbit_lazy_slots\norbit_lazy_slots:\n")
+set(i 0)
+foreach(f ${functions})
+  string(APPEND c "  .quad orbit_lazy_first_${i}\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND c "  .popsection\n  .pushsection .text\n")
+set(i 0)
+foreach(f ${functions})
+  math(EXPR offset "${i} * 8")
+  string(APPEND c "  .globl ${f}\n  .hidden ${f}\n  .type ${f}, @function\n  .p2align 4\n${f}:\n")
+  string(APPEND c "  endbr64\n  jmp *orbit_lazy_slots+${offset}(%rip)\n  .size ${f}, .-${f}\n")
+  string(APPEND c "orbit_lazy_first_${i}:\n  endbr64\n")
+  string(APPEND c "  lea orbit_lazy_slots+${offset}(%rip), %r11\n  jmp orbit_lazy_binder\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND c "orbit_lazy_binder:\n")
+foreach(r r11 rdi rsi rdx rcx r8 r9 rax)
+  string(APPEND c "  push %${r}\n")
+endforeach()
+string(APPEND c "  sub $136, %rsp\n")
+foreach(x 0 1 2 3 4 5 6 7)
+  math(EXPR at "${x} * 16")
+  string(APPEND c "  movdqu %xmm${x}, ${at}(%rsp)\n")
+endforeach()
+string(APPEND c "  mov %r11, %rdi\n  call orbit_lazy_bind\n")
+foreach(x 0 1 2 3 4 5 6 7)
+  math(EXPR at "${x} * 16")
+  string(APPEND c "  movdqu ${at}(%rsp), %xmm${x}\n")
+endforeach()
+string(APPEND c "  add $136, %rsp\n")
+foreach(r rax r9 r8 rcx rdx rsi rdi r11)
+  string(APPEND c "  pop %${r}\n")
+endforeach()
+string(APPEND c "  jmp *(%r11)\n  .popsection\n)\");\n")
+file(WRITE ${OUT}.new "${c}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUT}.new ${OUT})
+file(REMOVE ${OUT}.new)
