@@ -21,6 +21,7 @@
 #include "tools/file_tool.h"
 #include "tools/report_tool.h"
 #include "tools/sql_tool.h"
+#include "tools/tool_session.h"
 
 namespace fs = std::filesystem;
 using namespace orbit;
@@ -113,12 +114,6 @@ bool CreateHome(const fs::path& home, std::string* error) {
   }
   fs::remove(home / ".built", ec);
   return ProtectSettingsFile(home / kSettingsFileName, error);
-}
-
-fs::path DefaultHome() {
-  if (const char* h = std::getenv("ORBIT_HOME")) return h;
-  if (const char* h = std::getenv("HOME")) return fs::path(h) / ".orbit";
-  return fs::current_path() / ".orbit";
 }
 
 // A session that cannot start or end as asked: the message, the status.

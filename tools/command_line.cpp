@@ -53,7 +53,10 @@ class HelpFormat : public CLI::Formatter {
     std::stringstream out;
     out << usage_ << "\n";
     if (!app->get_description().empty()) out << "\n" << app->get_description() << "\n";
-    out << make_positionals(app) << make_groups(app, mode);
+    // A group of hidden options adds only a blank line: one is kept.
+    std::string body = make_positionals(app) + make_groups(app, mode);
+    while (body.size() >= 2 && body.compare(body.size() - 2, 2, "\n\n") == 0) body.pop_back();
+    out << body;
     if (!app->get_footer().empty()) out << "\n" << app->get_footer() << "\n";
     return out.str();
   }
@@ -173,6 +176,18 @@ std::string CommandList(const std::vector<ToolCommand>& commands, const std::str
     out += line + c.summary + "\n";
   }
   return out;
+}
+
+int RunCommandOf(const CommandLine& program, const std::vector<ToolCommand>& commands,
+                 const std::vector<std::string>& args, const std::string& missing) {
+  if (args.empty()) return program.Usage(missing);
+  if (args[0] == "--help" || args[0] == "-h") {
+    std::cout << program.Help();
+    return 0;
+  }
+  const ToolCommand* command = FindCommand(commands, args[0]);
+  if (!command) return program.Usage("unknown command " + args[0]);
+  return command->run(std::vector<std::string>(args.begin() + 1, args.end()));
 }
 
 int ToolFailure(std::string* error, const std::string& why, int code) {

@@ -86,6 +86,14 @@ const ToolCommand* FindCommand(const std::vector<ToolCommand>& commands, const s
 // The commands as the program's --help lists them, one line each.
 std::string CommandList(const std::vector<ToolCommand>& commands, const std::string& program);
 
+// Runs the row of `commands` that args[0] names with the words after it
+// and returns its exit status; "--help" (or "-h") there prints the help
+// of `program`, the CommandLine of the program of several commands. No
+// word (`missing` is then the reason) or a word that no row has is told
+// through program.Usage.
+int RunCommandOf(const CommandLine& program, const std::vector<ToolCommand>& commands,
+                 const std::vector<std::string>& args, const std::string& missing);
+
 // The one failure of the tools' library entries: `why` into *error (when
 // given), `code` (1 refused or failed, 2 bad arguments) back.
 int ToolFailure(std::string* error, const std::string& why, int code = 1);

@@ -556,18 +556,11 @@ int FileToolMain(const std::vector<std::string>& args) {
   CommandLine cl("orbit file", kFileUsage,
                  "Works on the file family of a screen, as the data-entry programs do.",
                  CommandList(kFileCommands, "orbit file") + "\n" + FileCommandFooter());
-  if (args.empty()) return cl.Usage("a command is missing");
-  if (args[0] == "--help" || args[0] == "-h") {
-    std::cout << cl.Help();
-    return 0;
-  }
-  const ToolCommand* command = FindCommand(kFileCommands, args[0]);
-  if (!command) return cl.Usage("unknown command " + args[0]);
   // The [files] settings of the installation named by ORBIT_HOME, when
   // there is one (durable writes, lock wait, record cache).
   if (const char* home = std::getenv("ORBIT_HOME"))
     ToolSettings().Load(fs::path(home) / kSettingsFileName);
-  return command->run(std::vector<std::string>(args.begin() + 1, args.end()));
+  return RunCommandOf(cl, kFileCommands, args, "a command is missing");
 }
 
 }  // namespace orbit

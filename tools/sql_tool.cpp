@@ -1,11 +1,12 @@
 #include "tools/sql_tool.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "common/admin_files.h"
 #include "common/names.h"
+#include "common/text.h"
 #include "datafile/control_file.h"
 #include "datafile/family.h"
 #include "datafile/family_change.h"
@@ -13,6 +14,7 @@
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "sqlbridge/sql_export.h"
+#include "tools/command_line.h"
 #include "tools/file_tool.h"
 #include "tools/tool_session.h"
 
@@ -22,66 +24,88 @@ namespace orbit {
 
 namespace {
 
-const char* kHelp =
+constexpr const char* kSqlUsage =
     "usage: orbit sql export --home DIR [--access NAME]\n"
     "                        (--sqlite FILE | --postgres CONNINFO | --script FILE)\n"
     "       orbit sql import --home DIR (--sqlite FILE | --postgres CONNINFO)\n"
     "                        --table TABLE --into d:SCREEN\n"
-    "\n"
-    "Takes the applications of an installation (the home) into SQLite and\n"
-    "PostgreSQL databases, and records back.\n"
-    "\n"
-    "  export   writes the application of access name NAME (without --access,\n"
-    "           every application of the home's SCREEN.ADM) in one transaction:\n"
-    "           a table per data file, named after its screen, with a column per\n"
-    "           data field named after its title (numeric fields as NUMERIC, the\n"
-    "           others as TEXT, values as data entry shows them, empty ones NULL),\n"
-    "           \"_record\" (the record number) and \"_position\" (its place in the\n"
-    "           index); an index on the key fields; a view per derived screen and\n"
-    "           per multi-file view (the rows the report procedures make of it);\n"
-    "           and the table orbit_registrations. A numeric value whose written\n"
-    "           form is not the plain form of its number (19.90, 007) keeps it in\n"
-    "           the column \"TITLE (as written)\". Tables and views of the same\n"
-    "           names are replaced.\n"
-    "             --sqlite FILE      an SQLite database (made when missing)\n"
-    "             --postgres CONNINFO\n"
-    "                                a PostgreSQL database: \"host=... dbname=...\"\n"
-    "                                or postgresql://user@host/db\n"
-    "             --script FILE      SQL text that sqlite3 and psql both read:\n"
-    "                                sqlite3 DB < FILE,\n"
-    "                                psql -v ON_ERROR_STOP=1 -f FILE\n"
-    "  import   adds the rows of table or view TABLE to the family of screen\n"
-    "           d:SCREEN of the home, through the checks of 'orbit file import':\n"
-    "           a column for each data field (named as export names them), rows\n"
-    "           in the order of \"_record\" when the table has it. A refused row\n"
-    "           refuses the whole import, naming the row. The alternate indexes of\n"
-    "           the file are built anew afterwards.\n"
-    "\n"
+    "       orbit sql --help | orbit sql COMMAND --help";
+
+constexpr const char* kExportUsage =
+    "usage: orbit sql export --home DIR [--access NAME]\n"
+    "                        (--sqlite FILE | --postgres CONNINFO | --script FILE)\n"
+    "       (orbit sql --help)";
+
+constexpr const char* kImportUsage =
+    "usage: orbit sql import --home DIR (--sqlite FILE | --postgres CONNINFO)\n"
+    "                        --table TABLE --into d:SCREEN\n"
+    "       (orbit sql --help)";
+
+constexpr const char* kExportText =
+    "Writes the application of access name NAME (without --access, every\n"
+    "application of the home's SCREEN.ADM) in one transaction: a table per data\n"
+    "file, named after its screen, with a column per data field named after its\n"
+    "title (numeric fields as NUMERIC, the others as TEXT, values as data entry\n"
+    "shows them, empty ones NULL), \"_record\" (the record number) and\n"
+    "\"_position\" (its place in the index); an index on the key fields; a view\n"
+    "per derived screen and per multi-file view (the rows the report procedures\n"
+    "make of it); and the table orbit_registrations. A numeric value whose\n"
+    "written form is not the plain form of its number (19.90, 007) keeps it in\n"
+    "the column \"TITLE (as written)\". Tables and views of the same names are\n"
+    "replaced.";
+
+constexpr const char* kImportText =
+    "Adds the rows of table or view TABLE to the family of screen d:SCREEN of\n"
+    "the home, through the checks of 'orbit file import': a column for each\n"
+    "data field (named as export names them), rows in the order of \"_record\"\n"
+    "when the table has it. A refused row refuses the whole import, naming the\n"
+    "row. The alternate indexes of the file are built anew afterwards.";
+
+// The end of every sql command's --help.
+constexpr const char* kSqlFooter =
     "DIR defaults to $ORBIT_HOME, else ~/.orbit. A password in CONNINFO is never\n"
     "shown; PGPASSWORD and ~/.pgpass work as for psql.\n"
     "\n"
-    "Exit status: 0 done, 1 refused or failed, 2 bad usage.\n";
+    "Exit status: 0 done, 1 refused or failed, 2 bad usage.";
 
-constexpr const char* kUsageLine = "usage: orbit sql export|import --home DIR ...  (orbit sql --help)";
+constexpr const char* kPostgresHelp =
+    "a PostgreSQL database: \"host=... dbname=...\" or postgresql://user@host/db";
 
 struct Arguments {
-  std::string command;
   fs::path home;
   std::string access, table, into;
   SqlTarget target;
-  int targets = 0;
 };
 
-int Usage(const std::string& command, const std::string& why) {
-  std::cerr << "orbit sql" << (command.empty() ? "" : " " + command) << ": " << why << "\n"
-            << kUsageLine << "\n";
-  return 2;
-}
-
-fs::path DefaultHome() {
-  if (const char* h = std::getenv("ORBIT_HOME")) return h;
-  if (const char* h = std::getenv("HOME")) return fs::path(h) / ".orbit";
-  return fs::current_path() / ".orbit";
+// The options of both commands (--home and the databases); `script` for
+// export, which may also write SQL text. Returns the exit status when the
+// command is not to run.
+std::optional<int> ParseCommon(CommandLine& cl, const std::vector<std::string>& args, bool script,
+                               Arguments& a) {
+  std::string home, sqlite, postgres, text;
+  cl.Value("--home", home, "DIR", "a value", "the installation (default: $ORBIT_HOME, else ~/.orbit)")
+      .Value("--sqlite", sqlite, "FILE", "a value", "an SQLite database (made when missing)")
+      .Value("--postgres", postgres, "CONNINFO", "a value", kPostgresHelp);
+  std::vector<std::string> refused;
+  if (script)
+    cl.Value("--script", text, "FILE", "a value",
+             "SQL text that sqlite3 and psql both read: sqlite3 DB < FILE, "
+             "psql -v ON_ERROR_STOP=1 -f FILE");
+  else
+    cl.Hidden("--script", refused);
+  if (auto status = cl.Parse(args)) return status;
+  if (!script && cl.Given("--script")) return cl.Usage("unknown option --script");
+  int targets = 0;
+  if (cl.Given("--sqlite")) a.target = {SqlKind::kSqlite, sqlite}, ++targets;
+  if (cl.Given("--postgres")) a.target = {SqlKind::kPostgres, postgres}, ++targets;
+  if (script && cl.Given("--script")) a.target = {SqlKind::kScript, text}, ++targets;
+  if (targets != 1)
+    return cl.Usage(script ? "one of --sqlite, --postgres and --script is needed"
+                           : "one of --sqlite and --postgres is needed");
+  if (a.target.kind != SqlKind::kPostgres && a.target.where.empty())
+    return cl.Usage("the database file is missing");
+  a.home = cl.Given("--home") ? fs::path(home) : DefaultHome();
+  return std::nullopt;
 }
 
 // The rows of an SQL table as an import's source.
@@ -162,7 +186,7 @@ int Export(const Arguments& a) {
   HomeSession s(fs::absolute(a.home, ec));
   s.ReadParameters();
   SqlExportOptions options;
-  options.access_name = a.access;
+  options.access_name = UpperCased(s.rt.cb, a.access);
   options.busy_ms = s.files.lock_wait();
   options.progress = [](const std::string& line) { std::cout << line << "\n" << std::flush; };
   SqlExportSummary sum;
@@ -193,7 +217,7 @@ int Import(const Arguments& a) {
   const fs::path home = fs::absolute(a.home, ec);
   HomeSession s(home);
   std::string screen, admin;
-  if (int r = HomeScreen(s, a.into, &screen, &admin, &error)) return refuse(r);
+  if (int r = HomeScreen(s, UpperCased(s.rt.cb, a.into), &screen, &admin, &error)) return refuse(r);
   CommonBlock& cb = s.rt.cb;
   // The file's own screen: a derived screen shares its base's data file.
   for (const AdminRecord& rec : ReadAdminList(s.rt, admin)) {
@@ -242,46 +266,49 @@ int Import(const Arguments& a) {
   return 0;
 }
 
+int SqlExportMain(const std::vector<std::string>& args) {
+  Arguments a;
+  std::vector<std::string> refused;
+  CommandLine cl("orbit sql export", kExportUsage, kExportText, kSqlFooter);
+  cl.Value("--access", a.access, "NAME", "a value",
+           "the access name of the application (default: every application)")
+      .Hidden("--table", refused)
+      .Hidden("--into", refused);
+  if (auto status = ParseCommon(cl, args, true, a)) return *status;
+  for (const char* option : {"--table", "--into"})
+    if (cl.Given(option)) return cl.Usage("unknown option " + std::string(option));
+  if (a.access.size() > 4) return cl.Usage("an access name has at most four characters");
+  return Export(a);
+}
+
+int SqlImportMain(const std::vector<std::string>& args) {
+  Arguments a;
+  std::vector<std::string> refused;
+  CommandLine cl("orbit sql import", kImportUsage, kImportText, kSqlFooter);
+  cl.Value("--table", a.table, "TABLE", "a value", "the table or view whose rows are added")
+      .Value("--into", a.into, "d:SCREEN", "a value", "the screen of the home whose family takes them")
+      .Hidden("--access", refused);
+  if (auto status = ParseCommon(cl, args, false, a)) return *status;
+  if (cl.Given("--access")) return cl.Usage("unknown option --access");
+  if (a.table.empty()) return cl.Usage("--table is needed");
+  if (a.into.empty()) return cl.Usage("--into d:SCREEN is needed");
+  return Import(a);
+}
+
+// The commands of orbit sql.
+const std::vector<ToolCommand> kSqlCommands = {
+    {"export", "write an application into SQLite or PostgreSQL, or as SQL text", SqlExportMain},
+    {"import", "add the rows of a table to the family of a screen", SqlImportMain},
+};
+
 }  // namespace
 
 int SqlToolMain(const std::vector<std::string>& args) {
-  for (const std::string& x : args)
-    if (x == "--help" || x == "-h") {
-      std::cout << kHelp;
-      return 0;
-    }
-  Arguments a;
-  if (args.empty()) return Usage("", "a command is missing (export or import)");
-  a.command = args[0];
-  if (a.command != "export" && a.command != "import") return Usage("", "unknown command " + a.command);
-  a.home = DefaultHome();
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& o = args[i];
-    if (i + 1 >= args.size()) return Usage(a.command, o + (o.rfind("--", 0) == 0 ? " needs a value" : ": unexpected"));
-    const std::string& v = args[++i];
-    if (o == "--home") a.home = v;
-    else if (o == "--access" && a.command == "export") a.access = v;
-    else if (o == "--table" && a.command == "import") a.table = v;
-    else if (o == "--into" && a.command == "import") a.into = v;
-    else if (o == "--sqlite") a.target = {SqlKind::kSqlite, v}, ++a.targets;
-    else if (o == "--postgres") a.target = {SqlKind::kPostgres, v}, ++a.targets;
-    else if (o == "--script" && a.command == "export") a.target = {SqlKind::kScript, v}, ++a.targets;
-    else return Usage(a.command, "unknown option " + o);
-  }
-  if (a.targets != 1)
-    return Usage(a.command, a.command == "export" ? "one of --sqlite, --postgres and --script is needed"
-                                                  : "one of --sqlite and --postgres is needed");
-  if (a.target.kind != SqlKind::kPostgres && a.target.where.empty())
-    return Usage(a.command, "the database file is missing");
-  for (char& c : a.access)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (a.access.size() > 4) return Usage(a.command, "an access name has at most four characters");
-  if (a.command == "export") return Export(a);
-  if (a.table.empty()) return Usage(a.command, "--table is needed");
-  if (a.into.empty()) return Usage(a.command, "--into d:SCREEN is needed");
-  for (char& c : a.into)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return Import(a);
+  CommandLine cl("orbit sql", kSqlUsage,
+                 "Takes the applications of an installation (the home) into SQLite and\n"
+                 "PostgreSQL databases, and records back.",
+                 CommandList(kSqlCommands, "orbit sql") + "\n" + kSqlFooter);
+  return RunCommandOf(cl, kSqlCommands, args, "a command is missing (export or import)");
 }
 
 }  // namespace orbit

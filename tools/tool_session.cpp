@@ -1,6 +1,7 @@
 #include "tools/tool_session.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 
 #include "common/chain_codes.h"
@@ -203,6 +204,12 @@ void HomeSession::ReadParameters() {
   rt.cb.AdminDrive = p.AdminDrive;
   rt.cb.WorkDirectory = p.WorkDirectory;
   rt.cb.DataDriveLetter = p.ProgramDisks != "MULTI " ? "C" : "B";
+}
+
+fs::path DefaultHome() {
+  if (const char* h = std::getenv("ORBIT_HOME")) return h;
+  if (const char* h = std::getenv("HOME")) return fs::path(h) / ".orbit";
+  return fs::current_path() / ".orbit";
 }
 
 bool IsHomeDirectory(const fs::path& home, std::string* error) {

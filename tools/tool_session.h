@@ -93,6 +93,10 @@ struct HomeSession {
   Runtime rt{con, drives, files, clock, printers, settings};
 };
 
+// The home when none is named: $ORBIT_HOME, else ~/.orbit (./.orbit
+// without a HOME).
+std::filesystem::path DefaultHome();
+
 // True when `home` is a folder; otherwise false with the reason.
 bool IsHomeDirectory(const std::filesystem::path& home, std::string* error);
 
