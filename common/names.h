@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/common_block.h"
+#include "common/text.h"
 
 namespace orbit {
 
@@ -30,6 +31,12 @@ inline std::string BareName(std::string_view stored) {
   std::string s = NameWithoutDrive(stored);
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
+}
+
+// BareName of a name in a record whose unused places may hold NULs as well
+// as blanks ("C:CUSTOMER\0\0" -> "CUSTOMER").
+inline std::string BareNameOfRecord(std::string_view stored) {
+  return WithoutTrailingBlanksOrNuls(NameWithoutDrive(stored));
 }
 
 // The name of a file as the designers compare names of the administration

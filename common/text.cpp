@@ -19,16 +19,11 @@ std::string WithoutTrailingBlanks(std::string_view text) {
 }
 
 std::string WithoutOuterBlanks(std::string_view text) {
-  const size_t a = text.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const size_t b = text.find_last_not_of(' ');
-  return std::string(text.substr(a, b - a + 1));
+  return std::string(WithoutOuterBlanksView(text));
 }
 
 std::string WithoutTrailingBlanksOrNuls(std::string_view text) {
-  size_t n = text.size();
-  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-  return std::string(text.substr(0, n));
+  return std::string(WithoutTrailingBlanksOrNulsView(text));
 }
 
 std::string TrimField(std::string_view text) {
@@ -36,6 +31,16 @@ std::string TrimField(std::string_view text) {
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '_')) --n;
   return std::string(text.substr(0, n));
 }
+
+std::string TitleWithoutColon(std::string_view title) {
+  size_t n = title.size();
+  while (n > 0 && (title[n - 1] == ' ' || title[n - 1] == ':')) --n;
+  return WithoutOuterBlanks(title.substr(0, n));
+}
+
+std::string UpToFirstBlank(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 namespace {
 

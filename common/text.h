@@ -22,19 +22,40 @@ struct CommonBlock;
 // for a width below 1): a field of a fixed-width record or a column.
 std::string Padded(std::string_view text, int width, char fill = ' ');
 
-// The trims. Each removes one kind of padding, and only that:
+// The trims. Each removes one kind of padding, and only that (a ...View
+// form gives a view of `text`'s own characters, for a loop that must not
+// allocate; it is valid as long as they are):
 // - trailing blanks ("AB  " -> "AB"): a stored value or a name of a
 //   fixed-width record;
 std::string WithoutTrailingBlanks(std::string_view text);
 // - blanks at both ends ("  12 " -> "12"): a number or word inside a value;
 std::string WithoutOuterBlanks(std::string_view text);
-// - trailing blanks and NULs: a name in a record whose unused places may
-//   hold either;
+inline std::string_view WithoutOuterBlanksView(std::string_view text) {
+  const size_t a = text.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return text.substr(a, text.find_last_not_of(' ') - a + 1);
+}
+// - trailing blanks and NULs: a value or a name in a record whose unused
+//   places may hold either;
 std::string WithoutTrailingBlanksOrNuls(std::string_view text);
+inline std::string_view WithoutTrailingBlanksOrNulsView(std::string_view text) {
+  size_t n = text.size();
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+  return text.substr(0, n);
+}
 // - trailing blanks and the field filler "_" ("AB__" -> "AB"): the text of
 //   an edited field. For a field whose value may hold "_" of its own,
-//   EditState::Value (common/editline.h) tells filler and characters apart.
+//   EditState::Value (common/editline.h) tells filler and characters apart;
 std::string TrimField(std::string_view text);
+// - trailing blanks and colons, and leading blanks ("  CITY: " -> "CITY"):
+//   a field's title as a column heading names it (CSV, SQL);
+std::string TitleWithoutColon(std::string_view title);
+// - everything from the first blank on ("C:CUST VIEW" -> "C:CUST"): a
+//   name stored before other words of its record.
+std::string UpToFirstBlank(std::string_view text);
+
+// True when `text` holds blanks only, or nothing.
+bool IsBlank(std::string_view text);
 
 // Upper case as the family knows it: each character found in
 // LowerAlphabet becomes the character at the place of its first

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/text.h"
 #include "datafile/family.h"
 #include "datafile/index_ops.h"
 
@@ -12,13 +13,6 @@ namespace {
 
 bool ValidBlock(const CommonBlock& cb, int b) {
   return b >= 1 && b <= cb.BlockCount && b <= kMaxBlocks;
-}
-
-// The first c characters of a text, blank-padded.
-std::string Prefix(std::string_view s, size_t c) {
-  std::string p(s.substr(0, std::min(c, s.size())));
-  p.resize(c, ' ');
-  return p;
 }
 
 // Walks the entries whose sort value equals that of `key`, in chain order,
@@ -31,11 +25,11 @@ int WalkEqualEntries(Runtime& rt, std::string_view key,
   if (cb.NextRecord <= 1 || cb.BlockCount < 1 || cb.LoadedBlock == -1) return kIndexNotFound;
   const std::string s = SortValueOfKey(cb, key);
   const size_t c = static_cast<size_t>(std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
-  const std::string sc = Prefix(s, c);
+  const std::string sc = Padded(s, static_cast<int>(c));
   int p = 0;
   int b = 1;
   for (int steps = 0; steps < cb.BlockCount && b >= 1 && b <= cb.BlockCount; ++steps) {
-    if (Prefix(cb.HighKey(b), c) < sc) {
+    if (Padded(cb.HighKey(b), static_cast<int>(c)) < sc) {
       p += cb.KeysInBlock(b);
       b = cb.NextBlock(b);
       continue;

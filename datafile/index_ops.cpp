@@ -18,13 +18,6 @@ namespace orbit {
 
 namespace {
 
-// The first c characters of a text, blank-padded when it is shorter.
-std::string Prefix(std::string_view s, size_t c) {
-  std::string p(s.substr(0, std::min(c, s.size())));
-  p.resize(c, ' ');
-  return p;
-}
-
 // Compares the first c characters of a and b, each taken as blank-padded
 // to c: below 0, 0 or above 0.
 int ComparePrefix(std::string_view a, std::string_view b, size_t c) {
@@ -292,7 +285,7 @@ int FindByKey(Runtime& rt, std::string_view typed, std::string* record,
   const std::string t = UpperCased(cb, t0);
   const size_t n = t.size();
   const size_t c = std::min<size_t>(n, kHighKeyStored);
-  const std::string tc = Prefix(t, c);
+  const std::string tc = Padded(t, static_cast<int>(c));
   int p = 0;
   int b = 1;
   int steps = 0;
@@ -375,7 +368,7 @@ int LocateBlock(Runtime& rt, std::string_view sort_value, int* block,
                 bool* append, const FileAccess& access) {
   CommonBlock& cb = rt.cb;
   const size_t c = HighKeyChars(cb);
-  const std::string sc = Prefix(sort_value, c);
+  const std::string sc = Padded(sort_value, static_cast<int>(c));
   const bool long_values = cb.FirstDataLength > kHighKeyStored;
   int b = 1;
   bool at_end = false;

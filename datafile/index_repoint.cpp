@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/text.h"
 #include "datafile/data_records.h"
 #include "datafile/family.h"
 #include "datafile/index_ops.h"
@@ -82,8 +83,7 @@ int MoveLastRecord(Runtime& rt, const RemovedEntry& removed, const IndexLogHook&
   key.resize(kl, ' ');
   const std::string v = SortValueOfKey(cb, key);
   const size_t c = static_cast<size_t>(std::clamp<int>(cb.FirstDataLength, 0, kHighKeyStored));
-  std::string vc = v.substr(0, std::min(c, v.size()));
-  vc.resize(c, ' ');
+  const std::string vc = Padded(v, static_cast<int>(c));
 
   // The record's new number is in place: its entry follows.
   auto moved = [&](std::string_view entry_key) {

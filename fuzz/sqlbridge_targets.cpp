@@ -3,6 +3,7 @@
 // must come back exactly from what SQLite and PostgreSQL hold of it.
 #include <charconv>
 
+#include "common/text.h"
 #include "fuzz/fuzz.h"
 #include "sqlbridge/sql_text.h"
 
@@ -11,8 +12,7 @@ namespace orbit::fuzz {
 void FuzzSqlNumber(std::string_view input) {
   // A field's value as the export reads it: at most 80 characters, no
   // trailing blanks.
-  std::string_view w = input.substr(0, 80);
-  while (!w.empty() && (w.back() == ' ' || w.back() == '\0')) w.remove_suffix(1);
+  const std::string_view w = WithoutTrailingBlanksOrNulsView(input.substr(0, 80));
   if (w.empty()) return;
   WrittenNumber n;
   const bool number = ReadWrittenNumber(w, &n);

@@ -2,15 +2,16 @@
 
 #include <array>
 
-#include "common/names.h"
-#include "common/symbol_file.h"
 #include "common/dialogues.h"
 #include "common/editline.h"
 #include "common/file_messages.h"
 #include "common/help.h"
-#include "common/screen_prims.h"
-#include "main/installation_write.h"
 #include "common/keyword_file.h"
+#include "common/names.h"
+#include "common/screen_prims.h"
+#include "common/symbol_file.h"
+#include "common/text.h"
+#include "main/installation_write.h"
 #include "main/keywords.h"
 #include "platform/errors.h"
 #include "platform/password.h"
@@ -60,8 +61,6 @@ std::string UnderscoresAsBlanks(std::string text) {
     if (c == '_') c = ' ';
   return text;
 }
-
-bool AllBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 // The numeric value of an answer: leading blanks skipped, digits up to the
 // first other character.
@@ -386,7 +385,7 @@ Next ParametersPanel::NewPassword() {
     }
     std::string pw = UnderscoresAsBlanks(es.text).substr(0, 4);
     pw.resize(4, ' ');
-    if (AllBlank(pw)) continue;
+    if (IsBlank(pw)) continue;
     std::string protected_form = ProtectPassword(pw);
     if (protected_form.empty()) continue;
     p_.SystemPassword = protected_form;
@@ -445,7 +444,7 @@ Next ParametersPanel::HandleLine(int n) {
         return kPanel;
       }
       // A user's own list needs a default access name.
-      if ((AllBlank(pw) || pw == access) && access != "????") {
+      if ((IsBlank(pw) || pw == access) && access != "????") {
         KeywordListEditor(rt_, st_, false);
         return kPanel;
       }
@@ -455,7 +454,7 @@ Next ParametersPanel::HandleLine(int n) {
       ClearMessageArea(rt_);
       return kOption;
     }
-    if (AllBlank(answer) && n != 11) {
+    if (IsBlank(answer) && n != 11) {
       ClearMessageArea(rt_);
       return kOption;
     }

@@ -73,8 +73,6 @@ bool NameFormOk(const std::string& t) {
   return t.substr(2).find_first_not_of(' ') != std::string::npos;
 }
 
-std::string UpToBlank(const std::string& t) { return t.substr(0, t.find(' ')); }
-
 // A name field as typed over the drive it showed: a name without a drive
 // ("CUSTOMER", typed from the field's first column) keeps the drive the
 // field held before. A text that cannot be a name (longer than eight
@@ -619,7 +617,7 @@ class ProcedureDesigner {
   }
 
   // The screen-definition file of the scratch line's view.
-  std::string ViewScreenFile() const { return UpToBlank(st_.scratch.view) + ".SCR"; }
+  std::string ViewScreenFile() const { return UpToFirstBlank(st_.scratch.view) + ".SCR"; }
 
   bool AcceptTable(const std::string& t) {
     if (NoTable(t)) {
@@ -628,7 +626,7 @@ class ProcedureDesigner {
     }
     if (!NameFormOk(t)) return false;
     st_.scratch.table = Padded(t, kProcedureNameWidth);
-    std::string file = UpToBlank(t) + ".SEL";
+    std::string file = UpToFirstBlank(t) + ".SEL";
     if (!cb_.DataDriveLetter.empty() && cb_.DataDriveLetter[0] != ' ') file[0] = cb_.DataDriveLetter[0];
     std::string screen;
     if (ReadSelectionTableScreen(rt_.files, kTableChannel, StoredFileName(cb_, file), &screen) &&

@@ -36,14 +36,6 @@ std::string DropColon(std::string_view title) {
   return std::string(title);
 }
 
-std::string_view TrimmedView(std::string_view text) {
-  const size_t a = text.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return text.substr(a, text.find_last_not_of(' ') - a + 1);
-}
-
-bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 // The characters after the point of a value without its blanks.
 int DecimalsOf(std::string_view value) {
   size_t end = value.size();
@@ -355,7 +347,7 @@ class Layout {
     } else {
       text = it.link_text;
     }
-    if (Blank(text.substr(0, static_cast<size_t>(it.length)))) return;
+    if (IsBlank(text.substr(0, static_cast<size_t>(it.length)))) return;
     out.PutFitted(it.EntryColumn(), text, it.length, it.size);
   }
 
@@ -447,7 +439,7 @@ class Layout {
           // Right-aligned in the entry area, or from its start when longer.
           if (static_cast<int>(text.size()) < it->length)
             text.insert(0, static_cast<size_t>(it->length) - text.size(), ' ');
-          if (!Blank(text)) unit_.Put(it->EntryColumn(), text, it->size);
+          if (!IsBlank(text)) unit_.Put(it->EntryColumn(), text, it->size);
         } else {
           PutEntry(unit_, *it, last);
         }
@@ -488,7 +480,7 @@ class Layout {
     for (int l = static_cast<int>(groups_.size()) - 1; l >= level; --l) {
       const size_t at = static_cast<size_t>(l);
       label_ = "TOTAL ";
-      label_ += TrimmedView(GroupValue(at, records_[last], scratch_));
+      label_ += WithoutOuterBlanksView(GroupValue(at, records_[last], scratch_));
       SumLines(level_sums_[at], label_);
       if (unit_.Lines() > 0) {
         unit_.StartLine();

@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/text.h"
+
 namespace fs = std::filesystem;
 
 namespace orbit {
@@ -61,9 +63,11 @@ const Libpq& Pq() {
 std::string OneLine(const std::string& text) {
   std::string out, line;
   auto flush = [&] {
-    const size_t a = line.find_first_not_of(' ');
-    const size_t b = line.find_last_not_of(' ');
-    if (a != std::string::npos) out += (out.empty() ? "" : " ") + line.substr(a, b - a + 1);
+    const std::string_view words = WithoutOuterBlanksView(line);
+    if (!words.empty()) {
+      if (!out.empty()) out += ' ';
+      out += words;
+    }
     line.clear();
   };
   for (char c : text) {

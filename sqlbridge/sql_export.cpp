@@ -4,6 +4,7 @@
 #include <future>
 
 #include "common/relation_file.h"
+#include "common/text.h"
 #include "definition/definition.h"
 #include "platform/cp437.h"
 #include "sqlbridge/sql_model.h"
@@ -13,12 +14,6 @@ namespace orbit {
 namespace {
 
 std::string Q(std::string_view name) { return QuoteIdentifier(name); }
-
-std::string_view Trimmed(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
-  return s.substr(0, n);
-}
 
 bool PlainAscii(std::string_view codes) {
   for (char c : codes)
@@ -93,7 +88,8 @@ void RowCells(const SqlTable& t, int r, std::vector<SqlCell>& cells) {
       std::string_view(t.data).substr(static_cast<size_t>(r - 1) * static_cast<size_t>(t.record_length),
                                       static_cast<size_t>(t.record_length));
   auto value = [&](const SqlField& f) {
-    return Trimmed(record.substr(static_cast<size_t>(f.offset - 1), static_cast<size_t>(f.length)));
+    return WithoutTrailingBlanksOrNulsView(
+        record.substr(static_cast<size_t>(f.offset - 1), static_cast<size_t>(f.length)));
   };
   WrittenNumber w;
   for (const SqlField& f : t.fields) {
@@ -344,7 +340,7 @@ std::string CreateRegistrations() {
 
 std::vector<SqlCell> RegistrationCells(const SqlRegistration& r) {
   auto text = [](const std::string& s) {
-    const std::string_view t = Trimmed(s);
+    const std::string_view t = WithoutTrailingBlanksOrNulsView(s);
     return t.empty() ? SqlCell::Null() : SqlCell::Text(Utf8(t));
   };
   const AdminRecord& a = r.admin;
@@ -519,7 +515,7 @@ int ReadSqlRows(const CommonBlock& def, const SqlTarget& source, const std::stri
 
   out->titles.clear();
   for (const SqlField& f : fields) {
-    std::string t(Trimmed(def.FieldTitle(f.field)));
+    std::string t(WithoutTrailingBlanksOrNulsView(def.FieldTitle(f.field)));
     if (!t.empty() && t.back() == ':') t.pop_back();
     out->titles.push_back(Cp437ToUtf8(t));
   }

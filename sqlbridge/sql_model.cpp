@@ -5,6 +5,7 @@
 #include "common/names.h"
 #include "common/prologue.h"
 #include "common/relation_file.h"
+#include "common/text.h"
 #include "datafile/control_file.h"
 #include "datafile/family.h"
 #include "datafile/family_change.h"
@@ -22,20 +23,9 @@ namespace {
 
 constexpr int kRelationChannel = 6;
 
-std::string Trimmed(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
-  return std::string(s.substr(0, n));
-}
-
-// A name without its drive ("C:CUSTOMER  " -> "CUSTOMER").
-std::string NoDrive(std::string_view s) { return s.size() > 2 ? Trimmed(s.substr(2)) : std::string(); }
-
-std::string UpToBlank(std::string_view s) { return std::string(s.substr(0, s.find(' '))); }
-
 // A stored name on the data drive.
 std::string OnDataDrive(const CommonBlock& cb, std::string name) {
-  name = UpToBlank(name);
+  name = UpToFirstBlank(name);
   if (!cb.DataDriveLetter.empty() && cb.DataDriveLetter[0] != ' ' && !name.empty())
     name[0] = cb.DataDriveLetter[0];
   return name;
@@ -44,7 +34,7 @@ std::string OnDataDrive(const CommonBlock& cb, std::string name) {
 // The title as the report program compares titles: trailing blanks and one
 // closing colon dropped.
 std::string ReportTitle(std::string_view title) {
-  std::string t = Trimmed(title);
+  std::string t = WithoutTrailingBlanksOrNuls(title);
   if (!t.empty() && t.back() == ':') t.pop_back();
   return t;
 }
@@ -78,7 +68,7 @@ int LoadDefinition(Runtime& rt, const std::string& screen, const std::string& ma
     return Fail(error, message);
   if (!rt.files.Exists(StoredFileName(cb, cb.ScreenFileName)))
     return Fail(error, cb.ScreenFileName + " is missing");
-  const bool derived = NoDrive(screen) != NoDrive(master);
+  const bool derived = BareNameOfRecord(screen) != BareNameOfRecord(master);
   std::string unreadable;
   const int total = derived ? LoadDerivedScreen(rt, kLoadWhole, master_screen, &unreadable)
                             : LoadScreen(rt, kLoadWhole, &unreadable);
@@ -161,12 +151,12 @@ int ReadTable(Runtime& rt, const Needed& need, SqlTable& t, std::string* error) 
   std::vector<OtherIndex> others = OtherIndexesOf(rt, ScreenAdmName(cb));
   for (const std::string& e : need.entries) {
     const bool known = std::any_of(others.begin(), others.end(), [&](const OtherIndex& o) {
-      return NoDrive(NameWithoutExtension(o.index_file)) == NoDrive(e);
+      return BareNameOfRecord(NameWithoutExtension(o.index_file)) == BareNameOfRecord(e);
     });
     if (!known) others.push_back({e + ".CTS", e + ".INS", 0});
   }
   for (OtherIndex& o : others) {
-    const std::string view = NoDrive(NameWithoutExtension(o.index_file));
+    const std::string view = BareNameOfRecord(NameWithoutExtension(o.index_file));
     if (view == t.name) continue;
     std::string alt_control, alt_index;
     if (rt.files.ReadWhole(StoredFileName(cb, o.control_file), alt_control) != kOk) continue;
@@ -264,28 +254,27 @@ int GatherApplication(Runtime& rt, const std::string& access_name, SqlApplicatio
   KeepCommonBlock keep(rt);
   CommonBlock& cb = rt.cb;
   *app = SqlApplication{};
-  std::string wanted = access_name;
-  wanted.resize(4, ' ');
+  const std::string wanted = Padded(access_name, 4);
   const std::vector<AdminRecord> screens = ReadAdminList(rt, ScreenAdmName(cb));
   const std::vector<AdminRecord> forms = ReadAdminList(rt, FormAdmName(cb));
   auto selected = [&](const AdminRecord& r) {
-    return access_name.empty() ? Trimmed(r.access_name) != "" : r.access_name == wanted;
+    return access_name.empty() ? WithoutTrailingBlanksOrNuls(r.access_name) != "" : r.access_name == wanted;
   };
   for (const AdminRecord& r : screens)
     if (selected(r) && std::find(app->access_names.begin(), app->access_names.end(),
-                                 Trimmed(r.access_name)) == app->access_names.end())
-      app->access_names.push_back(Trimmed(r.access_name));
+                                 WithoutTrailingBlanksOrNuls(r.access_name)) == app->access_names.end())
+      app->access_names.push_back(WithoutTrailingBlanksOrNuls(r.access_name));
   if (app->access_names.empty())
     return Fail(error, access_name.empty()
                            ? ScreenAdmName(cb) + " registers no application"
-                           : "no application " + Trimmed(access_name) + " in " + ScreenAdmName(cb));
+                           : "no application " + WithoutTrailingBlanksOrNuls(access_name) + " in " + ScreenAdmName(cb));
 
   // What is needed: the masters (in the order of their first registration)
   // and the derived screens read through their own indexes.
   std::vector<Needed> needed;
   auto need = [&](const std::string& master) -> Needed& {
     for (Needed& n : needed)
-      if (NoDrive(n.master) == NoDrive(master)) return n;
+      if (BareNameOfRecord(n.master) == BareNameOfRecord(master)) return n;
     needed.push_back({master, {}});
     return needed.back();
   };
@@ -301,7 +290,7 @@ int GatherApplication(Runtime& rt, const std::string& access_name, SqlApplicatio
   for (const AdminRecord& r : screens) {
     if (!selected(r) || r.type_code == kAccessNameTypeCode || r.type_code == "PC") continue;
     if (r.type_code == "DB") {
-      MultiReg m{NoDrive(r.second_name), OnDataDrive(cb, r.first_name) + ".CTR", {}};
+      MultiReg m{BareNameOfRecord(r.second_name), OnDataDrive(cb, r.first_name) + ".CTR", {}};
       if (ReadRelationFile(rt.files, kRelationChannel, StoredFileName(cb, m.relation), m.file) !=
           RelationRead::kOk) {
         app->notes.push_back("multi-file view " + m.name + " is left out: its relation file " +
@@ -316,7 +305,7 @@ int GatherApplication(Runtime& rt, const std::string& access_name, SqlApplicatio
         }
         const std::string master = OnDataDrive(cb, c.master), entry = OnDataDrive(cb, c.entry);
         Needed& n = need(master);
-        if (NoDrive(master) != NoDrive(entry) &&
+        if (BareNameOfRecord(master) != BareNameOfRecord(entry) &&
             rt.files.Exists(StoredFileName(cb, entry + ".CTS")) &&
             std::find(n.entries.begin(), n.entries.end(), entry) == n.entries.end())
           n.entries.push_back(entry);
@@ -332,15 +321,15 @@ int GatherApplication(Runtime& rt, const std::string& access_name, SqlApplicatio
       continue;
     }
     const std::string master = OnDataDrive(cb, r.first_name), entry = OnDataDrive(cb, r.second_name);
-    if (NoDrive(master).empty()) continue;
+    if (BareNameOfRecord(master).empty()) continue;
     need(master);
-    if (NoDrive(entry) != NoDrive(master) && !NoDrive(entry).empty()) views.push_back({master, entry});
+    if (BareNameOfRecord(entry) != BareNameOfRecord(master) && !BareNameOfRecord(entry).empty()) views.push_back({master, entry});
   }
 
   // The data files.
   for (const Needed& n : needed) {
     SqlTable t;
-    t.name = NoDrive(n.master);
+    t.name = BareNameOfRecord(n.master);
     t.screen = n.master;
     FamilyLock lock;  // held until the records are read
     if (LoadDefinition(rt, n.master, n.master, error, &lock)) return 1;
@@ -369,7 +358,7 @@ int GatherApplication(Runtime& rt, const std::string& access_name, SqlApplicatio
       for (int r = 0; r < t.records && !t.written[k]; ++r) {
         std::string_view v = std::string_view(t.data).substr(
             static_cast<size_t>(r) * len + static_cast<size_t>(f.offset - 1), static_cast<size_t>(f.length));
-        while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+        v = WithoutTrailingBlanksOrNulsView(v);
         if (!v.empty() && ClassifyNumber(v) != NumberForm::kPlain) t.written[k] = true;
       }
     }
@@ -377,21 +366,21 @@ int GatherApplication(Runtime& rt, const std::string& access_name, SqlApplicatio
   }
   auto table_of = [&](const std::string& master) {
     for (size_t i = 0; i < app->tables.size(); ++i)
-      if (app->tables[i].name == NoDrive(master)) return static_cast<int>(i);
+      if (app->tables[i].name == BareNameOfRecord(master)) return static_cast<int>(i);
     return -1;
   };
 
   // The derived screens.
   for (const ViewReg& v : views) {
     if (std::any_of(app->views.begin(), app->views.end(),
-                    [&](const SqlPart& p) { return p.name == NoDrive(v.entry); }))
+                    [&](const SqlPart& p) { return p.name == BareNameOfRecord(v.entry); }))
       continue;
     std::string why;
     if (LoadDefinition(rt, v.entry, v.master, &why)) {
-      app->notes.push_back("derived screen " + NoDrive(v.entry) + " is left out: " + why);
+      app->notes.push_back("derived screen " + BareNameOfRecord(v.entry) + " is left out: " + why);
       continue;
     }
-    app->views.push_back(PartOf(cb, *app, table_of(v.master), NoDrive(v.entry), v.master));
+    app->views.push_back(PartOf(cb, *app, table_of(v.master), BareNameOfRecord(v.entry), v.master));
   }
 
   // The multi-file views, as the report program combines their files.
@@ -402,7 +391,7 @@ int GatherApplication(Runtime& rt, const std::string& access_name, SqlApplicatio
     auto take = [&](const RelationCell& c) {
       const std::string master = OnDataDrive(cb, c.master), entry = OnDataDrive(cb, c.entry);
       if (LoadDefinition(rt, entry, master, &why)) return false;
-      mv.parts.push_back(PartOf(cb, *app, table_of(master), NoDrive(entry), c.master));
+      mv.parts.push_back(PartOf(cb, *app, table_of(master), BareNameOfRecord(entry), c.master));
       return true;
     };
     bool ok = take(m.file.lines[0].slots[kRelationLinesMax]);
@@ -422,7 +411,7 @@ int GatherApplication(Runtime& rt, const std::string& access_name, SqlApplicatio
         if (l.slots[k].Empty()) continue;
         int part = -1;
         for (size_t p = 0; p + 1 < mv.parts.size() && part < 0; ++p)
-          if (NoDrive(mv.parts[p].master) == NoDrive(l.slots[k].master)) part = static_cast<int>(p);
+          if (BareNameOfRecord(mv.parts[p].master) == BareNameOfRecord(l.slots[k].master)) part = static_cast<int>(p);
         if (part < 0) continue;
         const SqlPart& a = mv.parts[static_cast<size_t>(part)];
         for (size_t f = 0; f < a.fields.size(); ++f)
@@ -444,11 +433,11 @@ int GatherApplication(Runtime& rt, const std::string& access_name, SqlApplicatio
   auto object_of = [&](const AdminRecord& r) -> std::string {
     if (r.type_code == "DB") {
       for (const SqlMultiView& m : app->multi_views)
-        if (m.name == NoDrive(r.second_name)) return m.name;
+        if (m.name == BareNameOfRecord(r.second_name)) return m.name;
       return {};
     }
     if (r.type_code == "PC" || r.type_code == kAccessNameTypeCode) return {};
-    const std::string entry = NoDrive(r.second_name);
+    const std::string entry = BareNameOfRecord(r.second_name);
     for (const SqlTable& t : app->tables)
       if (t.name == entry) return t.name;
     for (const SqlPart& v : app->views)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/text.h"
+
 namespace orbit {
 
 namespace {
@@ -67,10 +69,7 @@ std::string SqlNames::Take(std::string_view base, std::string_view suffix) {
 }
 
 std::string FieldColumnBase(std::string_view title, int field) {
-  std::string t(title);
-  while (!t.empty() && (t.back() == ' ' || t.back() == ':')) t.pop_back();
-  const size_t start = t.find_first_not_of(' ');
-  t = start == std::string::npos ? std::string() : t.substr(start);
+  std::string t = TitleWithoutColon(title);
   if (t.empty()) t = "#" + std::to_string(field);
   return t;
 }

@@ -32,13 +32,6 @@ constexpr const char* kQueryText =
     "holds when the field begins with the value, case ignored, and \"_\" is a\n"
     "character like any other.";
 
-std::string Title(const CommonBlock& cb, int f) {
-  std::string t = cb.FieldTitle(f);
-  while (!t.empty() && (t.back() == ' ' || t.back() == ':')) t.pop_back();
-  const size_t start = t.find_first_not_of(' ');
-  return start == std::string::npos ? "" : t.substr(start);
-}
-
 // The sort entries as the sort set-up leaves them after its finish.
 int SetUpSort(CommonBlock& cb, const std::vector<QuerySortField>& sort, std::string* error) {
   ClearSort(cb);
@@ -70,8 +63,7 @@ std::string_view FieldText(const CommonBlock& cb, int f, std::string_view record
   std::string_view v = start < record.size()
                            ? record.substr(start, static_cast<size_t>(cb.FieldTable(f, kDataLength)))
                            : std::string_view();
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
-  return v;
+  return WithoutTrailingBlanksOrNulsView(v);
 }
 
 std::vector<std::string> Items(const std::string& s) {
@@ -124,7 +116,7 @@ int QueryFamily(const FileQueryCommand& c, std::ostream& out, std::string* error
     if (cb.FieldTable(f, kDataLength) > 0 && cb.FieldTable(f, kRecordOffset) > 0)
       fields.push_back(f);
   std::vector<std::string> values;
-  for (int f : fields) values.push_back(Cp437ToUtf8(Title(cb, f)));
+  for (int f : fields) values.push_back(Cp437ToUtf8(TitleWithoutColon(cb.FieldTitle(f))));
   std::string text = CsvLine(values);
   for (int16_t n : records) {
     const std::string& record = texts[static_cast<size_t>(n)];

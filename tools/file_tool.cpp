@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/text.h"
 #include "datafile/control_file.h"
 #include "datafile/data_records.h"
 #include "datafile/family.h"
@@ -99,13 +100,6 @@ std::string FileCommandFooter() {
 
 namespace {
 
-std::string TitleOf(const CommonBlock& cb, int f) {
-  std::string t = cb.FieldTitle(f);
-  while (!t.empty() && (t.back() == ' ' || t.back() == ':')) t.pop_back();
-  size_t start = t.find_first_not_of(' ');
-  return start == std::string::npos ? "" : t.substr(start);
-}
-
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -121,7 +115,8 @@ std::string TakeCsvRow(const CommonBlock& cb, RecordChecker& checker, const CsvR
                        int number, std::string* record, RecordFault* fault) {
   const std::vector<int>& fields = checker.columns();
   auto column = [&](size_t k) {
-    return "column " + std::to_string(k + 1) + " (" + Cp437ToUtf8(TitleOf(cb, fields[k])) + "): ";
+    return "column " + std::to_string(k + 1) + " (" +
+           Cp437ToUtf8(TitleWithoutColon(cb.FieldTitle(fields[k]))) + "): ";
   };
   std::vector<std::string> values(row.fields.size());
   std::string why;
@@ -140,10 +135,8 @@ std::string CheckTitles(const CommonBlock& cb, const std::vector<int>& fields, c
     return std::to_string(head.fields.size()) + " columns, the screen has " +
            std::to_string(fields.size()) + " data fields";
   for (size_t k = 0; k < fields.size(); ++k) {
-    std::string title = TitleOf(cb, fields[k]);
-    std::string given = head.fields[k];
-    while (!given.empty() && (given.back() == ' ' || given.back() == ':')) given.pop_back();
-    while (!given.empty() && given.front() == ' ') given.erase(0, 1);
+    std::string title = TitleWithoutColon(cb.FieldTitle(fields[k]));
+    const std::string given = TitleWithoutColon(head.fields[k]);
     if (!title.empty() && Upper(given) != Upper(Cp437ToUtf8(title)))
       return "column " + std::to_string(k + 1) + " is headed \"" + head.fields[k] +
              "\", the field is \"" + Cp437ToUtf8(title) + "\"";
@@ -334,7 +327,7 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
   CommonBlock& cb = s.rt.cb;
   const std::vector<int> fields = DataFields(cb);
   std::vector<std::string> values;
-  for (int f : fields) values.push_back(Cp437ToUtf8(TitleOf(cb, f)));
+  for (int f : fields) values.push_back(Cp437ToUtf8(TitleWithoutColon(cb.FieldTitle(f))));
   std::string text;
   AppendCsvLine(text, values);
 
@@ -388,9 +381,8 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
       const std::string_view record = data.Record(n);
       for (size_t k = 0; k < spans.size(); ++k) {
         if (k) text += ',';
-        std::string_view v = record.substr(spans[k].start, spans[k].length);
-        while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
-        AppendPcTextCsvField(text, v);
+        AppendPcTextCsvField(
+            text, WithoutTrailingBlanksOrNulsView(record.substr(spans[k].start, spans[k].length)));
       }
       text += "\r\n";
       ++count;

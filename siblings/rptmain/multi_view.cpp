@@ -2,13 +2,9 @@
 
 #include <map>
 
+#include "common/text.h"
+
 namespace orbit {
-
-namespace {
-
-bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
-}  // namespace
 
 std::vector<CombinedRow> CombineLine(const std::vector<CombinedRow>& rows,
                                      const std::vector<std::string>& row_values, size_t width,
@@ -19,7 +15,7 @@ std::vector<CombinedRow> CombineLine(const std::vector<CombinedRow>& rows,
   // B records by key, in file order.
   std::multimap<std::string, size_t> by_key;
   for (size_t k = 0; k < b_records.size() && k < b_keys.size(); ++k)
-    if (!Blank(b_keys[k])) by_key.emplace(b_keys[k], k);
+    if (!IsBlank(b_keys[k])) by_key.emplace(b_keys[k], k);
   std::vector<bool> b_matched(b_records.size(), false);
   std::vector<CombinedRow> out;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -27,7 +23,7 @@ std::vector<CombinedRow> CombineLine(const std::vector<CombinedRow>& rows,
     base.resize(width);
     const std::string value = i < row_values.size() ? row_values[i] : std::string();
     bool matched = false;
-    if (!Blank(value)) {
+    if (!IsBlank(value)) {
       auto [from, to] = by_key.equal_range(value);
       for (auto it = from; it != to; ++it) {
         const size_t k = it->second;

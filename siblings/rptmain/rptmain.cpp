@@ -37,8 +37,6 @@ constexpr int kListRows = 14;
 constexpr int kPrintWidth = 80;
 constexpr int kWideWidth = 160;
 
-std::string UpToBlank(std::string_view t) { return std::string(t.substr(0, t.find(' '))); }
-
 std::string Access(const CommonBlock& cb) {
   std::string a = cb.ApplicationAccessName;
   if (a.find_first_not_of(' ') == std::string::npos) a = cb.AccessName;
@@ -76,8 +74,8 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
                    const std::vector<int>* numbers, ReportFile& out) {
   CommonBlock& cb = rt.cb;
   out = ReportFile{};
-  out.screen = UpToBlank(entry);
-  SetFamilyNames(cb, UpToBlank(master));
+  out.screen = UpToFirstBlank(entry);
+  SetFamilyNames(cb, UpToFirstBlank(master));
   const std::string master_screen = cb.ScreenFileName;
   const bool alternate = BareName(master) != BareName(entry);
   cb.ScreenFileName = out.screen + ".SCR";
@@ -144,7 +142,7 @@ int LoadReportFile(Runtime& rt, const std::string& master, const std::string& en
 // The record numbers of a selection table; false (after its message) when
 // the table cannot be read.
 bool SelectionNumbers(Runtime& rt, const std::string& table, std::vector<int>& numbers) {
-  const std::string file = OnDataDrive(rt.cb, UpToBlank(table) + ".SEL");
+  const std::string file = OnDataDrive(rt.cb, UpToFirstBlank(table) + ".SEL");
   SelectionTable t;
   if (ReadSelectionTable(rt, file, t) != 0) {
     Note(rt, "58- " + Padded(table, 10) + " TABLE IS INCOMPATIBLE WITH DATA FILE");
@@ -201,7 +199,7 @@ std::string FormOfView(Runtime& rt, const PrologueResult& pro, const std::string
   for (AdminRecord rec : ReadAdminList(rt, pro.form_adm)) {
     if (rec.type_code != "  " || rec.access_name != Access(rt.cb)) continue;
     SetAdminRecordDrive(rt.cb, rec);
-    if (BareName(rec.first_name) == BareName(view)) return UpToBlank(rec.second_name) + ".FRM";
+    if (BareName(rec.first_name) == BareName(view)) return UpToFirstBlank(rec.second_name) + ".FRM";
   }
   return "";
 }
@@ -261,7 +259,7 @@ std::string RelationOfView(Runtime& rt, const PrologueResult& pro, const std::st
   for (AdminRecord rec : ReadAdminList(rt, pro.screen_adm)) {
     if (rec.type_code != "DB" || rec.access_name != Access(cb)) continue;
     SetAdminRecordDrive(cb, rec);
-    if (BareName(rec.second_name) == BareName(view)) return UpToBlank(rec.first_name) + ".CTR";
+    if (BareName(rec.second_name) == BareName(view)) return UpToFirstBlank(rec.first_name) + ".CTR";
   }
   return "";
 }
@@ -275,7 +273,7 @@ int MultiFileLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine& l
   }
   MultiFileView view;
   if (int r = BuildMultiFileView(rt, relation, numbers, view)) return r;
-  return Output(rt, pro, line, UpToBlank(line.view), view.titles, view.source, view.records);
+  return Output(rt, pro, line, UpToFirstBlank(line.view), view.titles, view.source, view.records);
 }
 
 // ---- the procedure list ------------------------------------------------------
@@ -316,7 +314,7 @@ void DrawList(Runtime& rt, const std::vector<Procedure>& list, int top) {
 
 void RunProcedure(Runtime& rt, const PrologueResult& pro, const Procedure& p) {
   CommonBlock& cb = rt.cb;
-  const std::string file = OnDataDrive(cb, UpToBlank(p.name) + ".PRC");
+  const std::string file = OnDataDrive(cb, UpToFirstBlank(p.name) + ".PRC");
   std::vector<ProcedureLine> lines;
   if (ReadProcedureFile(rt.files, kProcedureChannel, StoredFileName(cb, file), lines) != 0 ||
       lines.empty()) {
@@ -456,17 +454,17 @@ int RunProcedureLine(Runtime& rt, const PrologueResult& pro, const ProcedureLine
       (line.instruction != "M" && line.instruction != "A" && !RelationOfView(rt, pro, line.view).empty()))
     return MultiFileLine(rt, pro, line, table ? &numbers : nullptr);
   // A master reads its own data; an alternate view its master's.
-  std::string master = UpToBlank(line.view);
+  std::string master = UpToFirstBlank(line.view);
   if (line.instruction == "A") {
     for (AdminRecord rec : ReadAdminList(rt, pro.screen_adm)) {
       if (rec.access_name != Access(cb) || BareName(rec.second_name) != BareName(line.view)) continue;
       SetAdminRecordDrive(cb, rec);
-      master = UpToBlank(rec.first_name);
+      master = UpToFirstBlank(rec.first_name);
       break;
     }
   }
   ReportFile f;
-  if (int r = LoadReportFile(rt, OnDataDrive(cb, master), OnDataDrive(cb, UpToBlank(line.view)),
+  if (int r = LoadReportFile(rt, OnDataDrive(cb, master), OnDataDrive(cb, UpToFirstBlank(line.view)),
                              table ? &numbers : nullptr, f))
     return r;
   return Output(rt, pro, line, f.screen, f.titles, f.source, f.records);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/common_block.h"
+#include "common/names.h"
 
 namespace orbit {
 namespace {
@@ -25,11 +26,34 @@ TEST(Text, EachTrimRemovesItsOwnPaddingOnly) {
   EXPECT_EQ(WithoutTrailingBlanks("AB__"), "AB__");
   EXPECT_EQ(WithoutOuterBlanks("  12 3 "), "12 3");
   EXPECT_EQ(WithoutOuterBlanks("   "), "");
+  const std::string held = " 7 ";
+  EXPECT_EQ(WithoutOuterBlanksView(held), "7");
+  EXPECT_EQ(WithoutOuterBlanksView(held).data(), held.data() + 1);  // no copy
+  const std::string field("AB \0 ", 5);
+  EXPECT_EQ(WithoutTrailingBlanksOrNulsView(field), "AB");
+  EXPECT_EQ(WithoutTrailingBlanksOrNulsView(field).data(), field.data());
+  EXPECT_EQ(TitleWithoutColon("  CITY: "), "CITY");
+  EXPECT_EQ(TitleWithoutColon("A: :"), "A");
+  EXPECT_EQ(TitleWithoutColon(":X"), ":X");
+  EXPECT_EQ(TitleWithoutColon(" : "), "");
+  EXPECT_EQ(UpToFirstBlank("C:CUST VIEW"), "C:CUST");
+  EXPECT_EQ(UpToFirstBlank("C:CUST"), "C:CUST");
+  EXPECT_EQ(UpToFirstBlank(" C"), "");
+  EXPECT_TRUE(IsBlank("   "));
+  EXPECT_TRUE(IsBlank(""));
+  EXPECT_FALSE(IsBlank("  _"));
   EXPECT_EQ(WithoutTrailingBlanksOrNuls(std::string("AB \0 \0", 6)), "AB");
   EXPECT_EQ(WithoutTrailingBlanksOrNuls(std::string(" \0A", 3)), std::string(" \0A", 3));
   EXPECT_EQ(TrimField("AB_ _"), "AB");
   EXPECT_EQ(TrimField("_A"), "_A");
   EXPECT_EQ(TrimField(""), "");
+}
+
+TEST(Text, BareNamesLeaveTheDriveAndThePaddingOfTheirRecord) {
+  EXPECT_EQ(BareName("C:CUSTOMER  "), "CUSTOMER");
+  EXPECT_EQ(BareNameOfRecord(std::string("C:CUST \0\0", 9)), "CUST");
+  EXPECT_EQ(BareName(std::string("C:CUST \0", 8)), std::string("CUST \0", 6));
+  EXPECT_EQ(BareNameOfRecord("C:"), "");
 }
 
 TEST(Text, NumberFormat) {
