@@ -27,7 +27,7 @@ TEST(Program, ChainOrEndChainsOrEndsTheSessionWithTheReason) {
     rig.cb().ProgramDrive = c.program_drive;
     Outcome o = rig.RunPart("", [&] { ChainOrEnd(rig.rt(), c.name); });
     EXPECT_EQ(o.kind, c.kind);
-    if (c.kind == Outcome::kEnd) EXPECT_EQ(o.status, 1);
+    if (c.kind == Outcome::kEnd) { EXPECT_EQ(o.status, 1); }
     EXPECT_EQ(rig.rt().exit_message, c.message);
   }
 }

@@ -186,7 +186,7 @@ TEST_F(DataFileLockTest, AChangeWhoseWriterIsGoneIsUndoneByTheNextReader) {
     env.WriteHost("B/CUST.DAT", dat + "half-written record");
     env.WriteHost("B/CUST.IND", "damaged");
     env.WriteHost("B/CUST.CTL", "damaged");
-    if (other_reader) ASSERT_EQ(Other(LockMode::kShared), kOk);
+    if (other_reader) { ASSERT_EQ(Other(LockMode::kShared), kOk); }
     OtherSession reader(env, cb());
     reader.files.SetLockWait(other_reader ? 30 : 1);
     // With another reader holding the lock shared, nobody may undo the

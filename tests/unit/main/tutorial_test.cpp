@@ -15,7 +15,7 @@ const std::vector<ScreenField> kScreen = {
     {1, 68, 6, "HELP:", true}, {1, 3, 64, ""}, {2, 5, 0, "TEXT ITEM"}, {3, 3, 76, ""}};
 
 std::string Key(int i) {
-  char buf[8];
+  char buf[16];
   std::snprintf(buf, sizeof buf, "%d.%02d", i / 100, i % 100);
   return buf;
 }

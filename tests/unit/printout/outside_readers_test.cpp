@@ -149,7 +149,7 @@ TEST_F(OutsideReaders, PdfTextHasEveryLineInOrderAtItsColumn) {
       const size_t limits = got[p].find("LIMITS"), from = got[p].find("FROM"), no = got[p].find(" NO ");
       EXPECT_LT(limits, from) << got[p];
       EXPECT_LT(from, no) << got[p];
-      if (p == 2) EXPECT_NE(got[p].find("5525.5"), std::string::npos) << got[p];
+      if (p == 2) { EXPECT_NE(got[p].find("5525.5"), std::string::npos) << got[p]; }
     }
   }
 }

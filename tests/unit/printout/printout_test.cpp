@@ -54,7 +54,7 @@ TEST(PageGeometry, TheLineCentredHalfAnInchDownOrScaledToFit) {
     setup.lines_per_page = c.lines;
     const PageGeometry g = PageGeometry::Of(setup, c.widest);
     EXPECT_NEAR(g.scale, c.scale, 1e-6) << c.lines << " " << c.widest;
-    if (c.left > 0) EXPECT_NEAR(g.left, c.left, 1e-3);
+    if (c.left > 0) { EXPECT_NEAR(g.left, c.left, 1e-3); }
     EXPECT_NEAR(g.top, c.top, 1e-3);
   }
   Paper paper = Paper::kA4;

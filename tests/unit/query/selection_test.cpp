@@ -147,7 +147,7 @@ TEST_P(SelectionTest, SelectsWhatTheIndexOrderWalkSelects) {
     ASSERT_EQ(SelectRecords(rt(), &got, {}, quiet, &texts), kIndexOk);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(texts, expected_texts);
-    if (!cb().QueryText.empty()) EXPECT_EQ(Values(), expected_values);
+    if (!cb().QueryText.empty()) { EXPECT_EQ(Values(), expected_values); }
     std::vector<int16_t> without_texts;
     ASSERT_EQ(SelectRecords(rt(), &without_texts, {}, quiet), kIndexOk);
     EXPECT_EQ(without_texts, expected);

@@ -313,7 +313,7 @@ TEST(Design, AScreenNotSavedIsStoredAgainOnY) {
     EXPECT_EQ(rig.rt().files.Exists("B:CUST.SCR"), again);
     EXPECT_EQ(rig.rt().files.Exists("B:CUST.DAT"), again);
     EXPECT_EQ(ReadAdminList(rig.rt(), ScreenAdmName(rig.cb())).size(), again ? 1u : 0u);
-    if (again) EXPECT_NE(rig.Read("B:CUST.SCR").find("\"CUSTOMER NO:\""), std::string::npos);
+    if (again) { EXPECT_NE(rig.Read("B:CUST.SCR").find("\"CUSTOMER NO:\""), std::string::npos); }
   }
 }
 

@@ -96,10 +96,11 @@ TEST(DataEntry, AChangeThatCannotBeWrittenLeavesTheFileAsItWasAndSaysSo) {
       s.Follow("PANUPDT", std::string(c.keys) + "x");
       s.env.files.SetIo(nullptr);
       const bool refused = std::string(c.what) == "existing key";
-      if (refused) EXPECT_EQ(s.WaitsShowing(22, 2, "26-KEY 100031 ALREADY EXISTS IN C:CUSTOMER"), 1);
+      if (refused) { EXPECT_EQ(s.WaitsShowing(22, 2, "26-KEY 100031 ALREADY EXISTS IN C:CUSTOMER"), 1); }
       const bool struck = faulty.struck();
-      if (struck)  // with the file and the cause
+      if (struck) {  // with the file and the cause
         EXPECT_EQ(s.WaitsShowing(22, 2, "27-RECORD CANNOT BE WRITTEN, THE FILE IS UNCHANGED (C:CUSTOMER: DISK FULL)"), 1);
+      }
       s.Follow("PANUPDT", "E");
       ExpectConsistent(s);
       // The records as before the change, or changed when nothing failed.

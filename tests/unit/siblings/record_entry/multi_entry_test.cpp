@@ -78,7 +78,7 @@ TEST(MultiEntry, UpdateOfTheSelectedRecordsFromTheDataEntryScreen) {
   EXPECT_EQ(Lines(out, ",OAKFORD,"), 5);
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);)
-    if (line.find(",OAKFORD,") != std::string::npos) EXPECT_EQ(line[9], 'X') << line;
+    if (line.find(",OAKFORD,") != std::string::npos) { EXPECT_EQ(line[9], 'X') << line; }
   ExpectConsistent(s);
 }
 

@@ -104,7 +104,7 @@ TEST_F(RecordRulesTest, TypedValuesAreCheckedAgainstTypesListsAndRanges) {
     SCOPED_TRACE(std::to_string(c.field) + " '" + c.value + "'");
     std::string message;
     EXPECT_EQ(CheckFieldValue(cb(), c.field, c.value, &message), c.outcome);
-    if (!c.message.empty()) EXPECT_EQ(message.substr(0, c.message.size()), c.message);
+    if (!c.message.empty()) { EXPECT_EQ(message.substr(0, c.message.size()), c.message); }
   }
 }
 
