@@ -15,16 +15,14 @@
 #include "datafile/other_indexes.h"
 #include "definition/definition.h"
 #include "definition/record_check.h"
-#include "common/system_parameters.h"
 #include "multirun/multi_run.h"
 #include "multirun/multi_setup.h"
 #include "multirun/relation_marks.h"
 #include "multirun/update_pattern.h"
 #include "platform/cp437.h"
-#include "platform/headless_console.h"
+#include "query/query_language.h"
 #include "tools/command_line.h"
 #include "tools/file_tool.h"
-#include "query/query_language.h"
 #include "tools/record_warnings.h"
 #include "tools/tool_session.h"
 
@@ -117,8 +115,8 @@ int RunOn(Runtime& rt, const MultiCommand& c, const std::string& screen, const s
     const std::string u = UpperCased(cb, pattern);
     if (static_cast<int>(u.size()) > cb.FieldTable(f, kDataLength))
       return ToolFailure(error, "the pattern for field " + std::to_string(f) + " has " +
-                             std::to_string(u.size()) + " characters, the field holds " +
-                             std::to_string(cb.FieldTable(f, kDataLength)));
+                                std::to_string(u.size()) + " characters, the field holds " +
+                                std::to_string(cb.FieldTable(f, kDataLength)));
     cb.UpdateValue(f) = u;
     // A pattern that gives every record the same value (a numeric field
     // takes it whole, "!" clears) is checked once, as data entry checks a

@@ -51,7 +51,7 @@ int SetUpSort(CommonBlock& cb, const std::vector<QuerySortField>& sort, std::str
   if (FinishSort(cb, &excess) == kSortTooLong) {
     ClearSort(cb);
     return ToolFailure(error, "99-LENGTH EXCEEDS" + NumberText(cb.IndexRecordWords) + " BY" +
-                           NumberText(excess) + ",SORT CANCELLED");
+                              NumberText(excess) + ",SORT CANCELLED");
   }
   return 0;
 }

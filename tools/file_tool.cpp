@@ -241,7 +241,7 @@ int ImportIntoFolder(const fs::path& screen_file, ImportSource& source, bool rep
     std::vector<std::string> faults = CheckFamily(s.rt);
     if (!faults.empty())
       return ToolFailure(error, "the family of " + screen_file.string() +
-                             " has faults ('orbit file check' lists them): " + faults.front());
+                                " has faults ('orbit file check' lists them): " + faults.front());
   }
   FamilyBuilder builder(s.rt, access);
   if (builder.Begin(change, exists) != kIndexOk) return ToolFailure(error, message);
@@ -341,7 +341,7 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
   if (r == kIndexEmpty && !fs::exists(sp.folder / (sp.name + ".CTL"), ec) &&
       fs::file_size(sp.folder / (sp.name + ".DAT"), ec) > 0 && !ec)
     return ToolFailure(error, "the control file " + sp.name +
-                           ".CTL is missing ('orbit file rebuild' makes a new one)");
+                              ".CTL is missing ('orbit file rebuild' makes a new one)");
   int count = 0;
   if (r == kIndexOk) {
     if (OpenFamily(s.rt, access) != kIndexOk) return ToolFailure(error, message);
@@ -394,8 +394,8 @@ int ExportFrom(const fs::path& screen_file, std::ostream& out, std::string* erro
     if (!whole) return ToolFailure(error, "the index cannot be read ('orbit file check' tells more)");
     if (bad_record)
       return ToolFailure(error, "an index entry names record " +
-                             std::to_string(bad_record < 0 ? 0 : bad_record) +
-                             ", which does not exist ('orbit file check' tells more)");
+                                std::to_string(bad_record < 0 ? 0 : bad_record) +
+                                ", which does not exist ('orbit file check' tells more)");
   }
   out << text;
   out.flush();

@@ -9,16 +9,15 @@
 #include <iostream>
 #include <unordered_map>
 
-#include "common/editline.h"
 #include "common/file_messages.h"
 #include "common/names.h"
+#include "common/system_parameters.h"
 #include "common/text.h"
 #include "datafile/control_file.h"
 #include "datafile/family.h"
 #include "datafile/family_change.h"
 #include "definition/definition.h"
 #include "definition/form_file.h"
-#include "common/system_parameters.h"
 #include "platform/errors.h"
 #include "platform/headless_console.h"
 #include "platform/host_io.h"
@@ -170,7 +169,7 @@ int SetUpSort(CommonBlock& cb, const ReportCommand& c, std::string* error) {
   if (FinishSort(cb, &excess) == kSortTooLong) {
     ClearSort(cb);
     return ToolFailure(error, "99-LENGTH EXCEEDS" + NumberText(cb.IndexRecordWords) + " BY" +
-                           NumberText(excess) + ",SORT CANCELLED");
+                              NumberText(excess) + ",SORT CANCELLED");
   }
   return 0;
 }
@@ -218,7 +217,7 @@ int ReportOn(Runtime& rt, const ReportCommand& c, const std::string& screen,
   // A form of another screen: its links would print the wrong fields.
   if (form.base_screen.size() > 2 && form.base_screen.substr(2) != screen.substr(2))
     return ToolFailure(error, "88-" + form_name + " IS A FORM OF " + form.base_screen + ", NOT OF " +
-                           screen + ".SCR");
+                              screen + ".SCR");
 
   std::string message;
   if (EncodeQuery(cb, UpperCased(cb, c.query), &message) != kQueryAccepted)
