@@ -126,9 +126,11 @@ CommandLine& CommandLine::Operands(std::vector<std::string>& into, const std::st
   return *this;
 }
 
-bool CommandLine::Given(const std::string& name) const {
+bool CommandLine::Given(const std::string& name) const { return Count(name) > 0; }
+
+int CommandLine::Count(const std::string& name) const {
   const CLI::Option* option = impl_->app.get_option_no_throw(name);
-  return option && option->count() > 0;
+  return option ? static_cast<int>(option->count()) : 0;
 }
 
 std::optional<int> CommandLine::Parse(const std::vector<std::string>& args) {

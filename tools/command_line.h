@@ -50,8 +50,10 @@ class CommandLine {
   CommandLine& Operands(std::vector<std::string>& into, const std::string& type,
                         const std::string& help);
 
-  // Whether the option was given at all (--where "" is given).
+  // Whether the option was given at all (--where "" is given), and how
+  // many times (a value option keeps the last value given).
   bool Given(const std::string& name) const;
+  int Count(const std::string& name) const;
 
   // Reads `args`, the words after the command's name. Returns the exit
   // status when the command is not to run: 0 after --help (printed on

@@ -95,10 +95,11 @@ std::optional<int> ParseCommon(CommandLine& cl, const std::vector<std::string>& 
     cl.Hidden("--script", refused);
   if (auto status = cl.Parse(args)) return status;
   if (!script && cl.Given("--script")) return cl.Usage("unknown option --script");
-  int targets = 0;
-  if (cl.Given("--sqlite")) a.target = {SqlKind::kSqlite, sqlite}, ++targets;
-  if (cl.Given("--postgres")) a.target = {SqlKind::kPostgres, postgres}, ++targets;
-  if (script && cl.Given("--script")) a.target = {SqlKind::kScript, text}, ++targets;
+  // Exactly one database, named once.
+  const int targets = cl.Count("--sqlite") + cl.Count("--postgres") + (script ? cl.Count("--script") : 0);
+  if (cl.Given("--sqlite")) a.target = {SqlKind::kSqlite, sqlite};
+  if (cl.Given("--postgres")) a.target = {SqlKind::kPostgres, postgres};
+  if (script && cl.Given("--script")) a.target = {SqlKind::kScript, text};
   if (targets != 1)
     return cl.Usage(script ? "one of --sqlite, --postgres and --script is needed"
                            : "one of --sqlite and --postgres is needed");

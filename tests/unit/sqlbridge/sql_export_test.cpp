@@ -246,6 +246,7 @@ TEST(SqlTool, BadUsageIsToldWithTheUsageLine) {
       {{"dump"}, "unknown command dump"},
       {{"export", "--home", "/tmp"}, "one of --sqlite, --postgres and --script is needed"},
       {{"export", "--sqlite", "a.db", "--postgres", "x"}, "one of --sqlite"},
+      {{"export", "--sqlite", "a.db", "--sqlite", "b.db"}, "one of --sqlite"},
       {{"import", "--sqlite", "a.db", "--into", "C:X"}, "--table is needed"},
       {{"import", "--script", "a.sql", "--table", "T", "--into", "C:X"}, "unknown option --script"},
       {{"export", "--sqlite"}, "--sqlite needs a value"},
